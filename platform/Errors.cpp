@@ -1,0 +1,15 @@
+#include "platform/Errors.h"
+
+namespace platform {
+
+Error::Error(const QString &message)
+    : m_message(message), m_utf8(message.toUtf8())
+{
+}
+
+ScriptError::ScriptError(const QString &message, int line, int column)
+    : Error(message), m_line(line), m_column(column)
+{
+}
+
+} // namespace platform
