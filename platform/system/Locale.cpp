@@ -10,6 +10,7 @@ namespace platform {
 namespace {
 
 QChar g_decimalSeparator = QLatin1Char('.');
+QChar g_thousandSeparator = QLatin1Char(',');
 QString g_shortDateFormat = QStringLiteral("dd.MM.yyyy");
 
 // Qt reads a two-digit year as 19xx, so a date written today with "yy" would read back a
@@ -30,12 +31,18 @@ void initLocaleFromSystem()
     const QLocale system = QLocale::system();
     const QString point = system.decimalPoint();
     setDecimalSeparator(point.size() == 1 ? point.at(0) : QLatin1Char('.'));
+    const QString group = system.groupSeparator();
+    setThousandSeparator(group.size() == 1 ? group.at(0) : QLatin1Char(' '));
     setShortDateFormat(system.dateFormat(QLocale::ShortFormat));
 }
 
 QChar decimalSeparator() { return g_decimalSeparator; }
 
 void setDecimalSeparator(QChar separator) { g_decimalSeparator = separator; }
+
+QChar thousandSeparator() { return g_thousandSeparator; }
+
+void setThousandSeparator(QChar separator) { g_thousandSeparator = separator; }
 
 QString shortDateFormat() { return g_shortDateFormat; }
 

@@ -12,11 +12,13 @@
 
 namespace platform {
 
-// Reads the decimal separator and the short date format from the system locale.
+// Reads the separators and the short date format from the system locale.
 void initLocaleFromSystem();
 
 QChar decimalSeparator();
 void setDecimalSeparator(QChar separator);
+QChar thousandSeparator();
+void setThousandSeparator(QChar separator);
 
 // A QDate format string ("dd.MM.yyyy").
 QString shortDateFormat();

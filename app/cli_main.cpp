@@ -1,0 +1,77 @@
+// varnela-cli: the program's data and rules without windows, for automation, diagnostics
+// and black-box tests. Like the program, it works on the current directory.
+
+#include "data/Data4.h"
+#include "platform/Errors.h"
+#include "platform/system/Locale.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+#include <functional>
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+// Opens the working folder's data as the program does and counts the rows of every table.
+int check(TDM4 &dm)
+{
+    dm.openDatasets([](const QString &group) { out() << group << Qt::endl; });
+    for (const platform::TableDef &table : dm.database().schema().tables) {
+        dm.QuerySQL.setSql(QStringLiteral("Select Count(*) From \"%1\"").arg(table.name));
+        dm.QuerySQL.open();
+        out() << table.name << ": " << dm.QuerySQL.field(0).asInteger() << Qt::endl;
+        dm.QuerySQL.close();
+    }
+    return 0;
+}
+
+struct Command
+{
+    const char *name;
+    const char *help;
+    std::function<int(TDM4 &)> run;
+};
+
+const Command kCommands[] = {
+    {"check", "open the data of the current folder and count the rows of every table", check},
+};
+
+int usage()
+{
+    QTextStream err(stderr);
+    err << "Usage: varnela-cli COMMAND (in the working folder)\n";
+    for (const Command &c : kCommands)
+        err << "  " << c.name << "  " << c.help << '\n';
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    platform::initLocaleFromSystem();
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty())
+        return usage();
+    for (const Command &c : kCommands) {
+        if (args.first() != QLatin1String(c.name))
+            continue;
+        try {
+            TDM4 dm(QDir::currentPath());
+            return c.run(dm);
+        } catch (const std::exception &e) {
+            out().flush();
+            QTextStream(stderr) << "varnela-cli " << c.name << ": " << QString::fromUtf8(e.what()) << Qt::endl;
+            return 1;
+        }
+    }
+    return usage();
+}

@@ -1,0 +1,157 @@
+#include "data/Data4.h"
+
+#include "data/Schema.h"
+
+using platform::FieldType;
+
+TDM4 *DM4 = nullptr;
+
+namespace {
+
+QString lines(std::initializer_list<const char *> parts)
+{
+    QStringList text;
+    for (const char *p : parts)
+        text << QString::fromLatin1(p);
+    return text.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TDM4::TDM4(const QString &workDir, QObject *parent)
+    : QObject(parent),
+      m_workDir(workDir),
+      m_database(workDir + QStringLiteral("/smeta.sqlite"), varnelaSchema()),
+      TbService(m_database, QStringLiteral("TbService"), QStringLiteral("Service.db"), QStringLiteral("Date")),
+      TbServiceLst(m_database, QStringLiteral("TbServiceLst"), QStringLiteral("ServiceList.db"),
+                   QStringLiteral("ID_Service;Number")),
+      TbServiceLnk(m_database, QStringLiteral("TbServiceLnk")),
+      TbSrvTable(m_database, QStringLiteral("TbSrvTable"), QStringLiteral("ServiceTbl.db"),
+                 QStringLiteral("ID_ServiceList;Number")),
+      TbSrvParam(m_database, QStringLiteral("TbSrvParam"), QStringLiteral("ServiceParam.db"),
+                 QStringLiteral("ID_ServiceList;Number")),
+      TbSrvNote(m_database, QStringLiteral("TbSrvNote"), QStringLiteral("ServiceNote.db"),
+                QStringLiteral("ID_ServiceList;Number")),
+      TbSrvCat(m_database, QStringLiteral("TbSrvCat"), QStringLiteral("ServiceCat.db"),
+               QStringLiteral("ID_ServiceList;Number")),
+      TbTypeParameter(m_database, QStringLiteral("TbTypeParameter"), QStringLiteral("TypeParameter.db"),
+                      QStringLiteral("Name")),
+      TbListService(m_database, QStringLiteral("TbListService"), QStringLiteral("ListService.DB"),
+                    QStringLiteral("Name")),
+      TbListServiceLnk(m_database, QStringLiteral("TbListServiceLnk"), QStringLiteral("ListServiceLnk.db"),
+                       QStringLiteral("ID_ListService;Number")),
+      TbServiceList(m_database, QStringLiteral("TbServiceList")),
+      TbCost(m_database, QStringLiteral("TbCost")),
+      TbCostLnk(m_database, QStringLiteral("TbCostLnk"), QStringLiteral("CostLnk.DB"),
+                QStringLiteral("ID_Cost;Number")),
+      TbCostParam(m_database, QStringLiteral("TbCostParam"), QStringLiteral("CostParam.DB"),
+                  QStringLiteral("ID_CostLnk;Number")),
+      TbCostValue(m_database, QStringLiteral("TbCostValue"), QStringLiteral("CostValue.DB"),
+                  QStringLiteral("ID_CostLnk;ID_TypeValue")),
+      TsServiceLst(m_database, QStringLiteral("TsServiceLst"), QStringLiteral("ServiceList.db"),
+                   QStringLiteral("ID_ServiceList")),
+      TsSrvCat(m_database, QStringLiteral("TsSrvCat"), QStringLiteral("ServiceCat.db"),
+               QStringLiteral("ID_ServiceList;Number")),
+      TsSrvNote(m_database, QStringLiteral("TsSrvNote"), QStringLiteral("ServiceNote.DB"),
+                QStringLiteral("ID_ServiceList;Number")),
+      TsSrvParam(m_database, QStringLiteral("TsSrvParam"), QStringLiteral("ServiceParam.DB"),
+                 QStringLiteral("ID_ServiceList")),
+      TbSrvKof(m_database, QStringLiteral("TbSrvKof"), QStringLiteral("ServiceKof.db"), QString()),
+      QuerySQL(m_database, QStringLiteral("QuerySQL")),
+      DbService(QStringLiteral("DbService"), TbService),
+      DbServiceLst(QStringLiteral("DbServiceLst"), TbServiceLst),
+      DbServiceLnk(QStringLiteral("DbServiceLnk"), TbServiceLnk),
+      DbSrvTable(QStringLiteral("DbSrvTable"), TbSrvTable),
+      DbSrvParam(QStringLiteral("DbSrvParam"), TbSrvParam),
+      DbSrvNote(QStringLiteral("DbSrvNote"), TbSrvNote),
+      DbSrvCat(QStringLiteral("DbSrvCat"), TbSrvCat),
+      DbTypeParameter(QStringLiteral("DbTypeParameter"), TbTypeParameter),
+      DbListService(QStringLiteral("DbListService"), TbListService),
+      DbListServiceLnk(QStringLiteral("DbListServiceLnk"), TbListServiceLnk),
+      DbServiceList(QStringLiteral("DbServiceList"), TbServiceList),
+      DbCost(QStringLiteral("DbCost"), TbCost),
+      DbCostLnk(QStringLiteral("DbCostLnk"), TbCostLnk),
+      DbCostParam(QStringLiteral("DbCostParam"), TbCostParam),
+      DbCostValue(QStringLiteral("DbCostValue"), TbCostValue),
+      DsServiceLst(QStringLiteral("DsServiceLst"), TsServiceLst),
+      DbSrvKof(QStringLiteral("DbSrvKof"), TbSrvKof)
+{
+    m_datasets = {&TbService, &TbServiceLst, &TbServiceLnk, &TbSrvTable, &TbSrvParam, &TbSrvNote,
+                  &TbSrvCat, &TbTypeParameter, &TbListService, &TbListServiceLnk, &TbServiceList,
+                  &TbCost, &TbCostLnk, &TbCostParam, &TbCostValue, &TsServiceLst, &TsSrvCat,
+                  &TsSrvNote, &TsSrvParam, &TbSrvKof, &QuerySQL};
+
+    const QString id = QStringLiteral("ID_ServiceList");
+    TbServiceLst.setMasterSource(&DbService, {QStringLiteral("ID_Service")});
+    TbServiceLst.setFilter(QStringLiteral("ID_ServiceLnk = Null"));
+    TbServiceLst.setFiltered(true);
+    TbServiceLst.setDisplayFormat(QStringLiteral("Number"), QStringLiteral("000"));
+
+    TbServiceLnk.setSql(lines({"Select *", "From ServiceList", "Where ID_ServiceLnk=:idServiceList"}));
+    TbServiceLnk.setRequestLive(true);
+    TbServiceLnk.setParamValue(QStringLiteral("idServiceList"), 1);
+    TbServiceLnk.setDisplayFormat(QStringLiteral("Number"), QStringLiteral("000"));
+
+    for (platform::Table *t : {&TbSrvTable, &TbSrvParam, &TbSrvNote, &TbSrvCat})
+        t->setMasterSource(&DbServiceLnk, {id});
+    TbSrvTable.setDisplayFormat(QStringLiteral("A"), QStringLiteral("0.00"));
+    TbSrvTable.setDisplayFormat(QStringLiteral("B"), QStringLiteral("0.00"));
+
+    TbListServiceLnk.setMasterSource(&DbListService, {QStringLiteral("ID_ListServive")});
+
+    TbServiceList.setSql(lines({"Select *", "From ServiceList", "Where ID_Service=:ID_Service",
+                                "Order by Small, Number"}));
+    TbServiceList.setFieldNames({QStringLiteral("ID_ServiceList"), QStringLiteral("ID_Service"),
+                                 QStringLiteral("ID_ServiceLnk"), QStringLiteral("Number"),
+                                 QStringLiteral("Small"), QStringLiteral("Name"), QStringLiteral("Note"),
+                                 QStringLiteral("Created"), QStringLiteral("Edited")});
+    TbServiceList.setMasterSource(&DbListServiceLnk, {QStringLiteral("ID_Service")});
+
+    TbCost.setSql(lines({"Select *", "From Cost", "Order by Cost_Date"}));
+    TbCost.setRequestLive(true);
+    TbCost.addCalculatedField(QStringLiteral("Sum"), FieldType::Float);
+    for (const char *money : {"Sum", "PDV", "Sum_Full", "Sum_Real", "Sum_Other"})
+        TbCost.setDisplayFormat(QString::fromLatin1(money), QStringLiteral("0.00"));
+
+    TbCostLnk.setMasterSource(&DbCost, {QStringLiteral("ID_Cost")});
+    TbCostParam.setMasterSource(&DbCostLnk, {QStringLiteral("ID_CostLnk")});
+    TbCostValue.setMasterSource(&DbCostLnk, {QStringLiteral("ID_CostLnk")});
+
+    for (platform::Table *t : {&TsSrvCat, &TsSrvNote, &TsSrvParam})
+        t->setMasterSource(&DsServiceLst, {id});
+
+    DM4 = this;
+}
+
+TDM4::~TDM4()
+{
+    if (DM4 == this)
+        DM4 = nullptr;
+}
+
+void TDM4::openDatasets(const std::function<void(const QString &)> &beforeGroup)
+{
+    // ORDER: masters before their details, under the names the run log shows.
+    const std::pair<const char *, std::vector<platform::Dataset *>> groups[] = {
+        {"Service", {&TbService}},
+        {"ServiceLst", {&TbServiceLst, &TsServiceLst}},
+        {"ServiceLnk", {&TbServiceLnk}},
+        {"SrvCat", {&TbSrvCat, &TsSrvCat}},
+        {"SrvParam", {&TbSrvParam, &TsSrvParam}},
+        {"SrvTable", {&TbSrvTable}},
+        {"SrvNote", {&TbSrvNote, &TsSrvNote}},
+        {"ListService", {&TbListService}},
+        {"ListServiceLnk", {&TbListServiceLnk}},
+        {"TypeParameter", {&TbTypeParameter}},
+        {"Cost", {&TbCost}},
+        {"CostLnk", {&TbCostLnk}},
+        {"CostParam", {&TbCostParam}},
+        {"CostValue", {&TbCostValue}},
+    };
+    for (const auto &[logName, datasets] : groups) {
+        if (beforeGroup)
+            beforeGroup(QString::fromLatin1(logName));
+        for (platform::Dataset *d : datasets)
+            d->open();
+    }
+}

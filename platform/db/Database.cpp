@@ -1,0 +1,129 @@
+#include "platform/db/Database.h"
+
+#include "platform/Errors.h"
+#include "platform/db/SqliteConnection.h"
+
+namespace platform {
+
+namespace {
+
+QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+QString columnType(const FieldDef &field)
+{
+    switch (field.type) {
+    case FieldType::AutoInc:
+    case FieldType::Integer:
+        return QStringLiteral("INTEGER");
+    case FieldType::Text:
+        return QStringLiteral("VARCHAR(%1)").arg(field.size);
+    case FieldType::Float:
+        return QStringLiteral("REAL");
+    case FieldType::Date:
+        return QStringLiteral("DATE");
+    case FieldType::DateTime:
+        return QStringLiteral("DATETIME");
+    case FieldType::Memo:
+        return QStringLiteral("TEXT");
+    case FieldType::Variant:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+QString tableNameOf(const QString &fileName)
+{
+    QString name = fileName.trimmed();
+    if (name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        name.chop(3);
+    return name;
+}
+
+QStringList createStatements(const TableDef &table)
+{
+    QStringList columns;
+    for (qsizetype i = 0; i < table.fields.size(); ++i) {
+        const FieldDef &f = table.fields[i];
+        QString column = quoted(f.name) + QLatin1Char(' ') + columnType(f);
+        if (i == 0) {
+            // AUTOINCREMENT keeps the store from ever handing out a deleted row's number again.
+            column += table.storeAssignedKey ? QStringLiteral(" PRIMARY KEY AUTOINCREMENT")
+                                             : QStringLiteral(" PRIMARY KEY");
+        }
+        columns << column;
+    }
+    QStringList statements;
+    statements << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+                      .arg(quoted(table.name), columns.join(QLatin1String(", ")));
+    for (const QStringList &index : table.indexes) {
+        QStringList fields;
+        for (const QString &f : index)
+            fields << quoted(f);
+        statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                          .arg(quoted(table.name + QLatin1String("_by_") + index.join(QLatin1Char('_'))),
+                               quoted(table.name), fields.join(QLatin1String(", ")));
+    }
+    return statements;
+}
+
+Database::Database(const QString &path, Schema schema)
+    : m_path(path), m_schema(std::move(schema))
+{
+}
+
+Connection &Database::connection()
+{
+    if (!m_connection) {
+        m_connection = std::make_unique<SqliteConnection>(m_path);
+        try {
+            settleSchema();
+        } catch (...) {
+            m_connection.reset();
+            throw;
+        }
+    }
+    return *m_connection;
+}
+
+void Database::close() { m_connection.reset(); }
+
+const TableDef *Database::table(const QString &name) const
+{
+    const QString bare = tableNameOf(name);
+    for (const TableDef &t : m_schema.tables) {
+        if (t.name.compare(bare, Qt::CaseInsensitive) == 0)
+            return &t;
+    }
+    return nullptr;
+}
+
+void Database::settleSchema()
+{
+    Connection &c = *m_connection;
+    const int version = c.schemaVersion();
+    if (version > m_schema.version) {
+        throw DatabaseError(QStringLiteral("Файл бази даних \"%1\" створено новішою версією програми "
+                                           "(версія схеми %2, ця програма знає до %3)")
+                                .arg(m_path).arg(version).arg(m_schema.version));
+    }
+    const QStringList existing = c.tableNames();
+    bool complete = version == m_schema.version;
+    for (const TableDef &t : m_schema.tables)
+        complete = complete && existing.contains(t.name, Qt::CaseInsensitive);
+    if (complete)
+        return;
+
+    Transaction transaction(c);
+    for (int v = version; v >= 1 && v < m_schema.version; ++v)
+        m_schema.upgrades.at(v - 1)(c);
+    for (const TableDef &t : m_schema.tables) {
+        for (const QString &statement : createStatements(t))
+            c.execute(statement);
+    }
+    c.setSchemaVersion(m_schema.version);
+    transaction.commit();
+}
+
+} // namespace platform

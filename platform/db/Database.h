@@ -1,0 +1,51 @@
+#pragma once
+
+// One database file with the tables a program declares. The file is created with the
+// schema when missing and brought up to the program's schema version when older.
+
+#include "platform/db/Connection.h"
+#include "platform/db/FieldType.h"
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+struct Schema
+{
+    int version = 1;
+    QList<TableDef> tables;
+    // upgrades[i] takes a file from version i + 1 to version i + 2.
+    QList<std::function<void(Connection &)>> upgrades;
+};
+
+class Database
+{
+public:
+    Database(const QString &path, Schema schema);
+
+    const QString &path() const { return m_path; }
+    bool isOpen() const { return m_connection != nullptr; }
+    // Opens the file and settles its schema on first use. Throws DatabaseError.
+    Connection &connection();
+    void close();
+
+    // A table by any spelling the program uses: "ServiceNote", "ServiceNote.DB",
+    // "servicenote.db". Null when the schema has no such table.
+    const TableDef *table(const QString &name) const;
+    const Schema &schema() const { return m_schema; }
+
+private:
+    void settleSchema();
+
+    QString m_path;
+    Schema m_schema;
+    std::unique_ptr<Connection> m_connection;
+};
+
+// "ServiceNote.DB" -> "ServiceNote".
+QString tableNameOf(const QString &fileName);
+// CREATE TABLE and CREATE INDEX statements for one table; nothing is dropped or replaced.
+QStringList createStatements(const TableDef &table);
+
+} // namespace platform

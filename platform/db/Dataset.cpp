@@ -1,0 +1,762 @@
+#include "platform/db/Dataset.h"
+
+#include "platform/Errors.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// The order SQLite's ORDER BY gives: empty first, then numbers, then texts.
+int compareValues(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return int(!a.isNull()) - int(!b.isNull());
+    const int ta = a.typeId();
+    const int tb = b.typeId();
+    if (ta == QMetaType::QString || tb == QMetaType::QString) {
+        if (ta != tb)
+            return ta == QMetaType::QString ? 1 : -1;
+        return a.toString().compare(b.toString());
+    }
+    if (ta == QMetaType::QDate && tb == QMetaType::QDate)
+        return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);
+    if (ta == QMetaType::QDateTime && tb == QMetaType::QDateTime)
+        return a.toDateTime() < b.toDateTime() ? -1 : (b.toDateTime() < a.toDateTime() ? 1 : 0);
+    const double x = a.toDouble();
+    const double y = b.toDouble();
+    return x < y ? -1 : (y < x ? 1 : 0);
+}
+
+bool sameLocateValue(const QVariant &stored, const QVariant &wanted, int options)
+{
+    if (stored.isNull() || wanted.isNull())
+        return stored.isNull() && wanted.isNull();
+    if (stored.typeId() == QMetaType::QString) {
+        const Qt::CaseSensitivity cs = (options & Dataset::CaseInsensitive) ? Qt::CaseInsensitive
+                                                                           : Qt::CaseSensitive;
+        const QString s = stored.toString();
+        const QString w = wanted.toString();
+        return (options & Dataset::PartialKey) ? s.startsWith(w, cs) : s.compare(w, cs) == 0;
+    }
+    return compareValues(stored, wanted) == 0;
+}
+
+} // namespace
+
+Dataset::Dataset(Database &database, const QString &name, QObject *parent)
+    : QObject(parent), m_database(database), m_name(name)
+{
+    setObjectName(name);
+}
+
+Dataset::~Dataset()
+{
+    // A detail must not call back into a master that is gone, nor the other way round.
+    if (m_master) {
+        auto &details = m_master->m_details;
+        details.erase(std::remove(details.begin(), details.end(), this), details.end());
+    }
+    for (Dataset *detail : m_details) {
+        detail->m_master = nullptr;
+        detail->m_masterSource = nullptr;
+    }
+}
+
+Field *Dataset::findField(const QString &name) const
+{
+    for (const auto &f : m_fields) {
+        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    }
+    return nullptr;
+}
+
+Field &Dataset::fieldByName(const QString &name) const
+{
+    Field *f = findField(name);
+    if (!f)
+        fail(QStringLiteral("поле \"%1\" не знайдено").arg(name));
+    return *f;
+}
+
+void Dataset::setFieldNames(const QStringList &names) { m_fieldNames = names; }
+
+void Dataset::addCalculatedField(const QString &name, FieldType type)
+{
+    m_calculatedDefs << FieldDef{name, type, 0};
+}
+
+void Dataset::setDisplayFormat(const QString &fieldName, const QString &format)
+{
+    m_displayFormats.insert(fieldName.toLower(), format);
+    if (Field *f = findField(fieldName))
+        f->m_displayFormat = format;
+}
+
+void Dataset::setReadOnlyField(const QString &fieldName, bool readOnly)
+{
+    if (readOnly)
+        m_readOnlyFields.insert(fieldName.toLower());
+    else
+        m_readOnlyFields.remove(fieldName.toLower());
+    if (Field *f = findField(fieldName))
+        f->m_readOnly = readOnly;
+}
+
+void Dataset::setFields(const QList<FieldDef> &defs)
+{
+    QList<FieldDef> all = defs;
+    all += m_calculatedDefs;
+    bool same = int(all.size()) == fieldCount();
+    for (int i = 0; same && i < fieldCount(); ++i)
+        same = m_fields[std::size_t(i)]->name() == all[i].name && m_fields[std::size_t(i)]->type() == all[i].type;
+    if (same)
+        return;
+    m_fields.clear();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        auto f = std::make_unique<Field>(*this, int(i), all[i], i >= defs.size());
+        const QString key = all[i].name.toLower();
+        f->m_displayFormat = m_displayFormats.value(key);
+        if (m_readOnlyFields.contains(key))
+            f->m_readOnly = true;
+        m_fields.push_back(std::move(f));
+    }
+}
+
+void Dataset::setUpdateTable(const TableDef *table, bool writable)
+{
+    m_updateTable = table;
+    m_writable = writable && table;
+    m_keyField = -1;
+    if (table) {
+        if (Field *key = findField(table->fields.first().name); key && !key->isCalculated()) {
+            m_keyField = key->index();
+            // A number the store hands out is never the program's to write.
+            if (table->storeAssignedKey && key->type() == FieldType::AutoInc)
+                key->m_readOnly = true;
+        }
+    }
+}
+
+bool Dataset::canModify() const { return m_writable && m_keyField >= 0; }
+
+void Dataset::fail(const QString &message) const
+{
+    throw DatabaseError(QStringLiteral("%1: %2").arg(m_name, message));
+}
+
+void Dataset::checkActive() const
+{
+    if (m_state == State::Inactive)
+        fail(QStringLiteral("набір даних закрито"));
+}
+
+Row *Dataset::activeRow()
+{
+    if (m_state == State::CalcFields)
+        return m_calcRow;
+    if (m_current < 0 || m_current >= rowCount())
+        return nullptr;
+    return &m_rows[std::size_t(m_current)];
+}
+
+// ---- opening and reading ----
+
+void Dataset::open()
+{
+    if (isActive())
+        return;
+    try {
+        prepareOpen();
+        parseFilter();
+        loadRange();
+    } catch (...) {
+        m_rows.clear();
+        discardPrepared();
+        throw;
+    }
+    emit aboutToReset();
+    m_state = State::Browse;
+    m_current = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    emit reset();
+    emit stateChanged();
+    notifyCurrent(true);
+}
+
+void Dataset::close()
+{
+    if (!isActive())
+        return;
+    emit aboutToReset();
+    m_rows.clear();
+    m_current = -1;
+    m_bof = m_eof = true;
+    m_modified = false;
+    m_state = State::Inactive;
+    m_filterExpression.reset();
+    discardPrepared();
+    emit reset();
+    emit stateChanged();
+    notifyCurrent(true);
+}
+
+QVariantList Dataset::masterValues(bool &hasRow) const
+{
+    QVariantList values;
+    hasRow = false;
+    if (!m_master)
+        return values;
+    Dataset &master = *m_master;
+    if (!master.isActive() || master.m_current < 0)
+        return values;
+    hasRow = true;
+    for (const QString &name : m_masterFields)
+        values << master.fieldByName(name).value();
+    return values;
+}
+
+void Dataset::loadRange()
+{
+    bool hasRow = false;
+    const QVariantList links = masterValues(hasRow);
+    m_rangeValues = links;
+    m_rangeHasRow = hasRow;
+    m_rows.clear();
+    // A master without a row, or with an empty link, has no details: no need to ask the store.
+    if (m_master && (!hasRow || std::any_of(links.begin(), links.end(),
+                                                  [](const QVariant &v) { return v.isNull(); })))
+        return;
+
+    Statement &statement = rangeStatement(links);
+    const std::size_t count = m_fields.size();
+    const bool filtering = m_filterExpression.has_value();
+    while (statement.next()) {
+        Row row;
+        row.values.resize(count);
+        for (const Column &c : m_columns)
+            row.values[std::size_t(c.field)] = statement.value(c.column, m_fields[std::size_t(c.field)]->type());
+        if (filtering && !matchesFilter(row))
+            continue;
+        m_rows.push_back(std::move(row));
+    }
+    statement.reset();
+}
+
+void Dataset::load()
+{
+    emit aboutToReset();
+    try {
+        loadRange();
+    } catch (...) {
+        m_current = m_rows.empty() ? -1 : 0;
+        m_bof = true;
+        m_eof = m_rows.empty();
+        emit reset();
+        throw;
+    }
+    emit reset();
+}
+
+void Dataset::masterChanged()
+{
+    if (!isActive())
+        return;
+    bool hasRow = false;
+    const QVariantList links = masterValues(hasRow);
+    if (hasRow == m_rangeHasRow && links == m_rangeValues)
+        return;
+    checkBrowseMode();
+    load();
+    m_current = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    notifyCurrent(true);
+}
+
+void Dataset::setMasterSource(DataSource *source, const QStringList &masterFields)
+{
+    if (m_master) {
+        auto &details = m_master->m_details;
+        details.erase(std::remove(details.begin(), details.end(), this), details.end());
+    }
+    m_masterSource = source;
+    m_master = source ? &source->dataset() : nullptr;
+    m_masterFields = masterFields;
+    if (m_master)
+        m_master->m_details.push_back(this);
+}
+
+void Dataset::notifyCurrent(bool scrolled)
+{
+    emit currentChanged(m_current);
+    // Details follow first, so that an after-scroll handler sees them on the new row.
+    const std::vector<Dataset *> details = m_details;
+    for (Dataset *detail : details)
+        detail->masterChanged();
+    if (scrolled && afterScroll && isActive())
+        afterScroll(*this);
+}
+
+void Dataset::setCurrent(int row)
+{
+    if (row == m_current)
+        return;
+    m_current = row;
+    notifyCurrent(true);
+}
+
+void Dataset::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged();
+}
+
+// ---- navigation ----
+
+void Dataset::first()
+{
+    checkBrowseMode();
+    m_bof = true;
+    m_eof = m_rows.empty();
+    setCurrent(m_rows.empty() ? -1 : 0);
+}
+
+void Dataset::last()
+{
+    checkBrowseMode();
+    m_eof = true;
+    m_bof = m_rows.empty();
+    setCurrent(rowCount() - 1);
+}
+
+void Dataset::next()
+{
+    checkBrowseMode();
+    if (m_current + 1 < rowCount()) {
+        m_bof = m_eof = false;
+        setCurrent(m_current + 1);
+    } else {
+        m_eof = true;
+    }
+}
+
+void Dataset::prior()
+{
+    checkBrowseMode();
+    if (m_current > 0) {
+        m_bof = m_eof = false;
+        setCurrent(m_current - 1);
+    } else {
+        m_bof = true;
+    }
+}
+
+void Dataset::moveTo(int row)
+{
+    checkBrowseMode();
+    if (row < 0 || row >= rowCount())
+        return;
+    m_bof = m_eof = false;
+    setCurrent(row);
+}
+
+int Dataset::recordCount() const
+{
+    return int(m_rows.size()) - (m_state == State::Insert ? 1 : 0);
+}
+
+bool Dataset::locate(const QString &fieldName, const QVariant &value, int options)
+{
+    checkActive();
+    checkBrowseMode();
+    const Field &f = fieldByName(fieldName);
+    const QVariant wanted = (options & PartialKey) ? value : f.converted(value);
+    for (int i = 0; i < rowCount(); ++i) {
+        Row &row = m_rows[std::size_t(i)];
+        if (f.isCalculated())
+            ensureCalculated(row);
+        if (sameLocateValue(row.values[std::size_t(f.index())], wanted, options)) {
+            m_bof = m_eof = false;
+            setCurrent(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant Dataset::rowValue(int row, int field)
+{
+    if (row < 0 || row >= rowCount() || field < 0 || field >= fieldCount())
+        return {};
+    Row &r = m_rows[std::size_t(row)];
+    if (m_fields[std::size_t(field)]->isCalculated())
+        ensureCalculated(r);
+    return r.values[std::size_t(field)];
+}
+
+void Dataset::ensureCalculated(Row &row)
+{
+    if (row.calculated || m_calculatedDefs.isEmpty())
+        return;
+    row.calculated = true;
+    for (int i = fieldCount() - int(m_calculatedDefs.size()); i < fieldCount(); ++i)
+        row.values[std::size_t(i)] = QVariant();
+    if (!onCalcFields)
+        return;
+    const State saved = m_state;
+    Row *savedRow = m_calcRow;
+    m_state = State::CalcFields;
+    m_calcRow = &row;
+    try {
+        onCalcFields(*this);
+    } catch (...) {
+        m_state = saved;
+        m_calcRow = savedRow;
+        throw;
+    }
+    m_state = saved;
+    m_calcRow = savedRow;
+}
+
+// ---- filter ----
+
+void Dataset::parseFilter()
+{
+    m_filterExpression.reset();
+    if (!m_filtered || m_filterText.trimmed().isEmpty())
+        return;
+    m_filterExpression = FilterExpression::parse(m_filterText, [this](const QString &name) {
+        const Field *f = findField(name);
+        return f ? std::optional<FilterField>(FilterField{f->index(), f->type()}) : std::nullopt;
+    });
+}
+
+bool Dataset::matchesFilter(Row &row)
+{
+    ensureCalculated(row);
+    return m_filterExpression->matches(row.values.data());
+}
+
+void Dataset::setFilter(const QString &text)
+{
+    if (text == m_filterText)
+        return;
+    const QString previous = m_filterText;
+    m_filterText = text;
+    if (isActive() && m_filtered) {
+        try {
+            checkBrowseMode();
+            parseFilter();
+        } catch (...) {
+            m_filterText = previous;
+            parseFilter();
+            throw;
+        }
+        load();
+        first();
+    }
+}
+
+void Dataset::setFiltered(bool filtered)
+{
+    if (filtered == m_filtered)
+        return;
+    m_filtered = filtered;
+    if (isActive()) {
+        try {
+            checkBrowseMode();
+            parseFilter();
+        } catch (...) {
+            m_filtered = !filtered;
+            parseFilter();
+            throw;
+        }
+        load();
+        first();
+    }
+}
+
+// ---- editing ----
+
+void Dataset::checkBrowseMode()
+{
+    checkActive();
+    if (isEditing()) {
+        if (m_modified)
+            post();
+        else
+            cancel();
+    }
+}
+
+void Dataset::append() { insertRow(true); }
+
+void Dataset::insert() { insertRow(false); }
+
+void Dataset::insertRow(bool append)
+{
+    checkActive();
+    if (!canModify())
+        fail(QStringLiteral("набір даних лише для читання"));
+    checkBrowseMode();
+    if (beforeInsert)
+        beforeInsert(*this);
+
+    Row row;
+    row.values.resize(m_fields.size());
+    bool hasRow = false;
+    const QVariantList links = masterValues(hasRow);
+    const QStringList linkFields = linkFieldsForInsert();
+    for (qsizetype i = 0; i < linkFields.size() && i < links.size(); ++i)
+        row.values[std::size_t(fieldByName(linkFields[i]).index())] = links[i];
+
+    const int position = append || m_current < 0 ? rowCount() : m_current;
+    emit rowAboutToBeInserted(position);
+    m_rows.insert(m_rows.begin() + position, std::move(row));
+    emit rowInserted(position);
+    m_current = position;
+    m_bof = m_eof = false;
+    m_state = State::Insert;
+    m_modified = false;
+    try {
+        if (onNewRecord)
+            onNewRecord(*this);
+    } catch (...) {
+        cancel();
+        throw;
+    }
+    // What the new-record rule wrote is a default, not the user's change.
+    m_modified = false;
+    emit stateChanged();
+    notifyCurrent(true);
+}
+
+void Dataset::edit()
+{
+    checkActive();
+    if (isEditing())
+        return;
+    if (m_rows.empty()) {
+        insert();
+        return;
+    }
+    if (!canModify())
+        fail(QStringLiteral("набір даних лише для читання"));
+    m_saved = m_rows[std::size_t(m_current)];
+    m_modified = false;
+    setState(State::Edit);
+}
+
+void Dataset::post()
+{
+    checkActive();
+    if (!isEditing())
+        return;
+    if (beforePost)
+        beforePost(*this);
+    Row &row = m_rows[std::size_t(m_current)];
+    if (m_state == State::Insert)
+        writeInsert(row);
+    else
+        writeUpdate(row, m_saved);
+
+    row.calculated = false;
+    m_modified = false;
+    m_saved = Row();
+    m_state = State::Browse;
+
+    if (m_filterExpression && !matchesFilter(row)) {
+        const int gone = m_current;
+        emit rowAboutToBeRemoved(gone);
+        m_rows.erase(m_rows.begin() + gone);
+        emit rowRemoved(gone);
+        m_current = std::min(gone, rowCount() - 1);
+    } else {
+        const int to = positionAfterPost(m_current);
+        if (to != m_current) {
+            const int from = m_current;
+            emit rowAboutToMove(from, to);
+            Row moved = std::move(m_rows[std::size_t(from)]);
+            m_rows.erase(m_rows.begin() + from);
+            m_rows.insert(m_rows.begin() + to, std::move(moved));
+            m_current = to;
+            emit rowMoved(from, to);
+        }
+        emit rowChanged(m_current);
+    }
+    m_bof = m_eof = m_rows.empty();
+    emit stateChanged();
+    notifyCurrent(false);
+    if (afterPost)
+        afterPost(*this);
+}
+
+void Dataset::cancel()
+{
+    checkActive();
+    if (m_state == State::Insert) {
+        const int gone = m_current;
+        emit rowAboutToBeRemoved(gone);
+        m_rows.erase(m_rows.begin() + gone);
+        emit rowRemoved(gone);
+        m_current = m_rows.empty() ? -1 : std::min(gone, rowCount() - 1);
+        m_bof = m_eof = m_rows.empty();
+    } else if (m_state == State::Edit) {
+        m_rows[std::size_t(m_current)] = m_saved;
+        emit rowChanged(m_current);
+    } else {
+        return;
+    }
+    m_saved = Row();
+    m_modified = false;
+    setState(State::Browse);
+    notifyCurrent(true);
+}
+
+void Dataset::deleteRecord()
+{
+    checkActive();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_rows.empty())
+        fail(QStringLiteral("набір даних порожній, видаляти нічого"));
+    if (!canModify())
+        fail(QStringLiteral("набір даних лише для читання"));
+    if (m_state == State::Edit)
+        cancel();
+    if (beforeDelete)
+        beforeDelete(*this);
+
+    const int gone = m_current;
+    writeDelete(m_rows[std::size_t(gone)]);
+    emit rowAboutToBeRemoved(gone);
+    m_rows.erase(m_rows.begin() + gone);
+    emit rowRemoved(gone);
+    m_current = m_rows.empty() ? -1 : std::min(gone, rowCount() - 1);
+    m_bof = m_eof = m_rows.empty();
+    notifyCurrent(true);
+    if (afterDelete)
+        afterDelete(*this);
+}
+
+void Dataset::refresh()
+{
+    checkBrowseMode();
+    const qint64 key = m_current >= 0 && m_keyField >= 0 ? keyOf(m_rows[std::size_t(m_current)]) : -1;
+    const int previous = m_current;
+    load();
+    int row = -1;
+    if (key >= 0) {
+        for (int i = 0; i < rowCount() && row < 0; ++i) {
+            if (keyOf(m_rows[std::size_t(i)]) == key)
+                row = i;
+        }
+    }
+    if (row < 0)
+        row = std::min(previous, rowCount() - 1);
+    m_current = m_rows.empty() ? -1 : std::max(row, 0);
+    m_bof = m_eof = m_rows.empty();
+    notifyCurrent(true);
+}
+
+void Dataset::flush()
+{
+    checkActive();
+    m_database.connection().flush();
+}
+
+int Dataset::positionAfterPost(int row) const { return row; }
+
+int Dataset::compareRows(const Row &a, const Row &b, const std::vector<int> &fields) const
+{
+    for (int f : fields) {
+        const int c = compareValues(a.values[std::size_t(f)], b.values[std::size_t(f)]);
+        if (c != 0)
+            return c;
+    }
+    return 0;
+}
+
+// ---- writing ----
+
+qint64 Dataset::keyOf(const Row &row) const
+{
+    const QVariant &key = row.values[std::size_t(m_keyField)];
+    return key.isNull() ? -1 : key.toLongLong();
+}
+
+void Dataset::writeInsert(Row &row)
+{
+    QStringList columns;
+    QVariantList values;
+    for (const auto &f : m_fields) {
+        if (f->isCalculated() || !m_updateTable->field(f->name()))
+            continue;
+        const QVariant &v = row.values[std::size_t(f->index())];
+        if (f->index() == m_keyField && v.isNull())
+            continue;
+        columns << QLatin1Char('"') + f->name() + QLatin1Char('"');
+        values << v;
+    }
+    const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                            .arg(m_updateTable->name, columns.join(QLatin1String(", ")),
+                                 QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", ")));
+    Connection &c = m_database.connection();
+    auto statement = c.prepare(sql);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        statement->bind(int(i + 1), values[i]);
+    statement->next();
+    if (row.values[std::size_t(m_keyField)].isNull())
+        row.values[std::size_t(m_keyField)] = int(c.lastInsertId());
+}
+
+void Dataset::writeUpdate(const Row &row, const Row &old)
+{
+    QStringList assignments;
+    QVariantList values;
+    for (const auto &f : m_fields) {
+        const std::size_t i = std::size_t(f->index());
+        if (f->isCalculated() || !m_updateTable->field(f->name()))
+            continue;
+        // Only what changed is written: a value the program could not read stays as stored.
+        if (row.values[i] == old.values[i] && row.values[i].isNull() == old.values[i].isNull())
+            continue;
+        assignments << QLatin1Char('"') + f->name() + QStringLiteral("\" = ?");
+        values << row.values[i];
+    }
+    if (assignments.isEmpty())
+        return;
+    const QString sql = QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\" = ?")
+                            .arg(m_updateTable->name, assignments.join(QLatin1String(", ")),
+                                 m_fields[std::size_t(m_keyField)]->name());
+    Connection &c = m_database.connection();
+    auto statement = c.prepare(sql);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        statement->bind(int(i + 1), values[i]);
+    statement->bind(int(values.size() + 1), old.values[std::size_t(m_keyField)]);
+    statement->next();
+    if (c.rowsAffected() == 0)
+        fail(QStringLiteral("запис не знайдено: його видалено або змінено в іншому місці"));
+}
+
+void Dataset::writeDelete(const Row &row)
+{
+    const QString sql = QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = ?")
+                            .arg(m_updateTable->name, m_fields[std::size_t(m_keyField)]->name());
+    auto statement = m_database.connection().prepare(sql);
+    statement->bind(1, row.values[std::size_t(m_keyField)]);
+    statement->next();
+}
+
+} // namespace platform

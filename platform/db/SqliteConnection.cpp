@@ -1,0 +1,322 @@
+#include "platform/db/SqliteConnection.h"
+
+#include "platform/Errors.h"
+#include "platform/system/DateValue.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <sqlite3.h>
+
+namespace platform {
+
+namespace {
+
+QString sqliteMessage(sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+[[noreturn]] void fail(sqlite3 *db, const QString &sql)
+{
+    throw DatabaseError(QStringLiteral("Помилка бази даних: %1\nSQL: %2").arg(sqliteMessage(db), sql));
+}
+
+// Fixed-width ISO texts read by hand: a register of 100 000 estimates reads them in bulk.
+int digits(const char *s, int count)
+{
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return -1;
+        n = n * 10 + (s[i] - '0');
+    }
+    return n;
+}
+
+QDate isoDate(const char *s, int length)
+{
+    if (length < 10 || s[4] != '-' || s[7] != '-')
+        return {};
+    return QDate(digits(s, 4), digits(s + 5, 2), digits(s + 8, 2));
+}
+
+QTime isoTime(const char *s, int length)
+{
+    if (length < 8 || s[2] != ':' || s[5] != ':')
+        return {};
+    const int ms = length >= 12 && s[8] == '.' ? digits(s + 9, 3) : 0;
+    return QTime(digits(s, 2), digits(s + 3, 2), digits(s + 6, 2), ms < 0 ? 0 : ms);
+}
+
+QVariant readDate(sqlite3_stmt *stmt, int column, bool withTime)
+{
+    const int storage = sqlite3_column_type(stmt, column);
+    if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+        const double value = sqlite3_column_double(stmt, column);
+        if (withTime)
+            return dateTimeFromValue(value);
+        return dateFromValue(value);
+    }
+    const char *s = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+    const int length = sqlite3_column_bytes(stmt, column);
+    const QDate date = isoDate(s, length);
+    if (!date.isValid())
+        return {};
+    if (!withTime)
+        return date;
+    QTime time = length > 11 ? isoTime(s + 11, length - 11) : QTime(0, 0);
+    if (!time.isValid())
+        time = QTime(0, 0);
+    return QDateTime(date, time, Qt::UTC);
+}
+
+class SqliteStatement : public Statement
+{
+public:
+    SqliteStatement(sqlite3 *db, sqlite3_stmt *stmt, const QString &sql)
+        : m_db(db), m_stmt(stmt), m_sql(sql)
+    {
+        const int count = sqlite3_bind_parameter_count(stmt);
+        for (int i = 1; i <= count; ++i) {
+            const char *name = sqlite3_bind_parameter_name(stmt, i);
+            m_parameterNames << (name ? QString::fromUtf8(name + 1) : QString());
+        }
+    }
+    ~SqliteStatement() override { sqlite3_finalize(m_stmt); }
+
+    QString sql() const override { return m_sql; }
+
+    QStringList parameterNames() const override
+    {
+        QStringList names;
+        for (const QString &n : m_parameterNames) {
+            if (!n.isEmpty() && !names.contains(n, Qt::CaseInsensitive))
+                names << n;
+        }
+        return names;
+    }
+
+    void bind(const QString &name, const QVariant &value) override
+    {
+        bool found = false;
+        for (int i = 0; i < m_parameterNames.size(); ++i) {
+            if (m_parameterNames[i].compare(name, Qt::CaseInsensitive) == 0) {
+                bind(i + 1, value);
+                found = true;
+            }
+        }
+        if (!found)
+            throw DatabaseError(QStringLiteral("Параметр \"%1\" не знайдено\nSQL: %2").arg(name, m_sql));
+    }
+
+    void bind(int position, const QVariant &value) override
+    {
+        if (m_stepped)
+            reset();
+        int rc = SQLITE_OK;
+        switch (value.typeId()) {
+        case QMetaType::UnknownType:
+            rc = sqlite3_bind_null(m_stmt, position);
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+            rc = sqlite3_bind_int64(m_stmt, position, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, position, value.toDouble());
+            break;
+        case QMetaType::QDate:
+            rc = bindText(position, value.toDate().toString(Qt::ISODate));
+            break;
+        case QMetaType::QDateTime:
+            rc = bindText(position, value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob(m_stmt, position, bytes.constData(), int(bytes.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+        default:
+            if (value.isNull())
+                rc = sqlite3_bind_null(m_stmt, position);
+            else
+                rc = bindText(position, value.toString());
+        }
+        if (rc != SQLITE_OK)
+            fail(m_db, m_sql);
+    }
+
+    bool next() override
+    {
+        m_stepped = true;
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        // The message must be read before reset() clears it.
+        const QString message = sqliteMessage(m_db);
+        sqlite3_reset(m_stmt);
+        throw DatabaseError(QStringLiteral("Помилка бази даних: %1\nSQL: %2").arg(message, m_sql));
+    }
+
+    void reset() override
+    {
+        sqlite3_reset(m_stmt);
+        m_stepped = false;
+    }
+
+    int columnCount() const override { return sqlite3_column_count(m_stmt); }
+
+    QString columnName(int column) const override
+    {
+        return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+    }
+
+    QVariant value(int column, FieldType type) const override
+    {
+        const int storage = sqlite3_column_type(m_stmt, column);
+        if (storage == SQLITE_NULL)
+            return {};
+        switch (type) {
+        case FieldType::AutoInc:
+        case FieldType::Integer:
+            return int(sqlite3_column_int64(m_stmt, column));
+        case FieldType::Float:
+            return sqlite3_column_double(m_stmt, column);
+        case FieldType::Text:
+        case FieldType::Memo:
+            return text(column);
+        case FieldType::Date:
+            return readDate(m_stmt, column, false);
+        case FieldType::DateTime:
+            return readDate(m_stmt, column, true);
+        case FieldType::Variant:
+            break;
+        }
+        switch (storage) {
+        case SQLITE_INTEGER: {
+            const qint64 n = sqlite3_column_int64(m_stmt, column);
+            return n == qint64(int(n)) ? QVariant(int(n)) : QVariant(n);
+        }
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(m_stmt, column);
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
+                              sqlite3_column_bytes(m_stmt, column));
+        default:
+            return text(column);
+        }
+    }
+
+private:
+    QString text(int column) const
+    {
+        const char *s = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QString::fromUtf8(s, sqlite3_column_bytes(m_stmt, column));
+    }
+
+    int bindText(int position, const QString &text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        return sqlite3_bind_text(m_stmt, position, utf8.constData(), int(utf8.size()),
+                                 SQLITE_TRANSIENT);
+    }
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt;
+    QString m_sql;
+    QStringList m_parameterNames; // by position, "" for "?"
+    bool m_stepped = false;
+};
+
+} // namespace
+
+SqliteConnection::SqliteConnection(const QString &path)
+    : m_path(path)
+{
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = m_db ? sqliteMessage(m_db) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw DatabaseError(QStringLiteral("Не вдалося відкрити базу даних \"%1\": %2").arg(path, message));
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    try {
+        // A committed post must survive a crash of the program and of the machine.
+        execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+        execute(QStringLiteral("PRAGMA synchronous=FULL"));
+        execute(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        execute(QStringLiteral("PRAGMA busy_timeout=5000"));
+    } catch (...) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+SqliteConnection::~SqliteConnection() { sqlite3_close(m_db); }
+
+std::unique_ptr<Statement> SqliteConnection::prepare(const QString &sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, &tail) != SQLITE_OK)
+        fail(m_db, sql);
+    if (!stmt)
+        throw DatabaseError(QStringLiteral("Порожній запит SQL: \"%1\"").arg(sql));
+    // A second statement after the first would be silently dropped: refuse it instead.
+    for (; tail && *tail; ++tail) {
+        if (*tail != ' ' && *tail != '\t' && *tail != '\r' && *tail != '\n' && *tail != ';') {
+            sqlite3_finalize(stmt);
+            throw DatabaseError(QStringLiteral("Запит SQL має містити одну інструкцію\nSQL: %1").arg(sql));
+        }
+    }
+    return std::make_unique<SqliteStatement>(m_db, stmt, sql);
+}
+
+void SqliteConnection::execute(const QString &sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error);
+        sqlite3_free(error);
+        throw DatabaseError(QStringLiteral("Помилка бази даних: %1\nSQL: %2").arg(message, sql));
+    }
+}
+
+qint64 SqliteConnection::lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
+
+int SqliteConnection::rowsAffected() const { return sqlite3_changes(m_db); }
+
+QStringList SqliteConnection::tableNames()
+{
+    auto stmt = prepare(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+    QStringList names;
+    while (stmt->next())
+        names << stmt->value(0, FieldType::Text).toString();
+    return names;
+}
+
+int SqliteConnection::schemaVersion()
+{
+    auto stmt = prepare(QStringLiteral("PRAGMA user_version"));
+    return stmt->next() ? stmt->value(0, FieldType::Integer).toInt() : 0;
+}
+
+void SqliteConnection::setSchemaVersion(int version)
+{
+    execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+void SqliteConnection::flush() { execute(QStringLiteral("PRAGMA wal_checkpoint(FULL)")); }
+
+} // namespace platform

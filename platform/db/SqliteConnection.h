@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+struct sqlite3;
+
+namespace platform {
+
+// The store as one SQLite file. Dates are kept as ISO texts ("2026-12-15",
+// "2026-12-15 08:30:00.000") so that they sort and read plainly in the file.
+class SqliteConnection : public Connection
+{
+public:
+    // Creates the file when it is missing. Throws DatabaseError naming the file.
+    explicit SqliteConnection(const QString &path);
+    ~SqliteConnection() override;
+    SqliteConnection(const SqliteConnection &) = delete;
+    SqliteConnection &operator=(const SqliteConnection &) = delete;
+
+    std::unique_ptr<Statement> prepare(const QString &sql) override;
+    void execute(const QString &sql) override;
+    qint64 lastInsertId() const override;
+    int rowsAffected() const override;
+    QStringList tableNames() override;
+    int schemaVersion() override;
+    void setSchemaVersion(int version) override;
+    void flush() override;
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+};
+
+} // namespace platform

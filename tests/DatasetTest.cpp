@@ -1,0 +1,443 @@
+#include "platform/Errors.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/system/Locale.h"
+#include "tests/DbFixture.h"
+#include "tests/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+using namespace platform;
+
+namespace {
+
+class DatasetTest : public ::testing::Test, protected DbFixture
+{
+protected:
+    DatasetTest()
+        : parents(*db, QStringLiteral("TbParent"), QStringLiteral("parent.DB"), QStringLiteral("Name")),
+          parentSource(QStringLiteral("DbParent"), parents),
+          children(*db, QStringLiteral("TbChild"), QStringLiteral("Child.db"),
+                   QStringLiteral("ID_Parent;Number"))
+    {
+        children.setMasterSource(&parentSource, {QStringLiteral("ID_Parent")});
+    }
+
+    void addParent(const char *name, double area = 0)
+    {
+        parents.append();
+        parents.fieldByName(QStringLiteral("Name")).setValue(QString::fromUtf8(name));
+        if (area != 0)
+            parents.fieldByName(QStringLiteral("Area")).setValue(area);
+        parents.post();
+    }
+
+    void addChild(int number)
+    {
+        children.append();
+        children.fieldByName(QStringLiteral("Number")).setValue(number);
+        children.post();
+    }
+
+    QStringList names(Dataset &d)
+    {
+        QStringList list;
+        for (int i = 0; i < d.rowCount(); ++i)
+            list << d.rowValue(i, d.fieldByName(QStringLiteral("Name")).index()).toString();
+        return list;
+    }
+
+    QString current(Dataset &d) { return d.fieldByName(QStringLiteral("Name")).asString(); }
+
+    Table parents;
+    DataSource parentSource;
+    Table children;
+};
+
+} // namespace
+
+TEST_F(DatasetTest, MovesWithTheEngineFlags)
+{
+    parents.open();
+    EXPECT_TRUE(parents.bof());
+    EXPECT_TRUE(parents.eof());
+    EXPECT_EQ(parents.recordCount(), 0);
+    EXPECT_EQ(parents.recNo(), -1);
+    EXPECT_TRUE(parents.fieldByName(QStringLiteral("Name")).value().isNull());
+
+    for (const char *n : {"b", "c", "a"})
+        addParent(n);
+    EXPECT_EQ(names(parents), (QStringList{"a", "b", "c"}));
+
+    parents.first();
+    EXPECT_TRUE(parents.bof());
+    EXPECT_FALSE(parents.eof());
+    parents.next();
+    EXPECT_FALSE(parents.bof());
+    EXPECT_EQ(current(parents), "b");
+    parents.next();
+    parents.next(); // past the last row: only the flag moves
+    EXPECT_TRUE(parents.eof());
+    EXPECT_EQ(current(parents), "c");
+    parents.prior();
+    EXPECT_FALSE(parents.eof());
+    EXPECT_EQ(current(parents), "b");
+    parents.last();
+    EXPECT_TRUE(parents.eof());
+    parents.first();
+    parents.prior();
+    EXPECT_TRUE(parents.bof());
+    EXPECT_EQ(current(parents), "a");
+
+    // The usual walk visits every row once.
+    QStringList walked;
+    for (parents.first(); !parents.eof(); parents.next())
+        walked << current(parents);
+    EXPECT_EQ(walked, (QStringList{"a", "b", "c"}));
+}
+
+TEST_F(DatasetTest, PostsAreInTheFileAndSortedIntoPlace)
+{
+    parents.open();
+    addParent("m", 1.5);
+    addParent("z");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Parent")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Area FROM Parent WHERE Name = 'm'")).toDouble(), 1.5);
+    // Store-assigned keys count up and are read-only.
+    EXPECT_EQ(parents.fieldByName(QStringLiteral("ID_Parent")).asInteger(), 2);
+    parents.edit();
+    EXPECT_THROW(parents.fieldByName(QStringLiteral("ID_Parent")).setValue(7), DatabaseError);
+
+    // A renamed row moves to its place in the index and stays current.
+    parents.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("a"));
+    parents.post();
+    EXPECT_EQ(names(parents), (QStringList{"a", "m"}));
+    EXPECT_EQ(parents.recNo(), 0);
+    EXPECT_EQ(current(parents), "a");
+
+    // Empty texts and empty numbers read as "" and 0.
+    parents.append();
+    parents.fieldByName(QStringLiteral("Name")).setValue(QString());
+    parents.post();
+    const Field &area = parents.fieldByName(QStringLiteral("Area"));
+    EXPECT_TRUE(area.isNull());
+    EXPECT_EQ(area.asFloat(), 0.0);
+    EXPECT_EQ(parents.fieldByName(QStringLiteral("Name")).asString(), QString());
+}
+
+TEST_F(DatasetTest, EditCancelAndInsertOnAnEmptySet)
+{
+    parents.open();
+    parents.edit(); // nothing to edit: a new row
+    EXPECT_EQ(parents.state(), Dataset::State::Insert);
+    parents.cancel();
+    EXPECT_EQ(parents.rowCount(), 0);
+    EXPECT_TRUE(parents.eof());
+
+    addParent("a", 2);
+    parents.edit();
+    parents.fieldByName(QStringLiteral("Area")).setValue(9);
+    parents.cancel();
+    EXPECT_EQ(parents.fieldByName(QStringLiteral("Area")).asFloat(), 2.0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Area FROM Parent")).toDouble(), 2.0);
+
+    // Moving away posts a changed row and drops an untouched new one.
+    parents.edit();
+    parents.fieldByName(QStringLiteral("Area")).setValue(3);
+    parents.first();
+    EXPECT_EQ(parents.state(), Dataset::State::Browse);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Area FROM Parent")).toDouble(), 3.0);
+    parents.append();
+    parents.first();
+    EXPECT_EQ(parents.recordCount(), 1);
+}
+
+TEST_F(DatasetTest, DeleteLeavesTheCursorOnTheFollowingRow)
+{
+    parents.open();
+    for (const char *n : {"a", "b", "c"})
+        addParent(n);
+    parents.first();
+    parents.next();
+    parents.deleteRecord();
+    EXPECT_EQ(current(parents), "c");
+    parents.deleteRecord(); // the last one: back to the previous
+    EXPECT_EQ(current(parents), "a");
+    parents.deleteRecord();
+    EXPECT_TRUE(parents.isEmpty());
+    EXPECT_TRUE(parents.bof() && parents.eof());
+    EXPECT_THROW(parents.deleteRecord(), DatabaseError);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Parent")).toInt(), 0);
+}
+
+TEST_F(DatasetTest, EventsRunInOrderAndCanRefuse)
+{
+    parents.open();
+    QStringList events;
+    parents.beforeInsert = [&](Dataset &) { events << "beforeInsert"; };
+    parents.onNewRecord = [&](Dataset &d) {
+        events << "newRecord";
+        d.fieldByName(QStringLiteral("Area")).setValue(5);
+    };
+    parents.beforePost = [&](Dataset &) { events << "beforePost"; };
+    parents.afterPost = [&](Dataset &) { events << "afterPost"; };
+    parents.beforeDelete = [&](Dataset &) {
+        events << "beforeDelete";
+        throw DatabaseError(QStringLiteral("не можна"));
+    };
+    parents.append();
+    EXPECT_EQ(parents.fieldByName(QStringLiteral("Area")).asFloat(), 5.0);
+    EXPECT_FALSE(parents.isModified()); // defaults are not the user's change
+    parents.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("a"));
+    parents.post();
+    EXPECT_THROW(parents.deleteRecord(), DatabaseError);
+    EXPECT_EQ(events, (QStringList{"beforeInsert", "newRecord", "beforePost", "afterPost", "beforeDelete"}));
+    EXPECT_EQ(parents.recordCount(), 1);
+
+    // A failing new-record rule cancels the insert.
+    parents.onNewRecord = [](Dataset &) { throw DatabaseError(QStringLiteral("ні")); };
+    EXPECT_THROW(parents.append(), DatabaseError);
+    EXPECT_EQ(parents.state(), Dataset::State::Browse);
+    EXPECT_EQ(parents.rowCount(), 1);
+}
+
+TEST_F(DatasetTest, BadValuesAreRefusedNamingTheField)
+{
+    setDecimalSeparator(QLatin1Char(','));
+    parents.open();
+    addParent("a");
+    parents.edit();
+    struct Case { const char *field; QVariant value; const char *named; };
+    const Case cases[] = {
+        {"Name", QStringLiteral("занадто довгий"), "Name"},
+        {"Area", QStringLiteral("12.5"), "Area"},
+        {"Area", QStringLiteral("abc"), "Area"},
+        {"ID_Up", 1e12, "ID_Up"},
+        {"Day", QStringLiteral("31.02.2020"), "Day"},
+    };
+    for (const Case &c : cases) {
+        try {
+            parents.fieldByName(QString::fromLatin1(c.field)).setValue(c.value);
+            ADD_FAILURE() << "accepted " << c.field;
+        } catch (const DatabaseError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.named))) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("TbParent"))) << e.what();
+        }
+    }
+    EXPECT_EQ(parents.state(), Dataset::State::Edit);
+    EXPECT_FALSE(parents.isModified());
+    parents.fieldByName(QStringLiteral("Area")).setValue(QStringLiteral("12,5"));
+    parents.fieldByName(QStringLiteral("Day")).setValue(QStringLiteral(" "));
+    parents.post();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Area FROM Parent")).toDouble(), 12.5);
+
+    parents.close();
+    EXPECT_THROW(parents.post(), DatabaseError);
+    EXPECT_THROW(parents.append(), DatabaseError);
+    EXPECT_THROW(parents.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("x")), DatabaseError);
+}
+
+TEST_F(DatasetTest, LocateComparesWholeValuesWithoutCase)
+{
+    parents.open();
+    for (const char *n : {"Коваль", "Ковальчук", "Мороз"})
+        addParent(n);
+    parents.first();
+    EXPECT_TRUE(parents.locate(QStringLiteral("Name"), QStringLiteral("МОРОЗ")));
+    EXPECT_EQ(current(parents), "Мороз");
+    EXPECT_FALSE(parents.locate(QStringLiteral("Name"), QStringLiteral("Ковал")));
+    EXPECT_EQ(current(parents), "Мороз");
+    EXPECT_TRUE(parents.locate(QStringLiteral("Name"), QStringLiteral("коваль")));
+    EXPECT_EQ(current(parents), "Коваль");
+    EXPECT_TRUE(parents.locate(QStringLiteral("ID_Parent"), QStringLiteral("2")));
+    EXPECT_EQ(current(parents), "Ковальчук");
+    EXPECT_THROW(parents.locate(QStringLiteral("Nothing"), 1), DatabaseError);
+}
+
+TEST_F(DatasetTest, FiltersHideRowsAndRefuseNonsense)
+{
+    parents.open();
+    addParent("a");
+    parents.append();
+    parents.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("b"));
+    parents.fieldByName(QStringLiteral("ID_Up")).setValue(1);
+    parents.post();
+
+    parents.setFilter(QStringLiteral("ID_Up = Null"));
+    parents.setFiltered(true);
+    EXPECT_EQ(names(parents), QStringList{"a"});
+    parents.setFilter(QStringLiteral("ID_Up <> Null"));
+    EXPECT_EQ(names(parents), QStringList{"b"});
+
+    // A row that stops meeting the filter leaves the view on post, not the file.
+    parents.edit();
+    parents.fieldByName(QStringLiteral("ID_Up")).clear();
+    parents.post();
+    EXPECT_TRUE(parents.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Parent")).toInt(), 2);
+
+    try {
+        parents.setFilter(QStringLiteral("ID_Up = = 3"));
+        ADD_FAILURE() << "accepted";
+    } catch (const DatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ID_Up = = 3"))) << e.what();
+    }
+    EXPECT_EQ(parents.filter(), QStringLiteral("ID_Up <> Null"));
+    parents.setFiltered(false);
+    EXPECT_EQ(parents.recordCount(), 2);
+}
+
+TEST_F(DatasetTest, DetailsFollowTheirMaster)
+{
+    parents.open();
+    children.open();
+    EXPECT_TRUE(children.isEmpty()); // the master has no row
+
+    addParent("a");
+    addParent("b");
+    // A row added through the detail gets the master's key before its new-record rule.
+    QVariant linkSeen;
+    children.onNewRecord = [&](Dataset &d) { linkSeen = d.fieldByName(QStringLiteral("ID_Parent")).value(); };
+    addChild(2);
+    addChild(1);
+    EXPECT_EQ(linkSeen, QVariant(2));
+    EXPECT_EQ(children.recordCount(), 2);
+    EXPECT_EQ(children.fieldByName(QStringLiteral("Number")).asInteger(), 1); // sorted into place
+
+    parents.first();
+    EXPECT_TRUE(children.isEmpty());
+    addChild(7);
+    parents.last();
+    EXPECT_EQ(children.recordCount(), 2);
+
+    // A new master row has no key yet, so no details.
+    parents.append();
+    EXPECT_TRUE(children.isEmpty());
+    parents.cancel();
+    EXPECT_EQ(children.recordCount(), 2);
+
+    parents.close();
+    EXPECT_TRUE(children.isEmpty());
+}
+
+TEST_F(DatasetTest, RefreshKeepsTheRowAndSeesOtherWriters)
+{
+    parents.open();
+    for (const char *n : {"a", "b", "c"})
+        addParent(n);
+    parents.locate(QStringLiteral("Name"), QStringLiteral("b"));
+    parents.edit();
+    parents.fieldByName(QStringLiteral("Area")).setValue(4);
+
+    {
+        Database other(path, parentChildSchema());
+        other.connection().execute(QStringLiteral("INSERT INTO Parent (Name) VALUES ('0')"));
+    }
+    parents.refresh();
+    EXPECT_EQ(parents.state(), Dataset::State::Browse);
+    EXPECT_EQ(names(parents), (QStringList{"0", "a", "b", "c"}));
+    EXPECT_EQ(current(parents), "b");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Area FROM Parent WHERE Name = 'b'")).toDouble(), 4.0);
+
+    // A row removed elsewhere cannot be written back as if nothing happened.
+    {
+        Database other(path, parentChildSchema());
+        other.connection().execute(QStringLiteral("DELETE FROM Parent WHERE Name = 'b'"));
+    }
+    parents.edit();
+    parents.fieldByName(QStringLiteral("Area")).setValue(5);
+    EXPECT_THROW(parents.post(), DatabaseError);
+    parents.cancel();
+    parents.refresh();
+    EXPECT_EQ(names(parents), (QStringList{"0", "a", "c"}));
+}
+
+TEST_F(DatasetTest, CalculatedFieldsAreFilledOnRead)
+{
+    parents.addCalculatedField(QStringLiteral("Double"), FieldType::Float);
+    int calls = 0;
+    parents.onCalcFields = [&](Dataset &d) {
+        ++calls;
+        d.fieldByName(QStringLiteral("Double")).setValue(d.fieldByName(QStringLiteral("Area")).asFloat() * 2);
+    };
+    parents.open();
+    addParent("a", 1.5);
+    EXPECT_EQ(parents.fieldByName(QStringLiteral("Double")).asFloat(), 3.0);
+    parents.edit();
+    parents.fieldByName(QStringLiteral("Area")).setValue(4);
+    EXPECT_EQ(parents.fieldByName(QStringLiteral("Double")).asFloat(), 8.0);
+    EXPECT_THROW(parents.fieldByName(QStringLiteral("Double")).setValue(1), DatabaseError);
+    const int before = calls;
+    parents.fieldByName(QStringLiteral("Double")).value();
+    EXPECT_EQ(calls, before); // computed once per change, not per read
+}
+
+TEST_F(DatasetTest, QueriesTakeNamedParametersAndWriteOnlyWhenLive)
+{
+    parents.open();
+    for (const char *n : {"a", "b", "c"})
+        addParent(n);
+
+    Query query(*db, QStringLiteral("Q"));
+    query.setSql(QStringLiteral("Select *\nFrom Parent\nWhere ID_Parent >= :from\nOrder by Name desc"));
+    EXPECT_EQ(query.paramNames(), QStringList{"from"});
+    query.setParamValue(QStringLiteral("FROM"), 2);
+    query.open();
+    EXPECT_EQ(names(query), (QStringList{"c", "b"}));
+    EXPECT_THROW(query.edit(), DatabaseError); // not live
+
+    query.setRequestLive(true);
+    query.setSql(query.sql()); // closes; the parameter keeps its value
+    query.open();
+    query.last();
+    query.edit();
+    query.fieldByName(QStringLiteral("Area")).setValue(7);
+    query.post();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Area FROM Parent WHERE Name = 'b'")).toDouble(), 7.0);
+    query.append();
+    query.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("d"));
+    query.post();
+    EXPECT_EQ(query.fieldByName(QStringLiteral("ID_Parent")).asInteger(), 4);
+    EXPECT_EQ(names(query).last(), QStringLiteral("d")); // stays where it was put until reopened
+
+    // Computed columns come as they are.
+    query.setSql(QStringLiteral("Select Max( ID_Parent), '' From Parent"));
+    query.open();
+    EXPECT_EQ(query.field(0).asInteger(), 4);
+    EXPECT_EQ(query.field(1).asString(), QString());
+}
+
+TEST_F(DatasetTest, QueriesRefuseWhatTheStoreRefusesAndRunNothingElse)
+{
+    Query query(*db, QStringLiteral("Q"));
+    for (const char *sql : {"Select * From Nowhere", "Select * Form Parent", "",
+                            "Delete From Parent", "Select 1; Delete From Parent"}) {
+        query.setSql(QString::fromLatin1(sql));
+        EXPECT_THROW(query.open(), DatabaseError) << sql;
+        EXPECT_FALSE(query.isActive()) << sql;
+    }
+    parents.open();
+    addParent("a");
+    query.setSql(QStringLiteral("Delete From Parent"));
+    EXPECT_THROW(query.open(), DatabaseError);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Parent")).toInt(), 1);
+}
+
+TEST_F(DatasetTest, TellsGridsWhatChanged)
+{
+    parents.open();
+    QSignalSpy inserted(&parents, &Dataset::rowInserted);
+    QSignalSpy changed(&parents, &Dataset::rowChanged);
+    QSignalSpy removed(&parents, &Dataset::rowRemoved);
+    QSignalSpy moved(&parents, &Dataset::rowMoved);
+    addParent("b");
+    addParent("a");
+    parents.deleteRecord();
+    EXPECT_EQ(inserted.count(), 2);
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_GE(changed.count(), 2);
+    EXPECT_EQ(removed.count(), 1);
+}
