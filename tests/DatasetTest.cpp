@@ -441,3 +441,54 @@ TEST_F(DatasetTest, TellsGridsWhatChanged)
     EXPECT_GE(changed.count(), 2);
     EXPECT_EQ(removed.count(), 1);
 }
+
+TEST_F(DatasetTest, LargeRangesReadRowsAsTheyAreNeeded)
+{
+    // More rows than are read at open; names sort in the reverse of the keys.
+    db->connection().execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+        "INSERT INTO Parent (Name, Area) SELECT printf('n%04d', 1500 - i), i FROM n"));
+    parents.open();
+    ASSERT_EQ(parents.recordCount(), 1500);
+    EXPECT_EQ(current(parents), "n0000");
+    parents.moveTo(1000);
+    EXPECT_EQ(current(parents), "n1000");
+    EXPECT_EQ(parents.fieldByName(QStringLiteral("Area")).asFloat(), 500.0);
+    parents.last();
+    EXPECT_EQ(current(parents), "n1499");
+
+    EXPECT_TRUE(parents.locate(QStringLiteral("ID_Parent"), 1499));
+    EXPECT_EQ(current(parents), "n0001");
+    EXPECT_TRUE(parents.locate(QStringLiteral("Area"), 700));
+    EXPECT_EQ(current(parents), "n0800");
+
+    // Renamed to the front: written, and moved to its place.
+    parents.edit();
+    parents.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("a"));
+    parents.post();
+    EXPECT_EQ(parents.recNo(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Name FROM Parent WHERE Area = 700")).toString(), QStringLiteral("a"));
+
+    // A row removed by another writer before it was read reads empty; refresh drops it.
+    Table other(*db, QStringLiteral("Other"), QStringLiteral("Parent"), QStringLiteral("Name"));
+    other.open();
+    db->connection().execute(QStringLiteral("DELETE FROM Parent WHERE Name = 'n1200'"));
+    other.moveTo(1200);
+    EXPECT_EQ(current(other), QString());
+    other.refresh();
+    EXPECT_EQ(other.recordCount(), 1499);
+    other.moveTo(1200);
+    EXPECT_EQ(current(other), "n1201");
+
+    // A live query over the table reads the same way, in its own order.
+    Query query(*db, QStringLiteral("Q"));
+    query.setSql(QStringLiteral("Select * From Parent Order by Area desc"));
+    query.setRequestLive(true);
+    query.open();
+    ASSERT_EQ(query.recordCount(), 1499);
+    query.moveTo(1498);
+    EXPECT_EQ(query.fieldByName(QStringLiteral("Area")).asFloat(), 1.0);
+    query.deleteRecord();
+    EXPECT_EQ(query.recordCount(), 1498);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Parent")).toInt(), 1498);
+}

@@ -11,6 +11,10 @@ namespace platform {
 
 namespace {
 
+// Ranges longer than this are read key first; rows are then fetched this many at a time.
+constexpr std::size_t kLazyAbove = 512;
+constexpr int kBlock = 64;
+
 // The order SQLite's ORDER BY gives: empty first, then numbers, then texts.
 int compareValues(const QVariant &a, const QVariant &b)
 {
@@ -162,7 +166,60 @@ Row *Dataset::activeRow()
         return m_calcRow;
     if (m_current < 0 || m_current >= rowCount())
         return nullptr;
-    return &m_rows[std::size_t(m_current)];
+    return &loaded(m_current);
+}
+
+Row &Dataset::loaded(int row)
+{
+    Row &r = m_rows[std::size_t(row)];
+    if (!r.loaded())
+        loadBlock(row);
+    return r;
+}
+
+const std::vector<Row> &Dataset::allRows()
+{
+    for (int i = 0; i < rowCount(); ++i)
+        loaded(i);
+    return m_rows;
+}
+
+void Dataset::loadBlock(int row)
+{
+    if (!m_block)
+        m_block = m_database.connection().prepare(blockSql(kBlock));
+    const int begin = row - row % kBlock;
+    const int end = std::min(begin + kBlock, rowCount());
+    bindParameters(*m_block);
+    for (int j = 0; j < kBlock; ++j) {
+        const int i = begin + j;
+        m_block->bind(QStringLiteral("k%1").arg(j),
+                      i < end && !m_rows[std::size_t(i)].loaded() ? QVariant(m_rows[std::size_t(i)].key) : QVariant());
+    }
+    // The block's columns are the stored fields in field order, the key among them.
+    const std::size_t count = m_fields.size();
+    const int stored = fieldCount() - int(m_calculatedDefs.size());
+    while (m_block->next()) {
+        const qint64 key = m_block->value(m_keyField, FieldType::Variant).toLongLong();
+        for (int i = begin; i < end; ++i) {
+            Row &r = m_rows[std::size_t(i)];
+            if (r.key != key || r.loaded())
+                continue;
+            r.values.resize(count);
+            for (int f = 0; f < stored; ++f)
+                r.values[std::size_t(f)] = m_block->value(f, m_fields[std::size_t(f)]->type());
+            break;
+        }
+    }
+    m_block->reset();
+    // A row another writer removed since the keys were read stays, empty but for its key.
+    for (int i = begin; i < end; ++i) {
+        Row &r = m_rows[std::size_t(i)];
+        if (!r.loaded()) {
+            r.values.resize(count);
+            r.values[std::size_t(m_keyField)] = int(r.key);
+        }
+    }
 }
 
 // ---- opening and reading ----
@@ -177,7 +234,7 @@ void Dataset::open()
         loadRange();
     } catch (...) {
         m_rows.clear();
-        discardPrepared();
+        discardStatements();
         throw;
     }
     emit aboutToReset();
@@ -188,6 +245,14 @@ void Dataset::open()
     emit reset();
     emit stateChanged();
     notifyCurrent(true);
+}
+
+void Dataset::discardStatements()
+{
+    m_keyset.reset();
+    m_block.reset();
+    m_keysetRefused = false;
+    discardPrepared();
 }
 
 void Dataset::close()
@@ -201,7 +266,7 @@ void Dataset::close()
     m_modified = false;
     m_state = State::Inactive;
     m_filterExpression.reset();
-    discardPrepared();
+    discardStatements();
     emit reset();
     emit stateChanged();
     notifyCurrent(true);
@@ -229,9 +294,13 @@ void Dataset::loadRange()
     m_rangeValues = links;
     m_rangeHasRow = hasRow;
     m_rows.clear();
+    m_lazy = false;
     // A master without a row, or with an empty link, has no details: no need to ask the store.
     if (m_master && (!hasRow || std::any_of(links.begin(), links.end(),
                                                   [](const QVariant &v) { return v.isNull(); })))
+        return;
+
+    if (loadKeys())
         return;
 
     Statement &statement = rangeStatement(links);
@@ -244,9 +313,43 @@ void Dataset::loadRange()
             row.values[std::size_t(c.field)] = statement.value(c.column, m_fields[std::size_t(c.field)]->type());
         if (filtering && !matchesFilter(row))
             continue;
+        if (m_keyField >= 0)
+            row.key = row.values[std::size_t(m_keyField)].toLongLong();
         m_rows.push_back(std::move(row));
     }
     statement.reset();
+}
+
+// The register holds years of estimates; reading every column of every one at start would
+// keep the user waiting for rows nobody looks at.
+bool Dataset::loadKeys()
+{
+    if (m_master || m_filterExpression || m_keyField < 0 || m_keysetRefused)
+        return false;
+    if (!m_keyset) {
+        const QString sql = keysetSql();
+        if (sql.isEmpty())
+            return false;
+        try {
+            m_keyset = m_database.connection().prepare(sql);
+        } catch (const DatabaseError &) {
+            // SQL that cannot be wrapped is simply read whole.
+            m_keysetRefused = true;
+            return false;
+        }
+    }
+    bindParameters(*m_keyset);
+    std::vector<qint64> keys;
+    while (m_keyset->next())
+        keys.push_back(m_keyset->value(0, FieldType::Variant).toLongLong());
+    m_keyset->reset();
+    if (keys.size() <= kLazyAbove)
+        return false;
+    m_rows.resize(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        m_rows[i].key = keys[i];
+    m_lazy = true;
+    return true;
 }
 
 void Dataset::load()
@@ -380,6 +483,18 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, int option
     checkBrowseMode();
     const Field &f = fieldByName(fieldName);
     const QVariant wanted = (options & PartialKey) ? value : f.converted(value);
+    if (f.index() == m_keyField && !(options & PartialKey)) {
+        // Keys are known for every row, read or not.
+        for (int i = 0; i < rowCount(); ++i) {
+            if (!wanted.isNull() && m_rows[std::size_t(i)].key == wanted.toLongLong()) {
+                m_bof = m_eof = false;
+                setCurrent(i);
+                return true;
+            }
+        }
+        return false;
+    }
+    allRows();
     for (int i = 0; i < rowCount(); ++i) {
         Row &row = m_rows[std::size_t(i)];
         if (f.isCalculated())
@@ -397,7 +512,7 @@ QVariant Dataset::rowValue(int row, int field)
 {
     if (row < 0 || row >= rowCount() || field < 0 || field >= fieldCount())
         return {};
-    Row &r = m_rows[std::size_t(row)];
+    Row &r = loaded(row);
     if (m_fields[std::size_t(field)]->isCalculated())
         ensureCalculated(r);
     return r.values[std::size_t(field)];
@@ -551,7 +666,7 @@ void Dataset::edit()
     }
     if (!canModify())
         fail(QStringLiteral("набір даних лише для читання"));
-    m_saved = m_rows[std::size_t(m_current)];
+    m_saved = loaded(m_current);
     m_modified = false;
     setState(State::Edit);
 }
@@ -570,6 +685,7 @@ void Dataset::post()
         writeUpdate(row, m_saved);
 
     row.calculated = false;
+    row.key = m_keyField >= 0 ? row.values[std::size_t(m_keyField)].toLongLong() : -1;
     m_modified = false;
     m_saved = Row();
     m_state = State::Browse;
@@ -676,7 +792,7 @@ void Dataset::flush()
     m_database.connection().flush();
 }
 
-int Dataset::positionAfterPost(int row) const { return row; }
+int Dataset::positionAfterPost(int row) { return row; }
 
 int Dataset::compareRows(const Row &a, const Row &b, const std::vector<int> &fields) const
 {
@@ -690,11 +806,7 @@ int Dataset::compareRows(const Row &a, const Row &b, const std::vector<int> &fie
 
 // ---- writing ----
 
-qint64 Dataset::keyOf(const Row &row) const
-{
-    const QVariant &key = row.values[std::size_t(m_keyField)];
-    return key.isNull() ? -1 : key.toLongLong();
-}
+qint64 Dataset::keyOf(const Row &row) const { return row.key; }
 
 void Dataset::writeInsert(Row &row)
 {
@@ -755,7 +867,7 @@ void Dataset::writeDelete(const Row &row)
     const QString sql = QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = ?")
                             .arg(m_updateTable->name, m_fields[std::size_t(m_keyField)]->name());
     auto statement = m_database.connection().prepare(sql);
-    statement->bind(1, row.values[std::size_t(m_keyField)]);
+    statement->bind(1, row.key);
     statement->next();
 }
 

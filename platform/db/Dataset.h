@@ -28,10 +28,14 @@ class Database;
 class DataSource;
 class Statement;
 
+// A row of a large range may hold only its key until something reads it.
 struct Row
 {
-    std::vector<QVariant> values; // one per field, calculated fields last
+    std::vector<QVariant> values; // one per field, calculated fields last; empty until read
+    qint64 key = -1;              // the update table's key, when the dataset has one
     bool calculated = false;
+
+    bool loaded() const { return !values.empty(); }
 };
 
 class Dataset : public QObject
@@ -156,7 +160,13 @@ protected:
     // master) and returns it ready to step.
     virtual Statement &rangeStatement(const QVariantList &links) = 0;
     // The position where a posted row belongs; tables keep their index order.
-    virtual int positionAfterPost(int row) const;
+    virtual int positionAfterPost(int row);
+    // A range without a master may be read key first, its rows fetched as they are needed:
+    // the keys in order, and the rows whose keys are :k0 ... :k<count-1>, with the stored
+    // fields as columns in field order. Empty: the range is read whole.
+    virtual QString keysetSql() const { return {}; }
+    virtual QString blockSql(int count) const { Q_UNUSED(count); return {}; }
+    virtual void bindParameters(Statement &statement) { Q_UNUSED(statement); }
     // Link fields filled into a new row from the master's values.
     virtual QStringList linkFieldsForInsert() const { return {}; }
     virtual void discardPrepared() {}
@@ -169,7 +179,8 @@ protected:
     const QStringList &fieldNames() const { return m_fieldNames; }
     const QStringList &masterFields() const { return m_masterFields; }
     int compareRows(const Row &a, const Row &b, const std::vector<int> &fields) const;
-    const std::vector<Row> &rows() const { return m_rows; }
+    // Every row of the range, all of them read from the store.
+    const std::vector<Row> &allRows();
     [[noreturn]] void fail(const QString &message) const;
     void checkActive() const;
 
@@ -179,6 +190,10 @@ private:
 
     void load();
     void loadRange();
+    bool loadKeys();
+    void discardStatements();
+    Row &loaded(int row);
+    void loadBlock(int row);
     QVariantList masterValues(bool &hasRow) const;
     void masterChanged();
     void setCurrent(int row);
@@ -207,6 +222,10 @@ private:
 
     State m_state = State::Inactive;
     std::vector<Row> m_rows;
+    bool m_lazy = false;
+    bool m_keysetRefused = false;
+    std::unique_ptr<Statement> m_keyset;
+    std::unique_ptr<Statement> m_block;
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;

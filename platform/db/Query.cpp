@@ -132,3 +132,45 @@ Statement &Query::rangeStatement(const QVariantList &links)
 }
 
 } // namespace platform
+
+namespace platform {
+
+// Only a live query whose every column is a column of its table is read key first: its rows
+// can then be fetched from the table by key.
+QString Query::keysetSql() const
+{
+    if (!m_live || !updateTable())
+        return {};
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (!field(i).isCalculated() && !updateTable()->field(field(i).name()))
+            return {};
+    }
+    return QStringLiteral("SELECT \"%1\" FROM (%2)").arg(updateTable()->fields.first().name, m_sql);
+}
+
+QString Query::blockSql(int count) const
+{
+    QStringList columns;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (!field(i).isCalculated())
+            columns << QLatin1Char('"') + field(i).name() + QLatin1Char('"');
+    }
+    QStringList keys;
+    for (int i = 0; i < count; ++i)
+        keys << QStringLiteral(":k%1").arg(i);
+    return QStringLiteral("SELECT %1 FROM \"%2\" WHERE \"%3\" IN (%4)")
+        .arg(columns.join(QLatin1String(", ")), updateTable()->name,
+             updateTable()->fields.first().name, keys.join(QLatin1String(", ")));
+}
+
+// The block statement reads the table itself and has only the keys as parameters.
+void Query::bindParameters(Statement &statement)
+{
+    const QStringList present = statement.parameterNames();
+    for (const Param &p : m_params) {
+        if (present.contains(p.name, Qt::CaseInsensitive))
+            statement.bind(p.name, p.value);
+    }
+}
+
+} // namespace platform

@@ -32,6 +32,9 @@ protected:
     void prepareOpen() override;
     Statement &rangeStatement(const QVariantList &links) override;
     void discardPrepared() override { m_statement.reset(); }
+    QString keysetSql() const override;
+    QString blockSql(int count) const override;
+    void bindParameters(Statement &statement) override;
 
 private:
     struct Param

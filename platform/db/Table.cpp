@@ -58,10 +58,12 @@ void Table::prepareOpen()
     for (qsizetype i = 0; i < masterFields().size() && i < m_indexFields.size(); ++i)
         conditions << quoted(fieldByName(m_indexFields[i]).name()) + QStringLiteral(" = ?");
 
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QLatin1String(", ")), quoted(table->name));
+    m_columnList = selected.join(QLatin1String(", "));
+    m_orderList = order.join(QLatin1String(", "));
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(m_columnList, quoted(table->name));
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QLatin1String(" AND "));
-    sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", "));
+    sql += QStringLiteral(" ORDER BY ") + m_orderList;
     m_statement = database().connection().prepare(sql);
 }
 
@@ -72,15 +74,32 @@ Statement &Table::rangeStatement(const QVariantList &links)
     return *m_statement;
 }
 
-int Table::positionAfterPost(int row) const
+int Table::positionAfterPost(int row)
 {
-    const Row &posted = rows()[std::size_t(row)];
+    const std::vector<Row> &rows = allRows();
+    const Row &posted = rows[std::size_t(row)];
     int position = 0;
-    for (int i = 0; i < int(rows().size()); ++i) {
-        if (i != row && compareRows(rows()[std::size_t(i)], posted, m_order) < 0)
+    for (int i = 0; i < int(rows.size()); ++i) {
+        if (i != row && compareRows(rows[std::size_t(i)], posted, m_order) < 0)
             ++position;
     }
     return position;
+}
+
+QString Table::keysetSql() const
+{
+    return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+        .arg(quoted(updateTable()->fields.first().name), quoted(updateTable()->name), m_orderList);
+}
+
+QString Table::blockSql(int count) const
+{
+    QStringList keys;
+    for (int i = 0; i < count; ++i)
+        keys << QStringLiteral(":k%1").arg(i);
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+        .arg(m_columnList, quoted(updateTable()->name), quoted(updateTable()->fields.first().name),
+             keys.join(QLatin1String(", ")));
 }
 
 QStringList Table::linkFieldsForInsert() const { return m_indexFields.mid(0, masterFields().size()); }

@@ -25,7 +25,9 @@ public:
 protected:
     void prepareOpen() override;
     Statement &rangeStatement(const QVariantList &links) override;
-    int positionAfterPost(int row) const override;
+    int positionAfterPost(int row) override;
+    QString keysetSql() const override;
+    QString blockSql(int count) const override;
     QStringList linkFieldsForInsert() const override;
     void discardPrepared() override { m_statement.reset(); }
 
@@ -34,6 +36,8 @@ private:
     QStringList m_indexFields;
     std::unique_ptr<Statement> m_statement;
     std::vector<int> m_order; // index fields, then the key
+    QString m_columnList;     // the selected columns, quoted
+    QString m_orderList;
 };
 
 } // namespace platform
