@@ -116,3 +116,35 @@ TEST_F(DataModuleTest, TableNamesMatchWithoutLetterCase)
     EXPECT_EQ(dm.TbSrvNote.recordCount(), 1);
     EXPECT_EQ(dm.TbSrvNote.fieldByName(QStringLiteral("ValueFrom")).asFloat(), 0.0);
 }
+
+TEST_F(DataModuleTest, WholeCollectionFollowsTheTemplateLine)
+{
+    sql(QStringLiteral("INSERT INTO ServiceList (ID_ServiceList, ID_Service, Number, Small, \"Table\") "
+                       "VALUES (1, 1, 2, 'б', 'T1'), (2, 1, 1, 'б', 'T2'), (3, 1, 1, 'а', 'T3'), (4, 2, 1, 'а', 'T4')"));
+    dm.TbServiceList.open();
+    EXPECT_TRUE(dm.TbServiceList.isEmpty()); // no template line yet
+    EXPECT_EQ(dm.TbServiceList.findField(QStringLiteral("Table")), nullptr);
+    EXPECT_EQ(dm.TbServiceList.findField(QStringLiteral("ID_ServiceType")), nullptr);
+
+    sql(QStringLiteral("INSERT INTO ListService (Name) VALUES ('Шаблон')"));
+    dm.TbListService.refresh();
+    int afterScroll = 0;
+    dm.TbServiceList.afterScroll = [&](Dataset &) { ++afterScroll; };
+    dm.TbListServiceLnk.append();
+    EXPECT_EQ(dm.TbListServiceLnk.fieldByName(QStringLiteral("ID_ListService")).asInteger(), 1);
+    dm.TbListServiceLnk.fieldByName(QStringLiteral("ID_Service")).setValue(1);
+    dm.TbListServiceLnk.post();
+
+    // Ordered by Small, then Number; the collection is the line's.
+    QList<int> keys;
+    for (dm.TbServiceList.first(); !dm.TbServiceList.eof(); dm.TbServiceList.next())
+        keys << dm.TbServiceList.fieldByName(QStringLiteral("ID_ServiceList")).asInteger();
+    EXPECT_EQ(keys, (QList<int>{3, 2, 1}));
+    EXPECT_GT(afterScroll, 0);
+    EXPECT_THROW(dm.TbServiceList.edit(), DatabaseError);
+
+    dm.TbListServiceLnk.edit();
+    dm.TbListServiceLnk.fieldByName(QStringLiteral("ID_Service")).setValue(2);
+    dm.TbListServiceLnk.post();
+    EXPECT_EQ(dm.TbServiceList.recordCount(), 1);
+}

@@ -4,6 +4,7 @@
 
 #include "platform/db/Database.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>

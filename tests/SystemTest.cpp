@@ -2,6 +2,7 @@
 #include "platform/system/Cp1251.h"
 #include "platform/system/DateValue.h"
 #include "platform/system/Locale.h"
+#include "platform/system/NumberFormat.h"
 #include "tests/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,31 @@ TEST_F(LocaleTest, ShortDatesAlwaysCarryFourDigitYears)
 
     setShortDateFormat(QStringLiteral("M/d/yyyy"));
     EXPECT_EQ(formatShortDate(date), QStringLiteral("12/15/2026"));
+}
+
+TEST_F(LocaleTest, WritesRealsInGeneralFormAndByPatterns)
+{
+    setThousandSeparator(QLatin1Char(' '));
+    struct Case { const char *pattern; double value; const char *comma; };
+    const Case cases[] = {
+        {"", 1234.5, "1234,5"},          {"", 0.1, "0,1"},               {"", -2, "-2"},
+        {"", 1e15, "1E15"},              {"", 1.5e20, "1,5E20"},         {"", 0.00001, "0,00001"},
+        {"", 0.000001, "1E-6"},          {"", 1.0 / 3, "0,333333333333333"},
+        {"", 123456789012345.0, "123456789012345"},
+        {"0.00", 1234.5, "1234,50"},     {"0.00", 0.125, "0,13"},        {"0.00", -0.125, "-0,13"},
+        {"0.00", 2.675, "2,67"},         {"0.00", -0.001, "0,00"},       {"0.00", 0, "0,00"},
+        {"000", 7, "007"},               {"000", 1234, "1234"},          {"000", 2.5, "003"},
+        {"#,##0.00", 1234567.891, "1 234 567,89"},                       {"#.##", 0.5, ",5"},
+        {"0.##", 2, "2"},                {"0.0#", 2.345, "2,35"},        {"0;(0)", -3, "-3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " " + std::to_string(c.value));
+        setDecimalSeparator(QLatin1Char(','));
+        const QString comma = QString::fromUtf8(c.comma);
+        EXPECT_EQ(formatFloat(QString::fromLatin1(c.pattern), c.value), comma);
+        setDecimalSeparator(QLatin1Char('.'));
+        EXPECT_EQ(formatFloat(QString::fromLatin1(c.pattern), c.value), QString(comma).replace(QLatin1Char(','), QLatin1Char('.')));
+    }
 }
 
 TEST(DateValue, ConvertsBothWays)

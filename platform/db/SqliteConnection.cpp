@@ -248,16 +248,18 @@ SqliteConnection::SqliteConnection(const QString &path)
         throw DatabaseError(QStringLiteral("Не вдалося відкрити базу даних \"%1\": %2").arg(path, message));
     }
     sqlite3_extended_result_codes(m_db, 1);
-    try {
+    // A damaged file or one that is no database shows here, on the first read.
+    char *error = nullptr;
+    const char *setup =
         // A committed post must survive a crash of the program and of the machine.
-        execute(QStringLiteral("PRAGMA journal_mode=WAL"));
-        execute(QStringLiteral("PRAGMA synchronous=FULL"));
-        execute(QStringLiteral("PRAGMA foreign_keys=OFF"));
-        execute(QStringLiteral("PRAGMA busy_timeout=5000"));
-    } catch (...) {
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;"
+        "PRAGMA busy_timeout=5000; SELECT COUNT(*) FROM sqlite_master;";
+    if (sqlite3_exec(m_db, setup, nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error);
+        sqlite3_free(error);
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw;
+        throw DatabaseError(QStringLiteral("Не вдалося відкрити базу даних \"%1\": %2").arg(path, message));
     }
 }
 
