@@ -13,24 +13,6 @@ namespace platform {
 
 namespace {
 
-bool isNumberVariant(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-    case QMetaType::Short:
-    case QMetaType::Long:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::optional<int> readInteger(const QString &text)
 {
     bool ok = false;
@@ -91,7 +73,7 @@ int Field::asInteger() const
             conversionFailed(v, "цілим числом");
         return int(d);
     }
-    if (isNumberVariant(v))
+    if (holdsNumber(v))
         return v.toInt();
     if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
         return int(asFloat());
@@ -106,7 +88,7 @@ double Field::asFloat() const
     const QVariant v = value();
     if (v.isNull())
         return 0;
-    if (isNumberVariant(v))
+    if (holdsNumber(v))
         return v.toDouble();
     if (v.typeId() == QMetaType::QDate)
         return dateValue(v.toDate());
@@ -155,7 +137,7 @@ QString Field::textOf(const QVariant &v) const
 
 QString Field::displayTextOf(const QVariant &v) const
 {
-    if (!m_displayFormat.isEmpty() && isNumberVariant(v))
+    if (!m_displayFormat.isEmpty() && holdsNumber(v))
         return formatFloat(m_displayFormat, v.toDouble());
     return textOf(v);
 }
@@ -220,7 +202,7 @@ QVariant Field::converted(const QVariant &value) const
         double d = 0;
         if (typeId == QMetaType::QDate || typeId == QMetaType::QDateTime)
             d = typeId == QMetaType::QDate ? dateValue(value.toDate()) : dateTimeValue(value.toDateTime());
-        else if (isNumberVariant(value))
+        else if (holdsNumber(value))
             d = value.toDouble();
         else
             conversionFailed(value, "цілим числом");
@@ -242,7 +224,7 @@ QVariant Field::converted(const QVariant &value) const
             return dateValue(value.toDate());
         if (typeId == QMetaType::QDateTime)
             return dateTimeValue(value.toDateTime());
-        if (!isNumberVariant(value) || !std::isfinite(value.toDouble()))
+        if (!holdsNumber(value) || !std::isfinite(value.toDouble()))
             conversionFailed(value, "дійсним числом");
         return value.toDouble();
     }
@@ -253,7 +235,7 @@ QVariant Field::converted(const QVariant &value) const
             dt = naive(value.toDate(), QTime(0, 0));
         else if (typeId == QMetaType::QDateTime)
             dt = naive(value.toDateTime().date(), value.toDateTime().time());
-        else if (isNumberVariant(value))
+        else if (holdsNumber(value))
             dt = dateTimeFromValue(value.toDouble());
         else if (isText && value.toString().trimmed().isEmpty())
             return {};

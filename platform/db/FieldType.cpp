@@ -18,4 +18,22 @@ bool isNumeric(FieldType type)
 
 bool isTextual(FieldType type) { return type == FieldType::Text || type == FieldType::Memo; }
 
+bool holdsNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+    case QMetaType::Short:
+    case QMetaType::Long:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace platform {
 
@@ -38,5 +39,7 @@ struct TableDef
 
 bool isNumeric(FieldType type);
 bool isTextual(FieldType type);
+// Whether a value holds a number of any width (or a flag, which counts as 0 or 1).
+bool holdsNumber(const QVariant &value);
 
 } // namespace platform

@@ -84,14 +84,9 @@ enum class Kind { None, Number, Text, Moment };
 // decided per value rather than from the field's declared type.
 Kind kindOf(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    if (holdsNumber(value))
         return Kind::Number;
+    switch (value.typeId()) {
     case QMetaType::QString:
         return Kind::Text;
     case QMetaType::QDate:
