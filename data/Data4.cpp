@@ -120,6 +120,7 @@ TDM4::TDM4(const QString &workDir, QObject *parent)
     for (platform::Table *t : {&TsSrvCat, &TsSrvNote, &TsSrvParam})
         t->setMasterSource(&DsServiceLst, {id});
 
+    attachRecordRules();
     DM4 = this;
 }
 

@@ -32,7 +32,52 @@ public:
     const QString &workDir() const { return m_workDir; }
     platform::Database &database() { return m_database; }
 
+    // Named dataset access. A dataset name is "DM4." and a component name, in any letter
+    // case. Unknown names and fields give the defaults and raise nothing; errors of the store
+    // pass to the caller.
+    enum class Navigation { Next, Prior, Eof, Bof, First, Last };
+    void FillListFromQuery(const QString &sql, QStringList &list);
+    bool OpenQuerySQL(const QString &sql);
+    bool FilterDataset(const QString &name, const QString &filter);
+    int DatasetRecordCount(const QString &name);
+    bool NavigateDataset(const QString &name, Navigation operation);
+    QVariant GetDatasetValue(const QString &name, const QString &fieldName);
+    void SetDatasetValue(const QString &name, const QString &fieldName, const QVariant &value);
+    bool LocateDatasetRecord(const QString &name, const QString &fieldName, const QVariant &value);
+    // The table or query a dataset name stands for; null when it names none.
+    platform::Dataset *FindDataset(const QString &name) const;
+
+    // The number that the next rate row or estimate section gets.
+    int NextNumber = 0;
+
 private:
+    void attachRecordRules();
+    void assignNextKey(platform::Dataset &dataset, const char *table, const char *keyField);
+    static void deleteAll(platform::Dataset &detail);
+
+    // The record rules, named by dataset and event.
+    void TbServiceNewRecord(platform::Dataset &);
+    void TbServiceLstNewRecord(platform::Dataset &);
+    void TbServiceLnkNewRecord(platform::Dataset &);
+    void TbSrvTableBeforeInsert(platform::Dataset &);
+    void TbSrvTableNewRecord(platform::Dataset &);
+    void TbSrvParamNewRecord(platform::Dataset &);
+    void TbSrvNoteNewRecord(platform::Dataset &);
+    void TbSrvCatNewRecord(platform::Dataset &);
+    void TbTypeParameterNewRecord(platform::Dataset &);
+    void TbListServiceNewRecord(platform::Dataset &);
+    void TbListServiceBeforePost(platform::Dataset &);
+    void TbListServiceLnkNewRecord(platform::Dataset &);
+    void TbListServiceLnkBeforePost(platform::Dataset &);
+    void TbCostNewRecord(platform::Dataset &);
+    void TbCostCalcFields(platform::Dataset &);
+    void TbCostLnkBeforeInsert(platform::Dataset &);
+    void TbCostLnkNewRecord(platform::Dataset &);
+    void TbCostBeforeDelete(platform::Dataset &);
+    void TbCostLnkBeforeDelete(platform::Dataset &);
+    void TbListServiceBeforeDelete(platform::Dataset &);
+    void TbServiceLnkBeforeDelete(platform::Dataset &);
+
     QString m_workDir;
     platform::Database m_database;
     QList<platform::Dataset *> m_datasets;

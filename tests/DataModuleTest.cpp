@@ -1,27 +1,11 @@
-#include "data/Data4.h"
+#include "tests/DataModuleFixture.h"
 #include "platform/Errors.h"
 #include "tests/QtPrinters.h"
 
-#include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 using namespace platform;
 
-namespace {
-
-class DataModuleTest : public ::testing::Test
-{
-protected:
-    DataModuleTest() { dm.openDatasets({}); }
-
-    void sql(const QString &statement) { dm.database().connection().execute(statement); }
-
-    QTemporaryDir dir;
-    TDM4 dm{dir.path()};
-};
-
-} // namespace
+using DataModuleTest = DataModuleFixture;
 
 TEST_F(DataModuleTest, OpensMastersBeforeDetailsUnderTheirLogNames)
 {

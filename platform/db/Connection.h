@@ -68,4 +68,21 @@ private:
     bool m_done = false;
 };
 
+// A step inside whatever transaction is open (or a transaction of its own): released on
+// release(), undone when it goes out of scope without it. Steps nest.
+class Savepoint
+{
+public:
+    explicit Savepoint(Connection &connection);
+    ~Savepoint();
+    Savepoint(const Savepoint &) = delete;
+    Savepoint &operator=(const Savepoint &) = delete;
+    void release();
+    void rollback();
+
+private:
+    Connection &m_connection;
+    bool m_done = false;
+};
+
 } // namespace platform

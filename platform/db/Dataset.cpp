@@ -751,11 +751,20 @@ void Dataset::deleteRecord()
         fail(QStringLiteral("набір даних лише для читання"));
     if (m_state == State::Edit)
         cancel();
-    if (beforeDelete)
-        beforeDelete(*this);
 
+    // The row and everything its delete rule removes with it go together or not at all.
     const int gone = m_current;
-    writeDelete(m_rows[std::size_t(gone)]);
+    Savepoint step(m_database.connection());
+    try {
+        if (beforeDelete)
+            beforeDelete(*this);
+        writeDelete(m_rows[std::size_t(gone)]);
+        step.release();
+    } catch (...) {
+        step.rollback();
+        rereadDetails();
+        throw;
+    }
     emit rowAboutToBeRemoved(gone);
     m_rows.erase(m_rows.begin() + gone);
     emit rowRemoved(gone);
@@ -764,6 +773,23 @@ void Dataset::deleteRecord()
     notifyCurrent(true);
     if (afterDelete)
         afterDelete(*this);
+}
+
+// After an undone delete, details show again what the file holds, from their first row.
+void Dataset::rereadDetails()
+{
+    for (Dataset *detail : m_details) {
+        if (!detail->isActive())
+            continue;
+        if (detail->isEditing())
+            detail->cancel();
+        detail->load();
+        detail->m_current = detail->m_rows.empty() ? -1 : 0;
+        detail->m_bof = true;
+        detail->m_eof = detail->m_rows.empty();
+        emit detail->currentChanged(detail->m_current);
+        detail->rereadDetails();
+    }
 }
 
 void Dataset::refresh()

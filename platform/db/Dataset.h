@@ -95,6 +95,8 @@ public:
     void deleteRecord();
     // Posts a changed edit, cancels an unchanged one.
     void checkBrowseMode();
+    // Throws DatabaseError when the dataset is closed.
+    void checkActive() const;
 
     enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
     // The first row whose field equals the value becomes current; false leaves it as it is.
@@ -182,7 +184,6 @@ protected:
     // Every row of the range, all of them read from the store.
     const std::vector<Row> &allRows();
     [[noreturn]] void fail(const QString &message) const;
-    void checkActive() const;
 
 private:
     friend class Field;
@@ -196,6 +197,7 @@ private:
     void loadBlock(int row);
     QVariantList masterValues(bool &hasRow) const;
     void masterChanged();
+    void rereadDetails();
     void setCurrent(int row);
     void notifyCurrent(bool scrolled);
     void setState(State state);
