@@ -1,8 +1,393 @@
 #include "app/Fmain.h"
 
+#include "app/Support.h"
+#include "data/Data4.h"
+#include "estimates/EdCost.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/DbNavigator.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ErrorReport.h"
+#include "platform/widgets/HelpViewer.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TMain *Main = nullptr;
+
+namespace {
+
+// ORDER: the sort buttons lie over the register's indicator column and its first six columns,
+// in this order.
+struct SortButton
+{
+    const char *name;
+    const char *hint;
+    const char *order;
+};
+const SortButton kSortButtons[] = {
+    {"sbSortID", "Сортування по порядку створення", "Order By ID_Cost"},
+    {"sbSortNumber", "Сортування по номеру", "Order By Cost_Number"},
+    {"sbSortDate", "Сортування по даті", "Order By Cost_Date"},
+    {"sbSortName", "Сортування по замовнику", "Order By Cust_Name"},
+    {"sbSortAddress", "Сортування за адресою земельної ділянки", "Order By Address"},
+    {"sbSortArea", "Сортування за площею", "Order By Area"},
+    {"sbSortSum", "Сортування за сумою кошториса", "Order By Sum_Full"},
+};
+
+// The datasets the start-up opens, in its order: Save refreshes and then flushes them.
+QList<platform::Dataset *> savedDatasets(TDM4 &dm)
+{
+    return {&dm.TbService,   &dm.TbServiceLst,     &dm.TsServiceLst,    &dm.TbServiceLnk, &dm.TbSrvCat,
+            &dm.TsSrvCat,    &dm.TbSrvParam,       &dm.TsSrvParam,      &dm.TbSrvTable,   &dm.TbSrvNote,
+            &dm.TsSrvNote,   &dm.TbListService,    &dm.TbListServiceLnk, &dm.TbTypeParameter, &dm.TbCost,
+            &dm.TbCostLnk,   &dm.TbCostParam,      &dm.TbCostValue};
+}
+
+} // namespace
+
 TMain::TMain(QWidget *parent)
     : QMainWindow(parent)
 {
+    Main = this;
+    WorkDir = QDir::currentPath();
     setWindowTitle(QStringLiteral("Варнела 1.0.1.0 LT"));
-    resize(1000, 700);
+    HelpFile = QString(WorkDir + QStringLiteral("\\smeta.hlp")).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    resize(1024, 768);
+
+    buildToolBar();
+    buildMenus();
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_sortStrip = new QWidget(central);
+    m_sortStrip->setFixedHeight(11);
+    buildSortStrip(m_sortStrip);
+    layout->addWidget(m_sortStrip);
+    m_registerSplit = new QSplitter(Qt::Vertical, central);
+    m_registerSplit->setChildrenCollapsible(false);
+    layout->addWidget(m_registerSplit, 1);
+    setCentralWidget(central);
+
+    auto *status = statusBar();
+    const int widths[] = {100, 150, 150, 150};
+    for (int i = 0; i < 4; ++i) {
+        auto *panel = new QLabel(kSupportPanels[i], status);
+        panel->setAlignment(Qt::AlignCenter);
+        panel->setFixedWidth(widths[i]);
+        status->addWidget(panel);
+    }
+    auto *last = new QLabel(status);
+    last->setFixedWidth(50);
+    status->addWidget(last);
+
+    setCommand(QStringLiteral("nCostAppendClick"), [this] { nCostAppendClick(); });
+    setCommand(QStringLiteral("nCostEditClick"), [this] { nCostEditClick(); });
+    setCommand(QStringLiteral("nCostDeleteClick"), [this] { nCostDeleteClick(); });
+    setCommand(QStringLiteral("tbSaveClick"), [this] { tbSaveClick(); });
+    setCommand(QStringLiteral("N13Click"), [this] { N13Click(); });
 }
+
+TMain::~TMain()
+{
+    if (Main == this)
+        Main = nullptr;
+    delete m_card;
+}
+
+QAction *TMain::place(const QString &handler, const QString &text, const QKeySequence &shortcut)
+{
+    auto *action = new QAction(text, this);
+    action->setObjectName(handler);
+    action->setShortcut(shortcut);
+    Command &command = m_commands[handler];
+    action->setEnabled(bool(command.run));
+    command.actions << action;
+    connect(action, &QAction::triggered, this, [this, handler] {
+        const Command &c = m_commands[handler];
+        if (c.run)
+            platform::guarded(c.run);
+    });
+    return action;
+}
+
+void TMain::setCommand(const QString &handler, std::function<void()> run)
+{
+    Command &command = m_commands[handler];
+    command.run = std::move(run);
+    for (QAction *a : command.actions)
+        a->setEnabled(bool(command.run));
+}
+
+QList<QAction *> TMain::commandActions(const QString &handler) const { return m_commands.value(handler).actions; }
+
+void TMain::buildToolBar()
+{
+    QToolBar *bar = addToolBar(QStringLiteral("Команди"));
+    bar->setObjectName(QStringLiteral("ToolBar"));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(20, 20));
+    const auto tool = [&](const char *name, const char *handler, const char *hint, QStyle::StandardPixmap icon) {
+        QAction *a = place(QString::fromLatin1(handler), QString::fromUtf8(hint));
+        a->setToolTip(QString::fromUtf8(hint));
+        a->setIcon(style()->standardIcon(icon));
+        bar->addAction(a);
+        bar->widgetForAction(a)->setObjectName(QString::fromLatin1(name));
+    };
+    tool("tbDelete", "nCostDeleteClick", "Видалити", QStyle::SP_TrashIcon);
+    // The navigator needs the register's data source: it takes this place once the data exists.
+    m_navigatorAction = bar->addWidget(new QWidget(bar));
+    tool("tbNew", "nCostAppendClick", "Створити", QStyle::SP_FileIcon);
+    tool("tbEdit", "nCostEditClick", "Змінити", QStyle::SP_FileDialogDetailedView);
+    bar->addSeparator();
+    tool("tbFind", "N19Click", "Знайти ...", QStyle::SP_FileDialogContentsView);
+    tool("tbSave", "tbSaveClick", "Зберегти", QStyle::SP_DialogSaveButton);
+    tool("tbCalc", "nCalcClick", "Обчислити", QStyle::SP_BrowserReload);
+    tool("tbEditParam", "nEditParamClick", "Змінити параметри кошториса", QStyle::SP_FileDialogInfoView);
+    bar->addSeparator();
+    tool("tbPrint", "nPrintSmetaClick", "Друк кошторису", QStyle::SP_DialogYesButton);
+    tool("tbFROpen", "nFROpenClick", "Відкрити шаблон", QStyle::SP_DialogOpenButton);
+    tool("tbFREdit", "nFREditClick", "Змінити шаблон", QStyle::SP_FileDialogListView);
+    bar->addSeparator();
+    tool("tbListService", "nListServiceClick", "Збірники цін", QStyle::SP_DirIcon);
+    tool("tbListTemplate", "nListTemplateClick", "Шаблони кошторисів", QStyle::SP_FileDialogNewFolder);
+}
+
+void TMain::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    QMenu *cost = bar->addMenu(QStringLiteral("Кошторис"));
+    cost->addAction(place(QStringLiteral("nCostAppendClick"), QStringLiteral("Створити")));
+    cost->addAction(place(QStringLiteral("nCostEditClick"), QStringLiteral("Змінити")));
+    cost->addAction(place(QStringLiteral("nCostDeleteClick"), QStringLiteral("Видалити")));
+    QMenu *find = bar->addMenu(QStringLiteral("Пошук"));
+    find->addAction(place(QStringLiteral("N19Click"), QStringLiteral("Знайти ..."), QKeySequence(Qt::CTRL | Qt::Key_F)));
+    find->addAction(place(QStringLiteral("N20Click"), QStringLiteral("Продовжити"), QKeySequence(Qt::Key_F3)));
+    bar->addAction(place(QStringLiteral("nCalcClick"), QStringLiteral("Розрахунок")));
+    QMenu *lists = bar->addMenu(QStringLiteral("Списки"));
+    lists->addAction(place(QStringLiteral("nListServiceClick"), QStringLiteral("Збірники цін")));
+    lists->addAction(place(QStringLiteral("nListTemplateClick"), QStringLiteral("Шаблони")));
+    lists->addAction(place(QStringLiteral("N1Click"), QStringLiteral("Параметрів")));
+    QMenu *print = bar->addMenu(QStringLiteral("Друк"));
+    print->addAction(place(QStringLiteral("nPrintSmetaClick"), QStringLiteral("Кошториса"), QKeySequence(Qt::CTRL | Qt::Key_P)));
+    print->addSeparator();
+    print->addAction(place(QStringLiteral("nFROpenClick"), QStringLiteral("Відкрити"), QKeySequence(Qt::CTRL | Qt::Key_O)));
+    print->addAction(place(QStringLiteral("nFREditClick"), QStringLiteral("Змінити")));
+    print->addAction(place(QStringLiteral("nFRCreateClick"), QStringLiteral("Створити")));
+    bar->addAction(place(QStringLiteral("N13Click"), QStringLiteral("?"), QKeySequence(Qt::Key_F1)));
+
+    pMenuCost = new QMenu(this);
+    pMenuCost->setObjectName(QStringLiteral("pMenuCost"));
+    pMenuCost->addAction(place(QStringLiteral("nCostAppendClick"), QStringLiteral("Створити")));
+    pMenuCost->addAction(place(QStringLiteral("nCostEditClick"), QStringLiteral("Змінити")));
+    pMenuCost->addAction(place(QStringLiteral("nCostDeleteClick"), QStringLiteral("Видалити")));
+    pMenuCost->addSeparator();
+    pMenuCost->addAction(place(QStringLiteral("nEditParamClick"), QStringLiteral("Параметри")));
+    pMenuCost->addAction(place(QStringLiteral("nCalcClick"), QStringLiteral("Обчислити")));
+    pMenuCost->addAction(place(QStringLiteral("nPrintSmetaClick"), QStringLiteral("Перегляд")));
+
+    pMenuCostLnk = new QMenu(this);
+    pMenuCostLnk->setObjectName(QStringLiteral("pMenuCostLnk"));
+    pMenuCostLnk->addAction(place(QStringLiteral("N4Click"), QStringLiteral("Створити кошторис за шаблоном")));
+    pMenuCostLnk->addSeparator();
+    pMenuCostLnk->addAction(place(QStringLiteral("N5Click"), QStringLiteral("Додати розділ")));
+    pMenuCostLnk->addAction(place(QStringLiteral("N6Click"), QStringLiteral("Видалити розділ")));
+    pMenuCostLnk->addSeparator();
+    pMenuCostLnk->addAction(place(QStringLiteral("nEditParamClick"), QStringLiteral("Змінити параметри")));
+}
+
+void TMain::buildSortStrip(QWidget *strip)
+{
+    m_sortGroup = new QButtonGroup(this);
+    m_sortGroup->setExclusive(true);
+    for (const SortButton &b : kSortButtons) {
+        auto *button = new QToolButton(strip);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setToolTip(QString::fromUtf8(b.hint));
+        button->setCheckable(true);
+        button->setFixedHeight(11);
+        m_sortGroup->addButton(button);
+        m_sortButtons << button;
+        connect(button, &QToolButton::clicked, this, [this] { platform::guarded([this] { SortCost(); }); });
+    }
+    sortButton(QStringLiteral("sbSortDate"))->setChecked(true);
+    strip->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid palette(mid); background: palette(button); }"
+                                        "QToolButton:checked { background: palette(highlight); }"));
+}
+
+bool TMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show)
+        placeSortButtons();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QToolButton *TMain::sortButton(const QString &name) const
+{
+    for (QToolButton *b : m_sortButtons) {
+        if (b->objectName() == name)
+            return b;
+    }
+    return nullptr;
+}
+
+// Each button lies over the column it sorts, wherever the user has dragged that column's edge.
+void TMain::placeSortButtons()
+{
+    if (!DBGridCost)
+        return;
+    const QPoint origin = DBGridCost->viewport()->mapTo(this, QPoint(0, 0)) - m_sortStrip->mapTo(this, QPoint(0, 0));
+    const int indicator = DBGridCost->verticalHeader()->width();
+    m_sortButtons[0]->setGeometry(origin.x() - indicator, 0, indicator, 11);
+    QHeaderView *header = DBGridCost->horizontalHeader();
+    for (int i = 1; i < m_sortButtons.size(); ++i) {
+        const int column = i - 1;
+        m_sortButtons[i]->setGeometry(origin.x() + header->sectionViewportPosition(column) + 2, 0,
+                                      std::max(header->sectionSize(column) - 4, 4), 11);
+    }
+}
+
+void TMain::attachData(TDM4 &dm)
+{
+    m_dm = &dm;
+    auto *bar = findChild<QToolBar *>(QStringLiteral("ToolBar"));
+    auto *navigator = new platform::DbNavigator(dm.DbCost, bar);
+    bar->insertWidget(m_navigatorAction, navigator);
+    bar->removeAction(m_navigatorAction);
+
+    DBGridCost = new platform::DbGrid(dm.DbCost,
+                                      {{QStringLiteral("Cost_Number"), QStringLiteral("Номер"), 82},
+                                       {QStringLiteral("Cost_Date"), QStringLiteral("Дата"), 94},
+                                       {QStringLiteral("Cust_Name"), QStringLiteral("Замовник"), 305},
+                                       {QStringLiteral("Address"), QStringLiteral("Адреса земельної ділянки"), 292},
+                                       {QStringLiteral("Area"), QStringLiteral("Площа, кв.м"), 88},
+                                       {QStringLiteral("Sum"), QStringLiteral("Сума, грн."), 93}});
+    DBGridCost->setObjectName(QStringLiteral("DBGridCost"));
+    DBGridCostLnk = new platform::DbGrid(dm.DbCostLnk, {{QStringLiteral("Number"), QStringLiteral("Номер"), 50},
+                                                        {QStringLiteral("Name"), QStringLiteral("Назва разділу"), 380}});
+    DBGridCostLnk->setObjectName(QStringLiteral("DBGridCostLnk"));
+    DBGridCostParam = new platform::DbGrid(dm.DbCostParam, {{QStringLiteral("Number"), QStringLiteral("Номер"), 50},
+                                                            {QStringLiteral("Name"), QStringLiteral("Назва параметру"), 380},
+                                                            {QStringLiteral("PValue"), QStringLiteral("Значення")}});
+    DBGridCostParam->setObjectName(QStringLiteral("DBGridCostParam"));
+    DBGridCostValue = new platform::DbGrid(dm.DbCostValue,
+                                           {{QStringLiteral("Name"), QStringLiteral("Найменування значення"), 310},
+                                            {QStringLiteral("ID_TypeCalc"), QStringLiteral("Вид")},
+                                            {QStringLiteral("A"), QString()},
+                                            {QStringLiteral("ParamA"), QStringLiteral("Параметр")},
+                                            {QStringLiteral("DaysA"), QStringLiteral("Людино/дні")},
+                                            {QStringLiteral("B"), QString()},
+                                            {QStringLiteral("ParamB"), QStringLiteral("Параметр")},
+                                            {QStringLiteral("DaysB"), QStringLiteral("Людино/дні")},
+                                            {QStringLiteral("Formula"), QStringLiteral("Формула"), 130},
+                                            {QStringLiteral("Kof"), QStringLiteral("Коефіцієнт")}});
+    DBGridCostValue->setObjectName(QStringLiteral("DBGridCostValue"));
+
+    m_sectionSplit = new QSplitter(Qt::Horizontal);
+    m_sectionSplit->addWidget(DBGridCostLnk);
+    m_sectionSplit->addWidget(DBGridCostParam);
+    m_sectionSplit->setSizes({465, 540});
+    m_bottomSplit = new QSplitter(Qt::Vertical);
+    m_bottomSplit->addWidget(m_sectionSplit);
+    m_bottomSplit->addWidget(DBGridCostValue);
+    m_bottomSplit->setSizes({133, 120});
+    m_registerSplit->addWidget(DBGridCost);
+    m_registerSplit->addWidget(m_bottomSplit);
+    m_registerSplit->setStretchFactor(0, 1);
+    m_registerSplit->setSizes({400, 253});
+
+    for (auto [grid, menu] : {std::pair{DBGridCost, pMenuCost}, std::pair{DBGridCostLnk, pMenuCostLnk}}) {
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, menu,
+                [grid = grid, menu = menu](const QPoint &at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
+    }
+    connect(DBGridCost->horizontalHeader(), &QHeaderView::sectionResized, this, &TMain::placeSortButtons);
+    connect(DBGridCost->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TMain::placeSortButtons);
+    connect(m_registerSplit, &QSplitter::splitterMoved, this, &TMain::placeSortButtons);
+    DBGridCost->viewport()->installEventFilter(this);
+    DBGridCost->verticalHeader()->installEventFilter(this);
+    placeSortButtons();
+}
+
+void TMain::SortCost()
+{
+    platform::Dataset &cost = m_dm->TbCost;
+    const int id = cost.isActive() ? cost.fieldByName(QStringLiteral("ID_Cost")).asInteger() : 0;
+    QString order;
+    for (int i = 0; i < m_sortButtons.size(); ++i) {
+        if (m_sortButtons[i]->isChecked())
+            order = QString::fromLatin1(kSortButtons[i].order);
+    }
+    m_dm->TbCost.close();
+    m_dm->TbCost.setSql(QStringLiteral("Select * \nFrom Cost \n") + order);
+    m_dm->TbCost.open();
+    if (id > 0)
+        m_dm->TbCost.locate(QStringLiteral("ID_Cost"), id);
+}
+
+// Every change to the register is made in date order.
+void TMain::inDateOrder()
+{
+    QToolButton *date = sortButton(QStringLiteral("sbSortDate"));
+    if (!date->isChecked()) {
+        date->setChecked(true);
+        SortCost();
+    }
+}
+
+TNewCost &TMain::card()
+{
+    if (!m_card)
+        m_card = new TNewCost(*m_dm);
+    return *m_card;
+}
+
+void TMain::nCostAppendClick()
+{
+    inDateOrder();
+    TNewCost &c = card();
+    m_dm->TbCost.append();
+    c.showWithMode(QStringLiteral("New"));
+}
+
+void TMain::nCostEditClick()
+{
+    inDateOrder();
+    TNewCost &c = card();
+    m_dm->TbCost.edit();
+    c.showWithMode(QStringLiteral("Edit"));
+}
+
+void TMain::nCostDeleteClick()
+{
+    inDateOrder();
+    platform::Dataset &cost = m_dm->TbCost;
+    if (cost.isEmpty())
+        return;
+    const QString number = cost.fieldByName(QStringLiteral("Cost_Number")).asString();
+    if (platform::Dialogs::confirm(this, QStringLiteral("Бажаєте видалити кошторис - ") + number + QStringLiteral(" ?")))
+        cost.deleteRecord();
+}
+
+// Everything typed is posted, re-read and on disk: what users expect of "Зберегти".
+void TMain::tbSaveClick()
+{
+    const QList<platform::Dataset *> datasets = savedDatasets(*m_dm);
+    for (platform::Dataset *d : datasets)
+        d->refresh();
+    for (platform::Dataset *d : datasets)
+        d->flush();
+}
+
+void TMain::N13Click() { platform::HelpViewer::showTopic(HelpFile, QStringLiteral("Варнела")); }

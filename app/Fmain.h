@@ -1,12 +1,89 @@
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 
-// The main window: it carries the estimate register and every command of the program.
+#include <functional>
+
+class QAction;
+class QButtonGroup;
+class QMenu;
+class QSplitter;
+class QToolButton;
+class TDM4;
+class TNewCost;
+
+namespace platform {
+class DbGrid;
+class DbNavigator;
+} // namespace platform
+
+// The main window: the register of estimates with the sections, parameters and value lines of
+// the current one beneath it, and every command of the program.
 class TMain : public QMainWindow
 {
     Q_OBJECT
 
 public:
+    // Touches no dataset: the data module is created after the window.
     explicit TMain(QWidget *parent = nullptr);
+    ~TMain() override;
+
+    // Binds the grids and the navigator to the data module.
+    void attachData(TDM4 &dm);
+
+    void SortCost();
+    void nCostAppendClick();
+    void nCostEditClick();
+    void nCostDeleteClick();
+    void tbSaveClick();
+    void N13Click();
+
+    // Every menu item, tool button and context item of a command shares its state; the
+    // command is named by its handler ("nCalcClick").
+    QList<QAction *> commandActions(const QString &handler) const;
+    void setCommand(const QString &handler, std::function<void()> run);
+    QToolButton *sortButton(const QString &name) const;
+
+    QString WorkDir;
+    QString HelpFile;
+
+    platform::DbGrid *DBGridCost = nullptr;
+    platform::DbGrid *DBGridCostLnk = nullptr;
+    platform::DbGrid *DBGridCostParam = nullptr;
+    platform::DbGrid *DBGridCostValue = nullptr;
+    QMenu *pMenuCost = nullptr;
+    QMenu *pMenuCostLnk = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Command
+    {
+        std::function<void()> run;
+        QList<QAction *> actions;
+    };
+
+    QAction *place(const QString &handler, const QString &text, const QKeySequence &shortcut = {});
+    void buildMenus();
+    void buildToolBar();
+    void buildSortStrip(QWidget *strip);
+    void placeSortButtons();
+    void inDateOrder();
+    TNewCost &card();
+
+    TDM4 *m_dm = nullptr;
+    QHash<QString, Command> m_commands;
+    QButtonGroup *m_sortGroup = nullptr;
+    QList<QToolButton *> m_sortButtons;
+    QWidget *m_sortStrip = nullptr;
+    QSplitter *m_registerSplit = nullptr;
+    QSplitter *m_sectionSplit = nullptr;
+    QSplitter *m_bottomSplit = nullptr;
+    QAction *m_navigatorAction = nullptr;
+    TNewCost *m_card = nullptr;
 };
+
+// The single instance.
+extern TMain *Main;

@@ -1,23 +1,59 @@
+#include "app/FAbout.h"
 #include "app/Fmain.h"
+#include "app/WorkingFolder.h"
+#include "data/Data4.h"
 #include "platform/system/Locale.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ErrorReport.h"
 
-#include <QApplication>
 #include <QLibraryInfo>
+#include <QLockFile>
 #include <QTranslator>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    platform::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varnela"));
+    QApplication::setOrganizationName(QStringLiteral("Varnela"));
     platform::initLocaleFromSystem();
 
     // Qt's own buttons and dialogs speak Ukrainian, like the rest of the program.
     QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_uk"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qtTexts.load(QStringLiteral("qtbase_uk"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
-    TMain mainWindow;
-    mainWindow.show();
+    auto about = std::make_unique<TAbout>();
+    about->show();
+    about->FormActivate();
+    about->repaint();
+    if (about->StartFailed) {
+        about->CloseLog();
+        return 1;
+    }
+
+    // Two copies on one folder would each believe their own view of the register; the lock
+    // goes with the process, so a crash leaves none behind.
+    QLockFile lock(about->WorkDir + QStringLiteral("/smeta.lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        platform::Dialogs::error(nullptr, QStringLiteral("Ця робоча папка вже відкрита іншою копією програми Варнела:\n")
+                                              + about->WorkDir
+                                              + QStringLiteral("\nПерейдіть до неї або закрийте її і запустіть знову."));
+        about->CloseLog();
+        return 1;
+    }
+    completeWorkingFolder(about->WorkDir);
+
+    QApplication::setApplicationDisplayName(QStringLiteral("Варнела"));
+    TMain main;
+    TDM4 dm(about->WorkDir);
+    platform::guarded([&] {
+        dm.DataModuleCreate([&](const QString &line) { About->WriteLog(line); }, [&] { About->CloseLog(); });
+    });
+    main.attachData(dm);
+    about.reset();
+    main.showMaximized();
     return QApplication::exec();
 }

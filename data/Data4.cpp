@@ -156,3 +156,26 @@ void TDM4::openDatasets(const std::function<void(const QString &)> &beforeGroup)
             d->open();
     }
 }
+
+void TDM4::DataModuleCreate(const std::function<void(const QString &)> &writeLog,
+                            const std::function<void()> &closeLog)
+{
+    const auto finish = [&](bool started) {
+        writeLog(started ? QStringLiteral("Запуск программы успешно выполнен")
+                         : QStringLiteral("Запуск программы выполнен с ошибками"));
+        writeLog(QString());
+        closeLog();
+    };
+    try {
+        writeLog(QStringLiteral("Открытие баз данных:"));
+        openDatasets(writeLog);
+    } catch (...) {
+        // The status lines are written all the same; the opening's error is the one to tell.
+        try {
+            finish(false);
+        } catch (...) {
+        }
+        throw;
+    }
+    finish(true);
+}

@@ -26,6 +26,12 @@ public:
     // opened before stays open.
     void openDatasets(const std::function<void(const QString &)> &beforeGroup);
 
+    // The start-up's opening: writes "Открытие баз данных:", each group's name as it opens,
+    // the status line, an empty line, and closes the log, whatever happened; an error that
+    // stopped the opening is passed on after that.
+    void DataModuleCreate(const std::function<void(const QString &)> &writeLog,
+                          const std::function<void()> &closeLog);
+
     // Every table and query, in creation order.
     const QList<platform::Dataset *> &datasets() const { return m_datasets; }
 

@@ -1,12 +1,252 @@
 #include "app/Fmain.h"
+#include "data/Data4.h"
+#include "estimates/EdCost.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Locale.h"
+#include "platform/widgets/DateBox.h"
+#include "platform/widgets/DbEdit.h"
+#include "platform/widgets/DbGrid.h"
 #include "tests/QtPrinters.h"
+#include "tests/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
-TEST(MainWindow, ShowsTheProgramCaption)
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using platform::Dataset;
+
+namespace {
+
+class MainWindow : public ::testing::Test
 {
-    TMain window;
-    window.show();
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Варнела 1.0.1.0 LT"));
-    EXPECT_TRUE(window.isVisible());
+protected:
+    MainWindow()
+    {
+        platform::setClock([] { return QDateTime(QDate(2026, 12, 15), QTime(10, 30)); });
+        platform::setDecimalSeparator(QLatin1Char(','));
+        platform::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
+        QDir::setCurrent(dir.path());
+        main = std::make_unique<TMain>();
+        dm.DataModuleCreate([](const QString &) {}, [] {});
+        main->attachData(dm);
+        main->show();
+    }
+    ~MainWindow() override
+    {
+        main.reset();
+        QDir::setCurrent(m_previous);
+        platform::setClock({});
+    }
+
+    void sql(const QString &statement) { dm.database().connection().execute(statement); }
+    QVariant scalar(const QString &statement)
+    {
+        auto s = dm.database().connection().prepare(statement);
+        return s->next() ? s->value(0, platform::FieldType::Variant) : QVariant();
+    }
+    void run(const char *handler) { main->commandActions(QString::fromLatin1(handler)).first()->trigger(); }
+    void sortBy(const char *button) { main->sortButton(QString::fromLatin1(button))->click(); }
+    int currentId() { return dm.TbCost.fieldByName(QStringLiteral("ID_Cost")).asInteger(); }
+    QString text(const char *field) { return dm.TbCost.fieldByName(QString::fromLatin1(field)).asString(); }
+
+    // The card, as a person fills it: `fill` types, then "Зберегти" is pressed.
+    void cardUser(std::function<void(TNewCost &)> fill)
+    {
+        dialogs.users.push_back([fill](QDialog &d) { fill(static_cast<TNewCost &>(d)); });
+    }
+    static void type(TNewCost &card, const char *field, const QString &value)
+    {
+        auto *edit = card.findChild<platform::DbEdit *>(QString::fromLatin1(field));
+        edit->setText(value);
+        emit edit->textEdited(value);
+    }
+
+    QString m_previous = QDir::currentPath();
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    TDM4 dm{dir.path()};
+    std::unique_ptr<TMain> main;
+};
+
+} // namespace
+
+TEST_F(MainWindow, ShowsTheCaptionAndEveryCommandInItsPlaces)
+{
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Варнела 1.0.1.0 LT"));
+    EXPECT_TRUE(main->HelpFile.endsWith(QStringLiteral("/smeta.hlp")));
+    EXPECT_FALSE(main->HelpFile.contains(QLatin1Char('\\')));
+    struct Case { const char *handler; int places; bool enabled; };
+    const Case cases[] = {
+        {"nCostAppendClick", 3, true}, {"nCostDeleteClick", 3, true}, {"tbSaveClick", 1, true},
+        {"N13Click", 1, true},         {"nCalcClick", 3, false},      {"nEditParamClick", 3, false},
+        {"nPrintSmetaClick", 3, false}, {"N6Click", 1, false},        {"N1Click", 1, false},
+    };
+    for (const Case &c : cases) {
+        const QList<QAction *> actions = main->commandActions(QString::fromLatin1(c.handler));
+        EXPECT_EQ(actions.size(), c.places) << c.handler;
+        for (QAction *a : actions)
+            EXPECT_EQ(a->isEnabled(), c.enabled) << c.handler;
+    }
+    EXPECT_EQ(main->commandActions(QStringLiteral("N19Click")).last()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    EXPECT_TRUE(main->sortButton(QStringLiteral("sbSortDate"))->isChecked());
+    QAbstractItemModelTester tester(main->DBGridCost->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+}
+
+TEST_F(MainWindow, SortingKeepsTheCurrentEstimate)
+{
+    sql(QStringLiteral("INSERT INTO Cost (Cost_Number, Cost_Date, Cust_Name, Area) VALUES "
+                       "('1', '2026-01-05', 'Я', 5), ('2', '2026-01-04', 'Ю', 4), ('3', '2026-01-03', 'А', 3), "
+                       "('4', '2026-01-02', 'Б', 2), ('5', '2026-01-01', 'В', 1), ('6', '2025-01-01', 'Г', 6)"));
+    dm.TbCost.refresh();
+    dm.TbCost.moveTo(4);
+    const int fifth = currentId();
+    for (const char *button : {"sbSortName", "sbSortName", "sbSortArea", "sbSortID", "sbSortSum"}) {
+        sortBy(button);
+        EXPECT_EQ(currentId(), fifth) << button;
+        EXPECT_EQ(main->DBGridCost->currentIndex().row(), dm.TbCost.recNo()) << button;
+    }
+    sortBy("sbSortName");
+    EXPECT_EQ(text("Cust_Name"), QStringLiteral("Ю"));
+    dm.TbCost.first();
+    EXPECT_EQ(text("Cust_Name"), QStringLiteral("А"));
+}
+
+TEST_F(MainWindow, DeleteAsksInDateOrderAndCancelKeepsAll)
+{
+    sql(QStringLiteral("INSERT INTO Cost (Cost_Number, Cost_Date, Area) VALUES ('7/А', '2026-01-01', 9), ('8', '2026-02-01', 1)"));
+    dm.TbCost.refresh();
+    sortBy("sbSortArea");
+    dm.TbCost.first(); // "8", the smaller area
+    dialogs.answers = {false};
+    run("nCostDeleteClick");
+    EXPECT_TRUE(main->sortButton(QStringLiteral("sbSortDate"))->isChecked());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0], QStringLiteral("confirm: Бажаєте видалити кошторис - 8 ?"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Cost")).toInt(), 2);
+
+    run("nCostDeleteClick");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Cost")).toInt(), 1);
+    EXPECT_EQ(text("Cost_Number"), QStringLiteral("7/А"));
+
+    // On an empty register nothing is asked.
+    run("nCostDeleteClick");
+    dialogs.messages.clear();
+    run("nCostDeleteClick");
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(MainWindow, ANewEstimateIsCreatedThroughTheCard)
+{
+    cardUser([](TNewCost &card) {
+        EXPECT_EQ(card.windowTitle(), QStringLiteral("Створення кошторису"));
+        EXPECT_TRUE(card.pCost_Date->isChecked());
+        EXPECT_EQ(card.pCost_Date->date(), QDate(2026, 12, 15));
+        EXPECT_EQ(card.DBEdit1->text(), QStringLiteral("1"));
+        card.cbCust_Name->setEditText(QStringLiteral("Нове ТОВ \"Обрій\""));
+        card.cbAddress->setEditText(QStringLiteral("вул. Садова, 1"));
+        type(card, "Area", QStringLiteral("1250,5"));
+        type(card, "Sum_Full", QStringLiteral("1200"));
+        card.SpeedButton1->click();
+    });
+    sortBy("sbSortNumber");
+    run("nCostAppendClick");
+    EXPECT_TRUE(main->sortButton(QStringLiteral("sbSortDate"))->isChecked());
+    EXPECT_EQ(NewCost->Hint, QStringLiteral("Ok"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Cust_Name FROM Cost")).toString(), QStringLiteral("Нове ТОВ \"Обрій\""));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Area FROM Cost")).toDouble(), 1250.5);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Cost_Date FROM Cost")).toString(), QStringLiteral("2026-12-15"));
+    EXPECT_EQ(main->DBGridCost->model()->data(main->DBGridCost->model()->index(0, 5)).toString(), QStringLiteral("1200,00"));
+
+    // The next one is proposed the following number; cancelling leaves nothing.
+    cardUser([](TNewCost &card) {
+        EXPECT_EQ(card.DBEdit1->text(), QStringLiteral("2"));
+        type(card, "Area", QStringLiteral("5"));
+        card.SpeedButton2->click();
+    });
+    run("nCostAppendClick");
+    EXPECT_EQ(NewCost->Hint, QStringLiteral("Cancel"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Cost")).toInt(), 1);
+    EXPECT_EQ(dm.TbCost.state(), Dataset::State::Browse);
+}
+
+TEST_F(MainWindow, TheCardRefusesAMissingDateOrNumber)
+{
+    for (const char *number : {"15", "   "}) {
+        cardUser([number](TNewCost &card) {
+            type(card, "Cost_Number", QString::fromLatin1(number));
+            if (QLatin1String(number) == QLatin1String("15"))
+                card.pCost_Date->setChecked(false);
+            card.SpeedButton1->click();
+            EXPECT_TRUE(card.isVisible()); // still open, nothing written
+            card.SpeedButton2->click();
+        });
+        run("nCostAppendClick");
+        ASSERT_FALSE(dialogs.messages.isEmpty()) << number;
+        EXPECT_EQ(dialogs.messages.last(),
+                  QStringLiteral("error: Перед збереженням необхідно заповнити поля \"Номер\" та \"Дата\" !"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Cost")).toInt(), 0);
+    }
+}
+
+TEST_F(MainWindow, EditingAnEmptyRegisterStartsAnEstimate)
+{
+    cardUser([](TNewCost &card) {
+        EXPECT_EQ(card.windowTitle(), QStringLiteral("Зміна кошторису"));
+        EXPECT_EQ(card.DBEdit1->text(), QStringLiteral("1"));
+        card.SpeedButton1->click();
+    });
+    run("nCostEditClick");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Cost")).toInt(), 1);
+}
+
+TEST_F(MainWindow, ClosingTheCardOtherwiseUndoesItsChanges)
+{
+    sql(QStringLiteral("INSERT INTO Cost (Cost_Number, Cost_Date, Area) VALUES ('1', '2026-01-01', 10)"));
+    dm.TbCost.refresh();
+    cardUser([](TNewCost &card) {
+        type(card, "Area", QStringLiteral("99"));
+        card.close();
+    });
+    run("nCostEditClick");
+    EXPECT_EQ(NewCost->Hint, QStringLiteral("Cancel"));
+    EXPECT_EQ(dm.TbCost.fieldByName(QStringLiteral("Area")).asFloat(), 10.0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Area FROM Cost")).toDouble(), 10.0);
+}
+
+TEST_F(MainWindow, SavingTheCardSetsTheAreaParameters)
+{
+    sql(QStringLiteral("INSERT INTO TypeParameter (ID_TypeParameter, Name, ID_TypeValue) VALUES "
+                       "(1, 'м2', 8), (2, 'га', 9), (3, 'тис. га', 10), (4, 'масштаб', 5)"));
+    sql(QStringLiteral("INSERT INTO Cost (ID_Cost, Cost_Number, Cost_Date) VALUES (1, '1', '2026-01-01')"));
+    sql(QStringLiteral("INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number) VALUES (1, 1, 1), (2, 1, 2)"));
+    sql(QStringLiteral("INSERT INTO CostParam (ID_CostLnk, ID_TypeParameter, Number, PValue) VALUES "
+                       "(1, 1, 1, 0), (1, 2, 2, 0), (2, 3, 1, 0), (2, 4, 2, 500), (2, 99, 3, 7)"));
+    for (platform::Dataset *d : {static_cast<platform::Dataset *>(&dm.TbTypeParameter), static_cast<platform::Dataset *>(&dm.TbCost)})
+        d->refresh();
+    cardUser([](TNewCost &card) {
+        type(card, "Area", QStringLiteral("25000"));
+        card.SpeedButton1->click();
+    });
+    run("nCostEditClick");
+    const QString values = QStringLiteral("SELECT group_concat(PValue, ' ') FROM (SELECT PValue FROM CostParam ORDER BY ID_CostParam)");
+    EXPECT_EQ(scalar(values).toString(), QStringLiteral("25000.0 2.5 0.0025 500.0 7.0"));
+    EXPECT_EQ(dm.TbCostLnk.fieldByName(QStringLiteral("Number")).asInteger(), 2); // the last section stays current
+}
+
+TEST_F(MainWindow, SavePostsWhatIsTyped)
+{
+    sql(QStringLiteral("INSERT INTO Cost (Cost_Number, Cost_Date) VALUES ('1', '2026-01-01')"));
+    dm.TbCost.refresh();
+    dm.TbCost.edit();
+    dm.TbCost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Коваль"));
+    run("tbSaveClick");
+    EXPECT_EQ(dm.TbCost.state(), Dataset::State::Browse);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Cust_Name FROM Cost")).toString(), QStringLiteral("Коваль"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }

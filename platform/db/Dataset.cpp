@@ -606,6 +606,7 @@ void Dataset::checkBrowseMode()
 {
     checkActive();
     if (isEditing()) {
+        emit updateRecord();
         if (m_modified)
             post();
         else
@@ -676,6 +677,7 @@ void Dataset::post()
     checkActive();
     if (!isEditing())
         return;
+    emit updateRecord();
     if (beforePost)
         beforePost(*this);
     Row &row = m_rows[std::size_t(m_current)];
@@ -814,8 +816,21 @@ void Dataset::refresh()
 
 void Dataset::flush()
 {
-    checkActive();
+    checkBrowseMode();
     m_database.connection().flush();
+}
+
+QVariant Dataset::lookup(const QString &keyField, const QVariant &keyValue, const QString &resultField)
+{
+    checkActive();
+    const Field &key = fieldByName(keyField);
+    const Field &result = fieldByName(resultField);
+    const QVariant wanted = key.converted(keyValue);
+    for (int i = 0; i < rowCount(); ++i) {
+        if (!wanted.isNull() && compareValues(rowValue(i, key.index()), wanted) == 0)
+            return rowValue(i, result.index());
+    }
+    return {};
 }
 
 int Dataset::positionAfterPost(int row) { return row; }

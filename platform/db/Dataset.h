@@ -102,9 +102,13 @@ public:
     // The first row whose field equals the value becomes current; false leaves it as it is.
     bool locate(const QString &fieldName, const QVariant &value, int options = CaseInsensitive);
 
+    // The value of `resultField` in the first row whose `keyField` equals the value, without
+    // moving the cursor; null when there is none.
+    QVariant lookup(const QString &keyField, const QVariant &keyValue, const QString &resultField);
+
     // Re-reads the range, keeping the current row where it still exists.
     void refresh();
-    // Everything posted is in the database file.
+    // Ends a pending edit as a move would; then everything posted is in the database file.
     void flush();
 
     // The filter hides rows that do not meet it while filtering is on.
@@ -136,6 +140,8 @@ public:
     Row *activeRow();
 
 signals:
+    // Bound controls write what is typed into them: a post or a move is about to happen.
+    void updateRecord();
     void stateChanged();
     void aboutToReset();
     void reset();

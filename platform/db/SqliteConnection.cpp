@@ -263,6 +263,15 @@ SqliteConnection::SqliteConnection(const QString &path)
     }
 }
 
+int engineVersion()
+{
+    SqliteConnection memory(QStringLiteral(":memory:"));
+    auto statement = memory.prepare(QStringLiteral("SELECT sqlite_version()"));
+    if (!statement->next())
+        throw DatabaseError(QStringLiteral("База даних SQLite не відповідає"));
+    return sqlite3_libversion_number();
+}
+
 SqliteConnection::~SqliteConnection() { sqlite3_close(m_db); }
 
 std::unique_ptr<Statement> SqliteConnection::prepare(const QString &sql)

@@ -31,4 +31,8 @@ private:
     QString m_path;
 };
 
+// The store's version number (3040001 for 3.40.1) after checking that it answers a query.
+// Throws DatabaseError when it does not.
+int engineVersion();
+
 } // namespace platform

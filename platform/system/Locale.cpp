@@ -28,7 +28,10 @@ bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9
 
 void initLocaleFromSystem()
 {
-    const QLocale system = QLocale::system();
+    // A system that names no locale at all gets the conventions of the program's own users.
+    QLocale system = QLocale::system();
+    if (system.language() == QLocale::C)
+        system = QLocale(QLocale::Ukrainian, QLocale::Ukraine);
     const QString point = system.decimalPoint();
     setDecimalSeparator(point.size() == 1 ? point.at(0) : QLatin1Char('.'));
     const QString group = system.groupSeparator();

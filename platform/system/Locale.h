@@ -12,7 +12,8 @@
 
 namespace platform {
 
-// Reads the separators and the short date format from the system locale.
+// Reads the separators and the short date format from the system locale (Ukrainian ones when
+// the system sets no locale).
 void initLocaleFromSystem();
 
 QChar decimalSeparator();

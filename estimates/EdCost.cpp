@@ -1,0 +1,204 @@
+#include "estimates/EdCost.h"
+
+#include "data/Data4.h"
+#include "estimates/AreaParameters.h"
+#include "platform/system/Clock.h"
+#include "platform/widgets/DateBox.h"
+#include "platform/widgets/DbEdit.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ErrorReport.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TNewCost *NewCost = nullptr;
+
+namespace {
+
+QLabel *boldLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QComboBox *freeCombo(QWidget *parent)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setMaxVisibleItems(20);
+    return combo;
+}
+
+} // namespace
+
+TNewCost::TNewCost(TDM4 &dm, QWidget *parent)
+    : ModeForm(parent), m_dm(dm)
+{
+    setWindowTitle(QStringLiteral("Створення кошторису"));
+    setFixedSize(525, 517);
+    auto *main = new QVBoxLayout(this);
+
+    // The stamps, shown only.
+    auto *header = new QHBoxLayout;
+    for (const auto &[title, field] : {std::pair{"Дата створення", "Created"}, std::pair{"Дата зміни", "Edited"}}) {
+        auto *stamp = new platform::DbEdit(dm.DbCost, QString::fromLatin1(field), this);
+        stamp->setReadOnly(true);
+        stamp->setFrame(false);
+        stamp->setFocusPolicy(Qt::NoFocus);
+        stamp->setStyleSheet(QStringLiteral("background: rgb(232, 238, 247);"));
+        header->addWidget(boldLabel(QString::fromUtf8(title), this));
+        header->addWidget(stamp, 1);
+    }
+    main->addLayout(header);
+
+    auto *top = new QFormLayout;
+    cbCust_Name = freeCombo(this);
+    cbAddress = freeCombo(this);
+    cbAgreement = freeCombo(this);
+    pCost_Date = new platform::DateBox(this);
+    DBEdit1 = new platform::DbEdit(dm.DbCost, QStringLiteral("Cost_Number"), this);
+    top->addRow(boldLabel(QStringLiteral("Замовник"), this), cbCust_Name);
+    top->addRow(boldLabel(QStringLiteral("Адреса земельної ділянки"), this), cbAddress);
+    top->addRow(boldLabel(QStringLiteral("Вид робіт"), this), cbAgreement);
+    top->addRow(boldLabel(QStringLiteral("Дата"), this), pCost_Date);
+    top->addRow(boldLabel(QStringLiteral("Номер"), this), DBEdit1);
+    main->addLayout(top);
+
+    // The numbers on the left, the comments beside them.
+    auto *middle = new QHBoxLayout;
+    auto *numbers = new QFormLayout;
+    struct Row { const char *label; const char *field; bool indented; };
+    const Row rows[] = {
+        {"Площа, кв.м", "Area", false},           {"Періметр, м", "Perimetr", false},
+        {"Кількість ділянок", "CountObject", false}, {"Кількість точок", "CountPoint", false},
+        {"Сума за кошторисом", "Sum_Full", false},  {"Договірна ціна", "Sum_Real", false},
+        {"Сума до сплати", "Sum", false},          {"в т.ч. інші", "Sum_Other", true},
+        {"в т.ч. ПДВ", "PDV", true},
+    };
+    for (const Row &r : rows) {
+        auto *edit = new platform::DbEdit(dm.DbCost, QString::fromLatin1(r.field), this);
+        edit->setAlignment(Qt::AlignRight);
+        if (QLatin1String(r.field) == QLatin1String("Sum")) {
+            edit->setReadOnly(true);
+            edit->setFocusPolicy(Qt::NoFocus);
+        }
+        QString label = QString::fromUtf8(r.label);
+        if (r.indented)
+            label.prepend(QStringLiteral("    "));
+        numbers->addRow(boldLabel(label, this), edit);
+        m_edits << edit;
+    }
+    middle->addLayout(numbers, 3);
+    auto *notes = new QVBoxLayout;
+    notes->addWidget(boldLabel(QStringLiteral("Коментарі"), this));
+    DBMemo1 = new platform::DbMemo(dm.DbCost, QStringLiteral("Note"), this);
+    notes->addWidget(DBMemo1);
+    middle->addLayout(notes, 2);
+    main->addLayout(middle, 1);
+
+    auto *buttons = new QHBoxLayout;
+    SpeedButton1 = new QPushButton(QStringLiteral("Зберегти"), this);
+    SpeedButton2 = new QPushButton(QStringLiteral("Відмінити"), this);
+    SpeedButton1->setAutoDefault(false);
+    SpeedButton2->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(SpeedButton1);
+    buttons->addWidget(SpeedButton2);
+    main->addLayout(buttons);
+    main->addWidget(new QLabel(this)); // the status line
+
+    setTabOrder(cbCust_Name, cbAddress);
+    setTabOrder(cbAddress, cbAgreement);
+    setTabOrder(cbAgreement, pCost_Date);
+    setTabOrder(pCost_Date, DBEdit1);
+    setTabOrder(DBEdit1, m_edits.first());
+    for (int i = 1; i < m_edits.size(); ++i)
+        setTabOrder(m_edits[i - 1], m_edits[i]);
+    setTabOrder(m_edits.last(), DBMemo1);
+
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { platform::guarded([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { platform::guarded([this] { SpeedButton2Click(); }); });
+    NewCost = this;
+}
+
+void TNewCost::showEvent(QShowEvent *event)
+{
+    ModeForm::showEvent(event);
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    platform::guarded([this] { FormShow(); });
+}
+
+void TNewCost::FormShow()
+{
+    DBEdit1->setFocus();
+    if (Hint == QLatin1String("New"))
+        setWindowTitle(QStringLiteral("Створення кошторису"));
+    else if (Hint == QLatin1String("Edit"))
+        setWindowTitle(QStringLiteral("Зміна кошторису"));
+
+    const std::pair<QComboBox *, const char *> lists[] = {
+        {cbCust_Name, "Cust_Name"}, {cbAddress, "Address"}, {cbAgreement, "Agreement"}};
+    for (const auto &[combo, field] : lists) {
+        QStringList items;
+        m_dm.FillListFromQuery(QStringLiteral("Select %1, '' From Cost Order By %1").arg(QString::fromLatin1(field)), items);
+        combo->clear();
+        combo->addItems(items);
+        combo->setEditText(m_dm.TbCost.fieldByName(QString::fromLatin1(field)).asString());
+    }
+
+    const QDate date = m_dm.TbCost.fieldByName(QStringLiteral("Cost_Date")).asDate();
+    pCost_Date->setDate(date.isValid() ? date : platform::today());
+    pCost_Date->setChecked(date.isValid());
+}
+
+void TNewCost::SpeedButton1Click()
+{
+    // What is being typed goes into its field first.
+    for (platform::DbEdit *edit : m_edits)
+        edit->commit();
+    DBEdit1->commit();
+    DBMemo1->commit();
+
+    platform::Dataset &cost = m_dm.TbCost;
+    if (!pCost_Date->isChecked() || cost.fieldByName(QStringLiteral("Cost_Number")).asString().trimmed().isEmpty()) {
+        platform::Dialogs::error(this, QStringLiteral("Перед збереженням необхідно заповнити поля \"Номер\" та \"Дата\" !"));
+        return;
+    }
+    cost.edit();
+    cost.fieldByName(QStringLiteral("Cust_Name")).setValue(cbCust_Name->currentText());
+    cost.fieldByName(QStringLiteral("Address")).setValue(cbAddress->currentText());
+    cost.fieldByName(QStringLiteral("Agreement")).setValue(cbAgreement->currentText());
+    cost.fieldByName(QStringLiteral("Cost_Date")).setValue(pCost_Date->date());
+    cost.post();
+    UpdateAreaParameters(m_dm);
+    Hint = QStringLiteral("Ok");
+    accept();
+}
+
+void TNewCost::SpeedButton2Click()
+{
+    Hint = QStringLiteral("Cancel");
+    m_dm.TbCost.cancel();
+    ModeForm::reject();
+}
+
+// Closed any other way (the title bar, Escape): nothing of the card is kept.
+void TNewCost::reject()
+{
+    if (Hint != QLatin1String("Ok") && Hint != QLatin1String("Cancel")) {
+        platform::guarded([this] { m_dm.TbCost.cancel(); });
+        Hint = QStringLiteral("Cancel");
+    }
+    ModeForm::reject();
+}

@@ -1,0 +1,37 @@
+#include "platform/widgets/DateBox.h"
+
+#include "platform/system/Locale.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+
+namespace platform {
+
+DateBox::DateBox(QWidget *parent)
+    : QWidget(parent), m_check(new QCheckBox(this)), m_edit(new QDateEdit(this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(m_check);
+    layout->addWidget(m_edit, 1);
+    m_edit->setCalendarPopup(true);
+    m_edit->setDisplayFormat(shortDateFormat());
+    setFocusProxy(m_edit);
+    connect(m_check, &QCheckBox::toggled, m_edit, &QDateEdit::setEnabled);
+}
+
+QDate DateBox::date() const { return m_edit->date(); }
+
+void DateBox::setDate(const QDate &date) { m_edit->setDate(date); }
+
+bool DateBox::isChecked() const { return m_check->isChecked(); }
+
+void DateBox::setChecked(bool checked)
+{
+    m_check->setChecked(checked);
+    m_edit->setEnabled(checked);
+}
+
+} // namespace platform

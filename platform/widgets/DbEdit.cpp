@@ -1,0 +1,91 @@
+#include "platform/widgets/DbEdit.h"
+
+#include "platform/widgets/FieldLink.h"
+
+namespace platform {
+
+DbEdit::DbEdit(DataSource &source, const QString &fieldName, QWidget *parent)
+    : QLineEdit(parent), m_link(new FieldLink(source, fieldName, this))
+{
+    setObjectName(fieldName);
+    connect(m_link, &FieldLink::changed, this, [this] {
+        if (!m_link->isEditing())
+            m_typed = false; // cancelled or moved on: what was typed is gone with the edit
+        if (!m_typed)
+            setText(m_link->text());
+    });
+    connect(m_link, &FieldLink::commitRequested, this, &DbEdit::commit);
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        m_typed = true;
+        m_link->beginEdit();
+    });
+    connect(this, &QLineEdit::returnPressed, this, &DbEdit::commit);
+    setText(m_link->text());
+}
+
+bool DbEdit::commit()
+{
+    if (!m_typed)
+        return true;
+    m_typed = false;
+    const bool written = m_link->write(text());
+    if (!written)
+        m_typed = true; // keep what was typed, so the user can mend it
+    else
+        setText(m_link->text());
+    return written;
+}
+
+void DbEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    commit();
+}
+
+DbMemo::DbMemo(DataSource &source, const QString &fieldName, QWidget *parent)
+    : QPlainTextEdit(parent), m_link(new FieldLink(source, fieldName, this))
+{
+    setObjectName(fieldName);
+    connect(m_link, &FieldLink::changed, this, [this] {
+        if (!m_link->isEditing())
+            m_typed = false;
+        if (!m_typed)
+            show(m_link->text());
+    });
+    connect(m_link, &FieldLink::commitRequested, this, &DbMemo::commit);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_showing || isReadOnly())
+            return;
+        m_typed = true;
+        m_link->beginEdit();
+    });
+    show(m_link->text());
+}
+
+void DbMemo::show(const QString &text)
+{
+    if (text == toPlainText())
+        return;
+    m_showing = true;
+    setPlainText(text);
+    m_showing = false;
+}
+
+bool DbMemo::commit()
+{
+    if (!m_typed)
+        return true;
+    m_typed = false;
+    const bool written = m_link->write(toPlainText());
+    if (!written)
+        m_typed = true;
+    return written;
+}
+
+void DbMemo::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    commit();
+}
+
+} // namespace platform

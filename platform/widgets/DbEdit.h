@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace platform {
+
+class DataSource;
+class FieldLink;
+
+// A one-line edit of a field. What is typed goes into the field when the edit loses the focus,
+// on Enter, or on commit().
+class DbEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    DbEdit(DataSource &source, const QString &fieldName, QWidget *parent = nullptr);
+    bool commit();
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    FieldLink *m_link;
+    bool m_typed = false;
+};
+
+// A memo of a field, committed like DbEdit.
+class DbMemo : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    DbMemo(DataSource &source, const QString &fieldName, QWidget *parent = nullptr);
+    bool commit();
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void show(const QString &text);
+
+    FieldLink *m_link;
+    bool m_typed = false;
+    bool m_showing = false;
+};
+
+} // namespace platform

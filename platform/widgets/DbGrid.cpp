@@ -1,0 +1,108 @@
+#include "platform/widgets/DbGrid.h"
+
+#include "platform/db/DataSource.h"
+#include "platform/db/Dataset.h"
+#include "platform/widgets/DatasetModel.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ErrorReport.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace platform {
+
+DbGrid::DbGrid(DataSource &source, QList<GridColumn> columns, QWidget *parent)
+    : QTableView(parent), m_source(source), m_model(new DatasetModel(source.dataset(), columns, this))
+{
+    // While rows come and go the view moves its own cursor; that must not move the dataset's
+    // (it would post the very row being cancelled). Connected before the view connects.
+    const auto hold = [this] { m_following = true; };
+    const auto release = [this] {
+        m_following = false;
+        followDataset();
+    };
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, hold);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, hold);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeMoved, this, hold);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, hold);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, release);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, release);
+    connect(m_model, &QAbstractItemModel::rowsMoved, this, release);
+    connect(m_model, &QAbstractItemModel::modelReset, this, release);
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+    setAlternatingRowColors(true);
+    setWordWrap(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setMinimumSectionSize(fontMetrics().height() + 2);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setFixedWidth(14);
+    horizontalHeader()->setHighlightSections(false);
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].width > 0)
+            setColumnWidth(i, columns[i].width);
+    }
+
+    Dataset &dataset = source.dataset();
+    connect(&dataset, &Dataset::currentChanged, this, [this] { followDataset(); });
+    connect(&dataset, &Dataset::reset, this, [this] { followDataset(); });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (m_following || !current.isValid() || current.row() == m_source.dataset().recNo())
+            return;
+        // A row that cannot be left (its post was refused) keeps the cursor.
+        if (!guarded([&] { m_source.dataset().moveTo(current.row()); }))
+            followDataset();
+    });
+    followDataset();
+}
+
+void DbGrid::setReadOnly(bool readOnly)
+{
+    m_model->setReadOnly(readOnly);
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                   | QAbstractItemView::AnyKeyPressed);
+}
+
+void DbGrid::followDataset()
+{
+    const int row = m_source.dataset().recNo();
+    if (row == currentIndex().row() && row >= 0)
+        return;
+    m_following = true;
+    if (row < 0) {
+        selectionModel()->clearCurrentIndex();
+        clearSelection();
+    } else {
+        const int column = std::max(currentIndex().column(), 0);
+        const QModelIndex index = m_model->index(row, column);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(index);
+    }
+    m_following = false;
+}
+
+void DbGrid::keyPressEvent(QKeyEvent *event)
+{
+    Dataset &dataset = m_source.dataset();
+    const bool editable = editTriggers() != QAbstractItemView::NoEditTriggers && dataset.canModify();
+    if (editable && event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
+        if (!dataset.isEmpty() && Dialogs::confirm(this, QStringLiteral("Видалити запис?")))
+            guarded([&] { dataset.deleteRecord(); });
+        return;
+    }
+    if (editable && event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
+        guarded([&] { dataset.insert(); });
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && dataset.isEditing() && state() != QAbstractItemView::EditingState) {
+        guarded([&] { dataset.cancel(); });
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+} // namespace platform

@@ -1,0 +1,78 @@
+#include "platform/widgets/Dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace platform::Dialogs {
+
+namespace {
+
+DialogDriver *g_driver = nullptr;
+
+QWidget *owner(QWidget *parent) { return parent ? parent : QApplication::activeWindow(); }
+
+bool box(QWidget *parent, DialogDriver::Kind kind, const QString &text)
+{
+    if (g_driver)
+        return g_driver->message(kind, text);
+    QMessageBox box(owner(parent));
+    box.setText(text);
+    switch (kind) {
+    case DialogDriver::Kind::Error:
+        box.setWindowTitle(QStringLiteral("Помилка"));
+        box.setIcon(QMessageBox::Critical);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case DialogDriver::Kind::Warning:
+        box.setWindowTitle(QStringLiteral("Увага"));
+        box.setIcon(QMessageBox::Warning);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case DialogDriver::Kind::Confirm:
+        box.setWindowTitle(QStringLiteral("Підтвердження"));
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        break;
+    }
+    return box.exec() == QMessageBox::Ok;
+}
+
+} // namespace
+
+void error(QWidget *parent, const QString &text) { box(parent, DialogDriver::Kind::Error, text); }
+
+void warning(QWidget *parent, const QString &text) { box(parent, DialogDriver::Kind::Warning, text); }
+
+bool confirm(QWidget *parent, const QString &text) { return box(parent, DialogDriver::Kind::Confirm, text); }
+
+int showModal(QDialog &dialog)
+{
+    if (!g_driver)
+        return dialog.exec();
+    dialog.setResult(QDialog::Rejected);
+    dialog.show();
+    const int result = g_driver->modal(dialog);
+    dialog.hide();
+    return result;
+}
+
+QString openFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter)
+{
+    if (g_driver)
+        return g_driver->fileName(caption, filter, false);
+    return QFileDialog::getOpenFileName(owner(parent), caption, folder, filter);
+}
+
+QString saveFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter)
+{
+    if (g_driver)
+        return g_driver->fileName(caption, filter, true);
+    return QFileDialog::getSaveFileName(owner(parent), caption, folder, filter);
+}
+
+void setDriver(DialogDriver *driver) { g_driver = driver; }
+
+} // namespace platform::Dialogs

@@ -1,0 +1,45 @@
+#pragma once
+
+// Every message box, modal window and file dialog of the program passes through here, so that
+// tests can answer them in place of a person.
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+namespace platform {
+
+class DialogDriver
+{
+public:
+    enum class Kind { Error, Warning, Confirm };
+
+    virtual ~DialogDriver() = default;
+    // The answer to a message box: true for OK.
+    virtual bool message(Kind kind, const QString &text) = 0;
+    // Plays the user's part in a modal window, which is shown while this runs; returns the
+    // window's result.
+    virtual int modal(QDialog &dialog) = 0;
+    // An empty text for Cancel.
+    virtual QString fileName(const QString &caption, const QString &filter, bool save) = 0;
+};
+
+namespace Dialogs {
+
+// An error box with one OK button.
+void error(QWidget *parent, const QString &text);
+// A warning box with one OK button.
+void warning(QWidget *parent, const QString &text);
+// A confirmation box with OK and Cancel; true for OK.
+bool confirm(QWidget *parent, const QString &text);
+int showModal(QDialog &dialog);
+QString openFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);
+QString saveFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);
+
+// Null gives the real dialogs back.
+void setDriver(DialogDriver *driver);
+
+} // namespace Dialogs
+
+} // namespace platform

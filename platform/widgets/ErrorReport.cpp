@@ -1,0 +1,30 @@
+#include "platform/widgets/ErrorReport.h"
+
+#include "platform/widgets/Dialogs.h"
+
+namespace platform {
+
+void reportError(const std::exception &error) { Dialogs::error(nullptr, QString::fromUtf8(error.what())); }
+
+bool guarded(const std::function<void()> &command)
+{
+    try {
+        command();
+        return true;
+    } catch (const std::exception &e) {
+        reportError(e);
+        return false;
+    }
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        reportError(e);
+        return false;
+    }
+}
+
+} // namespace platform

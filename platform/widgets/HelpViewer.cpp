@@ -1,0 +1,106 @@
+#include "platform/widgets/HelpViewer.h"
+
+#include "platform/widgets/Dialogs.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QSplitter>
+#include <QTextBrowser>
+
+namespace platform {
+
+namespace {
+
+HelpViewer *g_viewer = nullptr;
+
+} // namespace
+
+HelpViewer *HelpViewer::instance() { return g_viewer; }
+
+HelpViewer::HelpViewer()
+    : m_list(new QListWidget), m_text(new QTextBrowser)
+{
+    setWindowTitle(QStringLiteral("Довідка — Варнела"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    auto *splitter = new QSplitter(this);
+    splitter->addWidget(m_list);
+    splitter->addWidget(m_text);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({220, 580});
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+    resize(860, 600);
+
+    m_text->setOpenLinks(false);
+    connect(m_text, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
+        if (url.scheme() == QLatin1String("topic"))
+            open(m_file.byId(url.path()));
+    });
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row < m_file.topics().size() && row != m_current)
+            open(&m_file.topics()[row]);
+    });
+}
+
+bool HelpViewer::load(const QString &path)
+{
+    HelpFile file = HelpFile::load(path);
+    if (!file.error().isEmpty()) {
+        Dialogs::error(nullptr, file.error());
+        return false;
+    }
+    m_path = path;
+    m_file = file;
+    m_current = -1;
+    m_list->clear();
+    for (const HelpTopic &t : m_file.topics())
+        m_list->addItem(t.title);
+    return true;
+}
+
+void HelpViewer::open(const HelpTopic *topic)
+{
+    if (!topic)
+        return;
+    m_current = int(topic - m_file.topics().data());
+    m_list->setCurrentRow(m_current);
+    m_text->setMarkdown(QStringLiteral("# ") + topic->title + QStringLiteral("\n\n") + topic->markdown);
+}
+
+const HelpTopic *HelpViewer::currentTopic() const
+{
+    return m_current >= 0 ? &m_file.topics()[m_current] : nullptr;
+}
+
+void HelpViewer::showTopic(const QString &path, const QString &id)
+{
+    showFound(path, [&](const HelpFile &f) { return f.byId(id); },
+              QStringLiteral("У файлі довідки немає розділу \"%1\"").arg(id));
+}
+
+void HelpViewer::showTopic(const QString &path, int number)
+{
+    showFound(path, [&](const HelpFile &f) { return f.byNumber(number); },
+              QStringLiteral("У файлі довідки немає розділу %1").arg(number));
+}
+
+void HelpViewer::showFound(const QString &path, const std::function<const HelpTopic *(const HelpFile &)> &find,
+                           const QString &missing)
+{
+    if (!g_viewer)
+        g_viewer = new HelpViewer;
+    if (!g_viewer->load(path))
+        return;
+    const HelpTopic *topic = find(g_viewer->m_file);
+    if (!topic) {
+        Dialogs::error(nullptr, missing);
+        return;
+    }
+    g_viewer->open(topic);
+    g_viewer->show();
+    g_viewer->raise();
+    g_viewer->activateWindow();
+}
+
+} // namespace platform

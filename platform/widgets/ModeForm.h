@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDialog>
+
+namespace platform {
+
+// A window shown modally under the mode word: the caller writes "New", "Edit" or "Select"
+// into Hint before showing it; the window leaves "Ok" or "Cancel" there when it closes.
+class ModeForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    using QDialog::QDialog;
+
+    QString Hint;
+
+    // Sets the mode word, shows the window modally and returns the word it left.
+    QString showWithMode(const QString &mode);
+};
+
+} // namespace platform

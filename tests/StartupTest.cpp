@@ -1,0 +1,110 @@
+#include "app/FAbout.h"
+#include "app/StartupChecks.h"
+#include "data/Data4.h"
+#include "platform/system/Cp1251.h"
+#include "platform/system/Locale.h"
+#include "tests/QtPrinters.h"
+#include "tests/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// Runs the start-up in a folder as the program entry does, and gives back the log's lines.
+class Startup : public ::testing::Test
+{
+protected:
+    ~Startup() override { QDir::setCurrent(m_previous); }
+
+    QStringList logLines(const QString &folder)
+    {
+        QFile log(folder + QStringLiteral("/smeta.log"));
+        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString text = platform::fromCp1251(log.readAll());
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+        QStringList lines = text.split(QStringLiteral("\r\n"));
+        lines.removeLast();
+        return lines;
+    }
+
+    QString m_previous = QDir::currentPath();
+    ScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST(StartupChecks, PathLengthAndCharacters)
+{
+    EXPECT_FALSE(startup::pathTooLong(QString(100, QLatin1Char('a'))));
+    EXPECT_TRUE(startup::pathTooLong(QString(101, QLatin1Char('a'))));
+    struct Case { const char *path; bool forbidden; };
+    const Case cases[] = {
+        {"/home/user/kosh", false}, {"/home/ґрунт", false},     {"/home/Їжак", true},
+        {"/home/їжак", true},       {"/home/Ірпінь", true},    {"/home/Єва", true},
+        {"/home/o'brien", true},    {"/home/Коростень", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(startup::pathHasForbiddenCharacters(QString::fromUtf8(c.path)), c.forbidden) << c.path;
+    EXPECT_EQ(startup::screenLine(QSize(1024, 768)), QStringLiteral("Экран 1024х768"));
+    EXPECT_EQ(startup::dateTimeLine(QDateTime(QDate(2026, 12, 15), QTime(0, 0))).size(),
+              platform::formatShortDate(QDate(2026, 12, 15)).size());
+}
+
+TEST_F(Startup, AGoodStartAppendsItsBlockOfTwentySixLines)
+{
+    QTemporaryDir dir;
+    QFile old(dir.filePath(QStringLiteral("smeta.log")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier\r\n");
+    old.close();
+    QDir::setCurrent(dir.path());
+
+    TAbout about;
+    about.FormActivate();
+    about.FormActivate(); // a later activation does nothing
+    ASSERT_FALSE(about.StartFailed);
+    TDM4 dm(about.WorkDir);
+    dm.DataModuleCreate([&](const QString &line) { about.WriteLog(line); }, [&] { about.CloseLog(); });
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+
+    const QStringList lines = logLines(dir.path());
+    ASSERT_EQ(lines.size(), 27);
+    EXPECT_EQ(lines[0], QStringLiteral("earlier"));
+    EXPECT_EQ(lines[1], QStringLiteral("!Варнела 1.0.1.0"));
+    EXPECT_FALSE(lines[3].contains(QStringLiteral("Windows")));
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("Экран ")));
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("Компьютер ")));
+    EXPECT_TRUE(lines[6].startsWith(QStringLiteral("BDE 3")));
+    EXPECT_EQ(lines[7], QStringLiteral("Путь ") + QDir::currentPath());
+    EXPECT_EQ(lines[8], QStringLiteral(" "));
+    EXPECT_EQ(lines[9], QStringLiteral("Открытие баз данных:"));
+    EXPECT_EQ(lines[10], QStringLiteral("Service"));
+    EXPECT_EQ(lines[23], QStringLiteral("CostValue"));
+    EXPECT_EQ(lines[24], QStringLiteral("Запуск программы успешно выполнен"));
+    EXPECT_EQ(lines[25], QString());
+    EXPECT_EQ(lines[26], QStringLiteral(" "));
+}
+
+TEST_F(Startup, AFolderThatFailsTwoChecksWarnsTwiceAndStops)
+{
+    QTemporaryDir base;
+    const QString name = QStringLiteral("Їжак");
+    const QString folder = base.path() + QLatin1Char('/') + name
+        + QString(101 - base.path().size() - 1 - name.size(), QLatin1Char('x'));
+    ASSERT_EQ(folder.size(), 101);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QDir::setCurrent(folder);
+
+    TAbout about;
+    about.FormActivate();
+    EXPECT_TRUE(about.StartFailed);
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("warning: Увага, довжина шляху до робочої папки")));
+    EXPECT_TRUE(dialogs.messages[1].startsWith(QStringLiteral("warning: Увага, найменування папки(ів) має недопустимі символі")));
+    about.CloseLog();
+    EXPECT_EQ(logLines(folder).size(), 9); // the environment block and the closing blank
+}
