@@ -53,7 +53,7 @@ private:
     void assignable(Expr &e, bool forLoop = false);
     bool isKnown(const QString &upper) const;
 
-    const HostNames &m_host;
+    HostNames m_host; // references into the Script, which outlives its resolver
     Program *m_program = nullptr;
     QHash<QString, int> m_globals;
     QHash<QString, int> m_readOnlyGlobals;
