@@ -3,10 +3,13 @@
 
 #include "data/Data4.h"
 #include "platform/Errors.h"
+#include "platform/script/Script.h"
 #include "platform/system/Locale.h"
+#include "reporting/frxOriLib.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTextStream>
 
 #include <functional>
@@ -20,7 +23,7 @@ QTextStream &out()
 }
 
 // Opens the working folder's data as the program does and counts the rows of every table.
-int check(TDM4 &dm)
+int check(TDM4 &dm, const QStringList &)
 {
     dm.openDatasets([](const QString &group) { out() << group << Qt::endl; });
     for (const platform::TableDef &table : dm.database().schema().tables) {
@@ -32,15 +35,41 @@ int check(TDM4 &dm)
     return 0;
 }
 
+// Runs a report script with the program's library over the folder's data; WriteLn goes to
+// stdout, an error to stderr as "FILE:line:col: message".
+int runScript(TDM4 &dm, const QStringList &args)
+{
+    if (args.size() != 1)
+        throw platform::Error(QStringLiteral("run-script needs one FILE"));
+    const QString path = args.first();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw platform::Error(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    const QString text = QString::fromUtf8(file.readAll());
+    dm.openDatasets({});
+    platform::script::Script script;
+    script.setOutput([](const QString &line) { out() << line << Qt::endl; });
+    try {
+        script.compile(text);
+        script.run();
+    } catch (const platform::ScriptError &e) {
+        out().flush();
+        QTextStream(stderr) << path << ':' << e.line() << ':' << e.column() << ": " << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
 struct Command
 {
     const char *name;
     const char *help;
-    std::function<int(TDM4 &)> run;
+    std::function<int(TDM4 &, const QStringList &)> run;
 };
 
 const Command kCommands[] = {
     {"check", "open the data of the current folder and count the rows of every table", check},
+    {"run-script", "FILE  run a report script with the program's functions; WriteLn to stdout", runScript},
 };
 
 int usage()
@@ -58,6 +87,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     platform::initLocaleFromSystem();
+    frxOriLibInitialization();
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return usage();
@@ -66,7 +96,7 @@ int main(int argc, char *argv[])
             continue;
         try {
             TDM4 dm(QDir::currentPath());
-            return c.run(dm);
+            return c.run(dm, args.mid(1));
         } catch (const std::exception &e) {
             out().flush();
             QTextStream(stderr) << "varnela-cli " << c.name << ": " << QString::fromUtf8(e.what()) << Qt::endl;

@@ -1,0 +1,123 @@
+#pragma once
+
+// The syntax tree the parser builds and the resolver annotates in place: names become
+// variable slots, constants become literals, and calls learn their callee.
+
+#include "platform/script/Token.h"
+#include "platform/script/Type.h"
+#include "platform/script/Value.h"
+
+#include <memory>
+#include <vector>
+
+namespace platform::script {
+
+struct Expr;
+struct Stmt;
+using ExprPtr = std::unique_ptr<Expr>;
+using StmtPtr = std::unique_ptr<Stmt>;
+
+enum class ExprKind {
+    Literal,
+    Name,    // an identifier the resolver has not bound yet
+    Var,     // a variable: scope and slot
+    Index,   // args[0][args[1]]: an array element or a character of a text
+    Call,    // callee and arguments in args
+    Unary,   // op args[0]
+    Binary,  // args[0] op args[1]
+    Set,     // [a, b..c]: args in pairs, the second null unless a range
+    Format,  // value:width[:decimals] in a WriteLn argument
+};
+
+enum class Scope { Global, Local };
+enum class Callee { None, Routine, Host, Builtin };
+
+struct Expr
+{
+    ExprKind kind;
+    int line = 0;
+    int column = 0;
+    int depth = 1; // of the subtree, capped by the parser
+    Value literal;
+    QString name; // upper case
+    Tok op = Tok::End;
+    std::vector<ExprPtr> args;
+    bool parens = false; // a call written with "(...)"
+
+    Scope scope = Scope::Global;
+    int slot = -1;
+    Callee callee = Callee::None;
+    int target = -1; // routine, host function or builtin index
+    const Type *type = nullptr; // Var and Index: what an assignment converts to; null for any
+};
+
+enum class StmtKind { Empty, Assign, Call, Block, If, Case, For, While, Repeat, Break, Continue, Exit, Raise, TryExcept, TryFinally };
+
+struct CaseArm
+{
+    std::vector<std::pair<ExprPtr, ExprPtr>> labels; // value, or range low..high
+    StmtPtr body;
+};
+
+struct Stmt
+{
+    StmtKind kind;
+    int line = 0;
+    int column = 0;
+    ExprPtr target;  // Assign, For: the variable
+    ExprPtr value;   // Assign, Call, If/While/Repeat/Case condition, For start, Raise, Exit
+    ExprPtr limit;   // For end
+    bool down = false; // For downto
+    std::vector<StmtPtr> body;     // Block, Repeat, Try; If then; For/While: one
+    std::vector<StmtPtr> elseBody; // If else, Case else, except or finally part
+    std::vector<CaseArm> arms;
+};
+
+enum class ParamMode { Value, Var, Const };
+
+struct Variable
+{
+    QString name; // upper case
+    QString spelling;
+    TypeRef type;
+    ExprPtr init; // globals: "= value"; constants: their value
+};
+
+struct Param
+{
+    QString name;
+    TypeRef type;
+    ParamMode mode = ParamMode::Value;
+};
+
+// A routine's heading, as scripts declare it and as hosts declare their functions.
+struct Signature
+{
+    QString name; // upper case
+    QString spelling;
+    std::vector<Param> params;
+    TypeRef result; // null for a procedure
+    int line = 0;
+    int column = 0;
+};
+
+struct Routine
+{
+    Signature sig;
+    std::vector<Variable> locals;
+    std::vector<StmtPtr> body;
+    // Frame layout: parameters, then locals, then Result.
+    int resultSlot = -1;
+    int slotCount = 0;
+};
+
+struct Program
+{
+    std::vector<Variable> constants;
+    std::vector<Variable> globals;
+    std::vector<std::unique_ptr<Routine>> routines;
+    std::vector<StmtPtr> main;
+    bool hasMain = false;
+};
+
+} // namespace platform::script

@@ -1,0 +1,503 @@
+#include "platform/script/Interpreter.h"
+
+#include "platform/script/Builtins.h"
+#include "platform/script/Operators.h"
+#include "platform/script/RuntimeErrors.h"
+
+#include <cmath>
+
+namespace platform::script {
+
+namespace {
+
+constexpr int kMaxDepth = 1000;
+// Native stack a script may use below the host's entry point; well under the usual 8 MB.
+constexpr std::ptrdiff_t kStackBudget = 2 * 1024 * 1024;
+
+[[noreturn]] void fail(const QString &message, int line, int column)
+{
+    throw ScriptError(message, line, column);
+}
+
+QString padded(const QString &text, qint64 width)
+{
+    return width > text.size() ? QString(qsizetype(std::min<qint64>(width, 1 << 20)) - text.size(), QLatin1Char(' ')) + text : text;
+}
+
+// Remembers the native stack position of the host's entry, for the recursion guard.
+struct Entry
+{
+    Entry(const char *&base) : m_base(base), m_outer(base != nullptr)
+    {
+        if (!m_outer)
+            base = reinterpret_cast<const char *>(__builtin_frame_address(0));
+    }
+    ~Entry()
+    {
+        if (!m_outer)
+            m_base = nullptr;
+    }
+    const char *&m_base;
+    bool m_outer;
+};
+
+} // namespace
+
+Interpreter::Interpreter(const Program &program, std::vector<Value> &globals, const std::vector<HostFunction> &hosts)
+    : m_program(program), m_globals(globals), m_hosts(hosts)
+{
+}
+
+void Interpreter::write(const QString &text)
+{
+    m_pendingLine += text;
+    const qsizetype newline = m_pendingLine.lastIndexOf(QLatin1Char('\n'));
+    if (newline < 0)
+        return;
+    if (m_output)
+        m_output(m_pendingLine.left(newline));
+    m_pendingLine.remove(0, newline + 1);
+}
+
+void Interpreter::initialiseGlobals(size_t hostSlots)
+{
+    Entry entry(m_stackBase);
+    size_t slot = hostSlots;
+    for (const auto *list : {&m_program.constants, &m_program.globals}) {
+        for (const Variable &v : *list) {
+            Value &target = m_globals[slot++];
+            target = v.init ? v.type->convert(eval(*v.init)) : v.type->initial();
+        }
+    }
+}
+
+void Interpreter::runMain()
+{
+    Entry entry(m_stackBase);
+    execList(m_program.main);
+}
+
+Value Interpreter::callRoutine(const Routine &routine, std::vector<Value> &args)
+{
+    Entry entry(m_stackBase);
+    const char *here = reinterpret_cast<const char *>(__builtin_frame_address(0));
+    if (m_depth >= kMaxDepth || m_stackBase - here > kStackBudget)
+        throw LimitError(QStringLiteral("Занадто глибока рекурсія"), routine.sig.line, routine.sig.column);
+
+    std::vector<Value> frame(size_t(routine.slotCount));
+    const std::vector<Param> &params = routine.sig.params;
+    for (size_t i = 0; i < params.size(); ++i)
+        frame[i] = params[i].type->convert(args[i]);
+    std::vector<Value> *outerLocals = m_locals;
+    const Routine *outerRoutine = m_routine;
+    m_locals = &frame;
+    m_routine = &routine;
+    ++m_depth;
+    struct Restore
+    {
+        Interpreter &in;
+        std::vector<Value> *locals;
+        const Routine *routine;
+        ~Restore()
+        {
+            in.m_locals = locals;
+            in.m_routine = routine;
+            --in.m_depth;
+        }
+    } restore{*this, outerLocals, outerRoutine};
+
+    size_t slot = params.size();
+    for (const Variable &v : routine.locals)
+        frame[slot++] = v.init ? v.type->convert(eval(*v.init)) : v.type->initial();
+    if (routine.resultSlot >= 0)
+        frame[size_t(routine.resultSlot)] = routine.sig.result->initial();
+    execList(routine.body);
+    for (size_t i = 0; i < params.size(); ++i)
+        if (params[i].mode == ParamMode::Var)
+            args[i] = std::move(frame[i]);
+    return routine.resultSlot >= 0 ? frame[size_t(routine.resultSlot)] : Value();
+}
+
+Value Interpreter::evaluate(const Expr &expr)
+{
+    Entry entry(m_stackBase);
+    if (!entry.m_outer) // from the host, not from a running script
+        m_steps = 0;
+    return eval(expr);
+}
+
+void Interpreter::step(const Stmt &s)
+{
+    if (++m_steps > m_stepLimit)
+        throw LimitError(QStringLiteral("Сценарій виконується занадто довго (перевищено %1 кроків)").arg(m_stepLimit), s.line, s.column);
+}
+
+Interpreter::Flow Interpreter::execList(const std::vector<StmtPtr> &list)
+{
+    for (const StmtPtr &s : list) {
+        const Flow f = exec(*s);
+        if (f != Flow::Normal)
+            return f;
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::exec(const Stmt &s)
+{
+    step(s);
+    try {
+        switch (s.kind) {
+        case StmtKind::Empty:
+            return Flow::Normal;
+        case StmtKind::Assign: {
+            const Expr &t = *s.target;
+            const Expr &v = *s.value;
+            // s := s + x grows the text in place instead of copying it every time.
+            if (t.kind == ExprKind::Var && v.kind == ExprKind::Binary && v.op == Tok::Plus
+                && v.args[0]->kind == ExprKind::Var && v.args[0]->slot == t.slot && v.args[0]->scope == t.scope
+                && slot(t).kind() == Value::Kind::Text) {
+                const Value right = eval(*v.args[1]);
+                Value &target = slot(t);
+                if (target.kind() == Value::Kind::Text && right.kind() == Value::Kind::Text) {
+                    target.appendText(right.text());
+                    return Flow::Normal;
+                }
+                assign(t, binaryOp(Tok::Plus, target, right));
+                return Flow::Normal;
+            }
+            assign(t, eval(v));
+            return Flow::Normal;
+        }
+        case StmtKind::Call:
+            eval(*s.value);
+            return Flow::Normal;
+        case StmtKind::Block:
+            return execList(s.body);
+        case StmtKind::If:
+            if (eval(*s.value).toBool())
+                return execList(s.body);
+            return execList(s.elseBody);
+        case StmtKind::Case:
+            return execCase(s);
+        case StmtKind::For:
+            return execFor(s);
+        case StmtKind::While:
+            while (eval(*s.value).toBool()) {
+                step(s);
+                const Flow f = execList(s.body);
+                if (f == Flow::Break)
+                    break;
+                if (f == Flow::Exit)
+                    return f;
+            }
+            return Flow::Normal;
+        case StmtKind::Repeat:
+            for (;;) {
+                step(s);
+                const Flow f = execList(s.body);
+                if (f == Flow::Break)
+                    break;
+                if (f == Flow::Exit)
+                    return f;
+                if (eval(*s.value).toBool())
+                    break;
+            }
+            return Flow::Normal;
+        case StmtKind::Break:
+            return Flow::Break;
+        case StmtKind::Continue:
+            return Flow::Continue;
+        case StmtKind::Exit:
+            if (s.value)
+                (*m_locals)[size_t(m_routine->resultSlot)] = m_routine->sig.result->convert(eval(*s.value));
+            return Flow::Exit;
+        case StmtKind::Raise:
+            if (!s.value && m_exceptionMessage.isNull())
+                fail(QStringLiteral("«raise» без винятку поза обробником"), s.line, s.column);
+            throw RaisedError(s.value ? eval(*s.value).toText() : m_exceptionMessage, s.line, s.column);
+        case StmtKind::TryExcept:
+        case StmtKind::TryFinally:
+            return execTry(s);
+        }
+    } catch (const ScriptError &e) {
+        if (e.line() > 0)
+            throw;
+        if (dynamic_cast<const LimitError *>(&e))
+            throw LimitError(e.message(), s.line, s.column);
+        fail(e.message(), s.line, s.column);
+    } catch (const platform::Error &e) {
+        fail(e.message(), s.line, s.column);
+    } catch (const std::bad_alloc &) {
+        fail(QStringLiteral("Недостатньо пам'яті"), s.line, s.column);
+    } catch (const std::length_error &) {
+        fail(QStringLiteral("Недостатньо пам'яті"), s.line, s.column);
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execFor(const Stmt &s)
+{
+    const Value start = eval(*s.value);
+    const Value limit = eval(*s.limit);
+    if (start.kind() != Value::Kind::Int || limit.kind() != Value::Kind::Int)
+        fail(QStringLiteral("Межі циклу «for» мають бути цілими"), s.line, s.column);
+    const qint64 from = start.integer(), to = limit.integer();
+    if (s.down ? from < to : from > to)
+        return Flow::Normal;
+    for (qint64 i = from;; s.down ? --i : ++i) {
+        assign(*s.target, Value(i));
+        const Flow f = execList(s.body);
+        if (f == Flow::Break)
+            break;
+        if (f == Flow::Exit)
+            return f;
+        if (i == to)
+            break;
+        step(s);
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execCase(const Stmt &s)
+{
+    const Value selector = eval(*s.value);
+    for (const CaseArm &arm : s.arms) {
+        for (const auto &[low, high] : arm.labels) {
+            const bool hit = high ? compare(selector, eval(*low)) >= 0 && compare(selector, eval(*high)) <= 0
+                                  : equals(selector, eval(*low));
+            if (hit)
+                return exec(*arm.body);
+        }
+    }
+    return execList(s.elseBody);
+}
+
+Interpreter::Flow Interpreter::execTry(const Stmt &s)
+{
+    if (s.kind == StmtKind::TryFinally) {
+        Flow f;
+        try {
+            f = execList(s.body);
+        } catch (const LimitError &) {
+            throw; // a runaway script does not get to run more code
+        } catch (...) {
+            execList(s.elseBody);
+            throw;
+        }
+        const Flow after = execList(s.elseBody);
+        return after != Flow::Normal ? after : f;
+    }
+    try {
+        return execList(s.body);
+    } catch (const LimitError &) {
+        throw;
+    } catch (const ScriptError &e) {
+        const QString outer = m_exceptionMessage;
+        m_exceptionMessage = e.message();
+        struct Restore
+        {
+            QString &message;
+            QString saved;
+            ~Restore() { message = saved; }
+        } restore{m_exceptionMessage, outer};
+        return execList(s.elseBody);
+    }
+}
+
+Value Interpreter::eval(const Expr &e)
+{
+    switch (e.kind) {
+    case ExprKind::Literal:
+        return e.literal;
+    case ExprKind::Var:
+        return slot(e);
+    case ExprKind::Binary: {
+        Value left = eval(*e.args[0]);
+        // and/or stop early, as Pascal's default short-circuit evaluation does.
+        if (left.kind() == Value::Kind::Bool) {
+            if (e.op == Tok::And && !left.flag())
+                return left;
+            if (e.op == Tok::Or && left.flag())
+                return left;
+        }
+        if (e.op == Tok::In) {
+            if (e.args[1]->kind != ExprKind::Set)
+                fail(QStringLiteral("Після «in» очікується множина [ … ]"), e.line, e.column);
+            return Value(inSet(left, *e.args[1]));
+        }
+        return binaryOp(e.op, left, eval(*e.args[1]));
+    }
+    case ExprKind::Unary:
+        return unaryOp(e.op, eval(*e.args[0]));
+    case ExprKind::Call:
+        return evalCall(e);
+    case ExprKind::Index:
+        return evalIndex(e);
+    case ExprKind::Set:
+        return evalSet(e);
+    case ExprKind::Format:
+        return evalFormat(e);
+    case ExprKind::Name:
+        break;
+    }
+    fail(QStringLiteral("Невідомий ідентифікатор «%1»").arg(e.name), e.line, e.column);
+}
+
+void Interpreter::evalArgs(const Expr &e, std::vector<Value> &args)
+{
+    args.reserve(e.args.size());
+    for (const ExprPtr &a : e.args)
+        args.push_back(eval(*a));
+}
+
+void Interpreter::writeBack(const Expr &e, const std::vector<Value> &args, unsigned varMask)
+{
+    for (size_t i = 0; i < args.size() && i < 32; ++i)
+        if ((varMask >> i) & 1)
+            assign(*e.args[i], args[i]);
+}
+
+Value Interpreter::evalCall(const Expr &e)
+{
+    std::vector<Value> args;
+    evalArgs(e, args);
+    switch (e.callee) {
+    case Callee::Routine: {
+        const Routine &r = *m_program.routines[size_t(e.target)];
+        unsigned mask = 0;
+        for (size_t i = 0; i < r.sig.params.size() && i < 32; ++i)
+            if (r.sig.params[i].mode == ParamMode::Var)
+                mask |= 1u << i;
+        Value result = callRoutine(r, args);
+        writeBack(e, args, mask);
+        return result;
+    }
+    case Callee::Host: {
+        const HostFunction &f = m_hosts[size_t(e.target)];
+        Value result = f.handler(f.sig.name, args);
+        return f.sig.result ? f.sig.result->convert(result) : Value();
+    }
+    case Callee::Builtin: {
+        const Builtin &b = builtin(e.target);
+        Value result = b.run(*this, args);
+        writeBack(e, args, b.varArgs);
+        return result;
+    }
+    case Callee::None:
+        break;
+    }
+    fail(QStringLiteral("Невідомий ідентифікатор «%1»").arg(e.name), e.line, e.column);
+}
+
+Value Interpreter::evalIndex(const Expr &e)
+{
+    const Value base = eval(*e.args[0]);
+    const qint64 i = eval(*e.args[1]).toInt();
+    if (base.kind() == Value::Kind::Text) {
+        if (i < 1 || i > base.text().size())
+            fail(QStringLiteral("Індекс %1 поза межами тексту").arg(i), e.line, e.column);
+        return Value(QString(base.text()[qsizetype(i - 1)]));
+    }
+    if (base.kind() != Value::Kind::Array)
+        fail(QStringLiteral("Індексувати можна лише масив або текст"), e.line, e.column);
+    const ArrayValue &a = *base.array();
+    if (i < a.low || i - a.low >= qint64(a.items.size()))
+        fail(QStringLiteral("Індекс %1 поза межами масиву").arg(i), e.line, e.column);
+    return a.items[size_t(i - a.low)];
+}
+
+bool Interpreter::inSet(const Value &v, const Expr &set)
+{
+    for (size_t i = 0; i < set.args.size(); i += 2) {
+        const Expr *high = set.args[i + 1].get();
+        const bool hit = high ? compare(v, eval(*set.args[i])) >= 0 && compare(v, eval(*high)) <= 0
+                              : equals(v, eval(*set.args[i]));
+        if (hit)
+            return true;
+    }
+    return false;
+}
+
+// A set literal used as a value is an open array: Format's arguments, StringReplace's flags.
+Value Interpreter::evalSet(const Expr &e)
+{
+    auto a = std::make_shared<ArrayValue>();
+    for (size_t i = 0; i < e.args.size(); i += 2) {
+        const Value low = eval(*e.args[i]);
+        if (!e.args[i + 1]) {
+            a->items.push_back(low);
+            continue;
+        }
+        const Value high = eval(*e.args[i + 1]);
+        if (low.kind() != Value::Kind::Int || high.kind() != Value::Kind::Int || high.integer() - low.integer() > 65535)
+            fail(QStringLiteral("Неправильний діапазон множини"), e.line, e.column);
+        for (qint64 n = low.integer(); n <= high.integer(); ++n)
+            a->items.emplace_back(n);
+    }
+    return Value(std::move(a));
+}
+
+// Pascal's write formats: value:width pads on the left, real:width:decimals fixes the decimals.
+Value Interpreter::evalFormat(const Expr &e)
+{
+    const Value v = eval(*e.args[0]);
+    const qint64 width = eval(*e.args[1]).toInt();
+    QString text;
+    if (e.args.size() > 2) {
+        const qint64 decimals = std::clamp<qint64>(eval(*e.args[2]).toInt(), 0, 30);
+        text = QString::number(v.toReal(), 'f', int(decimals));
+    } else {
+        text = v.kind() == Value::Kind::Bool ? (v.flag() ? QStringLiteral("TRUE") : QStringLiteral("FALSE")) : v.toText();
+    }
+    return Value(padded(text, width));
+}
+
+Value &Interpreter::lvalue(const Expr &e)
+{
+    if (e.kind == ExprKind::Var)
+        return slot(e);
+    // The index first: it may call code that resizes the array the element lives in.
+    const qint64 i = eval(*e.args[1]).toInt();
+    Value &base = lvalue(*e.args[0]);
+    if (base.kind() != Value::Kind::Array)
+        fail(QStringLiteral("Індексувати можна лише масив або текст"), e.line, e.column);
+    ArrayValue &a = *base.array();
+    if (i < a.low || i - a.low >= qint64(a.items.size()))
+        fail(QStringLiteral("Індекс %1 поза межами масиву").arg(i), e.line, e.column);
+    return a.items[size_t(i - a.low)];
+}
+
+void Interpreter::assign(const Expr &target, const Value &value)
+{
+    if (target.kind == ExprKind::Var) {
+        Value &s = slot(target);
+        if (target.type && target.type->kind != TypeKind::Variant)
+            s = target.type->convert(value);
+        else
+            s = value;
+        return;
+    }
+    // An element of an array, or a character of a text variable.
+    const qint64 i = eval(*target.args[1]).toInt();
+    const Value converted = target.type ? target.type->convert(value) : value;
+    Value &base = lvalue(*target.args[0]);
+    if (base.kind() == Value::Kind::Text) {
+        QString text = base.text();
+        if (i < 1 || i > text.size())
+            fail(QStringLiteral("Індекс %1 поза межами тексту").arg(i), target.line, target.column);
+        const QString c = converted.toText();
+        if (c.size() != 1)
+            fail(QStringLiteral("Символу можна присвоїти лише один символ"), target.line, target.column);
+        text[qsizetype(i - 1)] = c[0];
+        base = Value(text);
+        return;
+    }
+    if (base.kind() != Value::Kind::Array)
+        fail(QStringLiteral("Індексувати можна лише масив або текст"), target.line, target.column);
+    ArrayValue &a = *base.array();
+    if (i < a.low || i - a.low >= qint64(a.items.size()))
+        fail(QStringLiteral("Індекс %1 поза межами масиву").arg(i), target.line, target.column);
+    a.items[size_t(i - a.low)] = converted;
+}
+
+} // namespace platform::script

@@ -1,0 +1,280 @@
+#include "platform/script/Resolver.h"
+
+#include "platform/Errors.h"
+#include "platform/script/Builtins.h"
+#include "platform/script/HostFunction.h"
+
+namespace platform::script {
+
+namespace {
+
+[[noreturn]] void fail(const QString &message, int line, int column)
+{
+    throw ScriptError(message, line, column);
+}
+
+[[noreturn]] void unknown(const Expr &e)
+{
+    fail(QStringLiteral("Невідомий ідентифікатор «%1»").arg(e.name), e.line, e.column);
+}
+
+void checkCount(const Expr &e, size_t min, size_t max)
+{
+    if (e.args.size() < min || e.args.size() > max)
+        fail(QStringLiteral("Неправильна кількість аргументів «%1»: %2").arg(e.name).arg(e.args.size()), e.line, e.column);
+}
+
+} // namespace
+
+bool Resolver::isKnown(const QString &upper) const
+{
+    return m_globals.contains(upper) || m_routines.contains(upper) || m_host.constants.contains(upper)
+        || m_host.functionIndex.contains(upper);
+}
+
+void Resolver::declareGlobal(const Variable &v, bool readOnly)
+{
+    if (isKnown(v.name))
+        fail(QStringLiteral("Ідентифікатор «%1» уже оголошено").arg(v.spelling), 0, 0);
+    const int slot = int(m_globalTypes.size());
+    m_globals.insert(v.name, slot);
+    if (readOnly)
+        m_readOnlyGlobals.insert(v.name, slot);
+    m_globalTypes.push_back(v.type.get());
+}
+
+void Resolver::resolveProgram(Program &program)
+{
+    m_program = &program;
+    m_globals = m_host.variables;
+    m_globalTypes = m_host.variableTypes;
+    // Initialisers may name only what was declared before them.
+    for (Variable &c : program.constants) {
+        expression(*c.init);
+        declareGlobal(c, true);
+    }
+    for (Variable &v : program.globals) {
+        if (v.init)
+            expression(*v.init);
+        declareGlobal(v, false);
+    }
+    // Routines may call each other in any order.
+    for (size_t i = 0; i < program.routines.size(); ++i) {
+        const Signature &sig = program.routines[i]->sig;
+        if (isKnown(sig.name))
+            fail(QStringLiteral("Ідентифікатор «%1» уже оголошено").arg(sig.spelling), sig.line, sig.column);
+        m_routines.insert(sig.name, int(i));
+    }
+    for (auto &routine : program.routines) {
+        m_routine = routine.get();
+        m_locals.clear();
+        int slot = 0;
+        for (const Param &p : routine->sig.params)
+            m_locals.insert(p.name, {slot++, p.type.get(), p.mode == ParamMode::Const});
+        for (Variable &v : routine->locals) {
+            if (v.init)
+                expression(*v.init);
+            m_locals.insert(v.name, {slot++, v.type.get(), false});
+        }
+        if (routine->sig.result) {
+            routine->resultSlot = slot++;
+            m_locals.insert(QStringLiteral("RESULT"), {routine->resultSlot, routine->sig.result.get(), false});
+        }
+        routine->slotCount = slot;
+        statements(routine->body);
+    }
+    m_routine = nullptr;
+    m_locals.clear();
+    statements(program.main);
+}
+
+void Resolver::resolveExpression(Expr &expr)
+{
+    m_routine = nullptr;
+    m_locals.clear();
+    expression(expr);
+}
+
+void Resolver::statements(std::vector<StmtPtr> &list)
+{
+    for (StmtPtr &s : list)
+        statement(*s);
+}
+
+void Resolver::statement(Stmt &s)
+{
+    switch (s.kind) {
+    case StmtKind::Empty:
+        return;
+    case StmtKind::Assign:
+        // Inside a function its own name on the left is the result.
+        if (m_routine && m_routine->sig.result && s.target->kind == ExprKind::Name
+            && s.target->name == m_routine->sig.name) {
+            s.target->kind = ExprKind::Var;
+            s.target->scope = Scope::Local;
+            s.target->slot = m_routine->resultSlot;
+            s.target->type = m_routine->sig.result.get();
+        } else {
+            expression(*s.target);
+            assignable(*s.target);
+        }
+        expression(*s.value);
+        return;
+    case StmtKind::Call:
+        expression(*s.value);
+        if (s.value->kind != ExprKind::Call)
+            fail(QStringLiteral("Очікується виклик або присвоєння"), s.line, s.column);
+        return;
+    case StmtKind::For:
+        expression(*s.target);
+        assignable(*s.target, true);
+        expression(*s.value);
+        expression(*s.limit);
+        ++m_loops;
+        statements(s.body);
+        --m_loops;
+        return;
+    case StmtKind::While:
+    case StmtKind::Repeat:
+        expression(*s.value);
+        ++m_loops;
+        statements(s.body);
+        --m_loops;
+        return;
+    case StmtKind::Break:
+    case StmtKind::Continue:
+        if (m_loops == 0)
+            fail(QStringLiteral("«break» і «continue» можливі лише в циклі"), s.line, s.column);
+        return;
+    case StmtKind::Exit:
+        if (s.value) {
+            if (!m_routine || !m_routine->sig.result)
+                fail(QStringLiteral("Значення в «exit» можливе лише у функції"), s.line, s.column);
+            expression(*s.value);
+        }
+        return;
+    case StmtKind::Case:
+        expression(*s.value);
+        for (CaseArm &arm : s.arms) {
+            for (auto &[low, high] : arm.labels) {
+                expression(*low);
+                if (high)
+                    expression(*high);
+            }
+            statement(*arm.body);
+        }
+        statements(s.elseBody);
+        return;
+    case StmtKind::Raise:
+        if (s.value)
+            expression(*s.value);
+        return;
+    case StmtKind::If:
+        expression(*s.value);
+        [[fallthrough]];
+    case StmtKind::Block:
+    case StmtKind::TryExcept:
+    case StmtKind::TryFinally:
+        statements(s.body);
+        statements(s.elseBody);
+        return;
+    }
+}
+
+void Resolver::assignable(Expr &e, bool forLoop)
+{
+    Expr *root = &e;
+    while (!forLoop && root->kind == ExprKind::Index)
+        root = root->args[0].get();
+    if (root->kind != ExprKind::Var)
+        fail(QStringLiteral("Присвоювати можна лише змінній"), e.line, e.column);
+    const bool readOnly = root->scope == Scope::Local ? m_locals.value(root->name).readOnly
+                                                      : m_readOnlyGlobals.contains(root->name);
+    if (readOnly)
+        fail(QStringLiteral("«%1» не можна змінювати").arg(root->name), e.line, e.column);
+}
+
+void Resolver::expression(Expr &e)
+{
+    switch (e.kind) {
+    case ExprKind::Name:
+        name(e);
+        return;
+    case ExprKind::Call:
+        call(e);
+        return;
+    case ExprKind::Index: {
+        expression(*e.args[0]);
+        expression(*e.args[1]);
+        const Type *base = e.args[0]->type;
+        if (base && (base->kind == TypeKind::StaticArray || base->kind == TypeKind::DynamicArray))
+            e.type = base->element.get();
+        return;
+    }
+    default:
+        for (ExprPtr &a : e.args)
+            if (a)
+                expression(*a);
+        return;
+    }
+}
+
+void Resolver::name(Expr &e)
+{
+    if (auto it = m_locals.constFind(e.name); it != m_locals.cend()) {
+        e.kind = ExprKind::Var;
+        e.scope = Scope::Local;
+        e.slot = it->slot;
+        e.type = it->type;
+        return;
+    }
+    if (auto it = m_globals.constFind(e.name); it != m_globals.cend()) {
+        e.kind = ExprKind::Var;
+        e.scope = Scope::Global;
+        e.slot = *it;
+        e.type = m_globalTypes[size_t(*it)];
+        return;
+    }
+    if (auto it = m_host.constants.constFind(e.name); it != m_host.constants.cend()) {
+        e.kind = ExprKind::Literal;
+        e.literal = *it;
+        return;
+    }
+    // A routine named without parentheses is called without arguments.
+    e.kind = ExprKind::Call;
+    call(e);
+}
+
+void Resolver::call(Expr &e)
+{
+    for (ExprPtr &a : e.args)
+        expression(*a);
+    std::vector<ParamMode> modes;
+    if (auto it = m_routines.constFind(e.name); m_program && it != m_routines.cend()) {
+        e.callee = Callee::Routine;
+        e.target = *it;
+        for (const Param &p : m_program->routines[size_t(*it)]->sig.params)
+            modes.push_back(p.mode);
+        checkCount(e, modes.size(), modes.size());
+    } else if (auto it = m_host.functionIndex.constFind(e.name); it != m_host.functionIndex.cend()) {
+        e.callee = Callee::Host;
+        e.target = *it;
+        for (const Param &p : m_host.functions[size_t(*it)].sig.params)
+            modes.push_back(p.mode);
+        checkCount(e, modes.size(), modes.size());
+    } else if (const int b = findBuiltin(e.name); b >= 0) {
+        e.callee = Callee::Builtin;
+        e.target = b;
+        const Builtin &f = builtin(b);
+        checkCount(e, size_t(f.minArgs), size_t(f.maxArgs));
+        for (size_t i = 0; i < e.args.size(); ++i)
+            modes.push_back(i < 32 && (f.varArgs >> i) & 1 ? ParamMode::Var : ParamMode::Value);
+    } else {
+        unknown(e);
+    }
+    for (size_t i = 0; i < e.args.size(); ++i)
+        if (modes[i] == ParamMode::Var)
+            assignable(*e.args[i]);
+}
+
+} // namespace platform::script

@@ -1,0 +1,134 @@
+#include "platform/script/Value.h"
+
+#include "platform/Errors.h"
+#include "platform/system/Locale.h"
+#include "platform/system/NumberFormat.h"
+
+#include <cmath>
+
+namespace platform::script {
+
+namespace {
+
+// Texts longer than this stop the script instead of exhausting memory.
+constexpr qsizetype kMaxText = 64 * 1024 * 1024;
+
+[[noreturn]] void cannot(const Value &v, const char *target)
+{
+    throw ConversionError(QStringLiteral("Значення «%1» (%2) не перетворюється на %3")
+                              .arg(v.kind() == Value::Kind::Array ? QStringLiteral("…") : v.toText(),
+                                   Value::kindName(v.kind()), QString::fromUtf8(target)));
+}
+
+} // namespace
+
+void Value::appendText(const QString &tail)
+{
+    if (m_text.size() + tail.size() > kMaxText)
+        throw ScriptError(QStringLiteral("Занадто довгий текст"));
+    m_text.append(tail);
+}
+
+bool Value::toBool() const
+{
+    switch (m_kind) {
+    case Kind::Bool:
+    case Kind::Int:
+        return m_int != 0;
+    case Kind::Real:
+        return m_real != 0;
+    case Kind::Null:
+        return false;
+    case Kind::Text: {
+        const QString t = m_text.trimmed().toLower();
+        if (t == QLatin1String("true"))
+            return true;
+        if (t == QLatin1String("false"))
+            return false;
+        return toReal() != 0;
+    }
+    case Kind::Array:
+        break;
+    }
+    cannot(*this, "логічне значення");
+}
+
+qint64 Value::toInt() const
+{
+    switch (m_kind) {
+    case Kind::Bool:
+    case Kind::Int:
+        return m_int;
+    case Kind::Null:
+        return 0;
+    case Kind::Real:
+        // Variants round when they become integers, as report writers are used to.
+        if (std::isfinite(m_real) && std::fabs(m_real) < 9.2e18)
+            return qint64(std::nearbyint(m_real));
+        break;
+    case Kind::Text: {
+        bool ok = false;
+        const qint64 i = m_text.trimmed().toLongLong(&ok);
+        if (ok)
+            return i;
+        break;
+    }
+    case Kind::Array:
+        break;
+    }
+    cannot(*this, "ціле число");
+}
+
+double Value::toReal() const
+{
+    switch (m_kind) {
+    case Kind::Bool:
+    case Kind::Int:
+        return double(m_int);
+    case Kind::Real:
+        return m_real;
+    case Kind::Null:
+        return 0;
+    case Kind::Text:
+        if (const std::optional<double> r = readReal(m_text))
+            return *r;
+        break;
+    case Kind::Array:
+        break;
+    }
+    cannot(*this, "дійсне число");
+}
+
+QString Value::toText() const
+{
+    switch (m_kind) {
+    case Kind::Null:
+        return QString();
+    case Kind::Bool:
+        return m_int ? QStringLiteral("True") : QStringLiteral("False");
+    case Kind::Int:
+        return QString::number(m_int);
+    case Kind::Real:
+        return formatReal(m_real);
+    case Kind::Text:
+        return m_text;
+    case Kind::Array:
+        break;
+    }
+    cannot(*this, "текст");
+}
+
+QString Value::kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Null: return QStringLiteral("Null");
+    case Kind::Bool: return QStringLiteral("Boolean");
+    case Kind::Int: return QStringLiteral("Integer");
+    case Kind::Real: return QStringLiteral("Real");
+    case Kind::Text: return QStringLiteral("String");
+    case Kind::Array: return QStringLiteral("Array");
+    }
+    return QString();
+}
+
+} // namespace platform::script

@@ -1,0 +1,70 @@
+#pragma once
+
+// The one value type of the script language: null, flag, integer, real, text or array.
+// Date-times are reals (days since 30 December 1899); characters are one-character texts.
+// Arrays are shared by reference; a static array variable copies on assignment.
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace platform::script {
+
+struct ArrayValue;
+
+class Value
+{
+public:
+    enum class Kind : unsigned char { Null, Bool, Int, Real, Text, Array };
+
+    Value() = default;
+    Value(bool b) : m_kind(Kind::Bool) { m_int = b; }
+    Value(int i) : m_kind(Kind::Int) { m_int = i; }
+    Value(qint64 i) : m_kind(Kind::Int) { m_int = i; }
+    Value(double r) : m_kind(Kind::Real) { m_real = r; }
+    Value(const QString &s) : m_kind(Kind::Text), m_text(s) {}
+    Value(std::shared_ptr<ArrayValue> a) : m_kind(Kind::Array), m_array(std::move(a)) {}
+
+    Kind kind() const { return m_kind; }
+    bool isNull() const { return m_kind == Kind::Null; }
+    bool isNumber() const { return m_kind == Kind::Int || m_kind == Kind::Real; }
+
+    // Raw access; the caller has checked the kind.
+    bool flag() const { return m_int != 0; }
+    qint64 integer() const { return m_int; }
+    double real() const { return m_kind == Kind::Int ? double(m_int) : m_real; }
+    const QString &text() const { return m_text; }
+    ArrayValue *array() const { return m_array.get(); }
+    const std::shared_ptr<ArrayValue> &sharedArray() const { return m_array; }
+
+    // Appends to a text value; throws when the text would grow past what a script may hold.
+    void appendText(const QString &tail);
+
+    // Conversions as a script expects them; they throw platform::ConversionError on a
+    // value that has no such reading (a text that is no number, an array as text).
+    bool toBool() const;
+    qint64 toInt() const;
+    double toReal() const;
+    QString toText() const; // null reads as ""
+
+    // The kind's name in messages.
+    static QString kindName(Kind kind);
+
+private:
+    Kind m_kind = Kind::Null;
+    union {
+        qint64 m_int = 0;
+        double m_real;
+    };
+    QString m_text;
+    std::shared_ptr<ArrayValue> m_array;
+};
+
+struct ArrayValue
+{
+    qint64 low = 0;
+    std::vector<Value> items;
+};
+
+} // namespace platform::script

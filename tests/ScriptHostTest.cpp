@@ -1,0 +1,99 @@
+// What a host does with a script environment: call routines, evaluate expressions, add
+// functions and modules, read and write variables; and what bad input gives.
+
+#include "tests/QtPrinters.h"
+#include "tests/ScriptFixture.h"
+
+#include "platform/script/Module.h"
+
+using platform::ScriptError;
+using platform::script::Script;
+using platform::script::Value;
+
+namespace {
+
+TEST_F(ScriptFixture, HostCallsRoutinesAndEvaluatesInTheScriptsGlobals)
+{
+    script.declareVariable(QStringLiteral("Page"), Value(qint64(3)));
+    script.compile(QStringLiteral("var Total: Real;\n"
+                                  "function Vat(x: Real): Real; begin Result := x * 0.2; end;\n"
+                                  "procedure Band(k: Integer); begin Total := Total + k * Page; end;\n"
+                                  "begin Total := 1; end."));
+    script.run();
+    script.call(QStringLiteral("band"), {Value(qint64(2))});
+    EXPECT_EQ(script.variable(QStringLiteral("TOTAL")).real(), 7.0);
+    EXPECT_EQ(script.evaluate(QStringLiteral("Vat(Total) + page")).real(), 4.4);
+    script.setVariable(QStringLiteral("Page"), Value(qint64(10)));
+    script.call(QStringLiteral("Band"), {Value(qint64(1))});
+    EXPECT_EQ(script.variable(QStringLiteral("Total")).real(), 17.0);
+    EXPECT_THROW(script.call(QStringLiteral("NoSuch")), ScriptError);
+}
+
+TEST_F(ScriptFixture, HostFunctionsGetTheirUpperCaseNameAndArgumentsByPosition)
+{
+    QString seenName;
+    script.addFunction(QStringLiteral("Function Join( A, B: String; N: Integer): String //comment"),
+                       [&](const QString &name, const std::vector<Value> &args) {
+                           seenName = name;
+                           return Value(args[0].toText() + args[1].toText() + QString::number(args[2].toInt()));
+                       },
+                       QStringLiteral("Test"));
+    script.compile(QStringLiteral("begin WriteLn(join('a', 'b', 3)); end."));
+    script.run();
+    EXPECT_EQ(seenName, QStringLiteral("JOIN"));
+    EXPECT_EQ(output, QStringList{QStringLiteral("ab3")});
+    EXPECT_THROW(script.compile(QStringLiteral("begin Join('a'); end.")), ScriptError);
+}
+
+struct Counter : platform::script::Module
+{
+    explicit Counter(Script &s) : Module(s)
+    {
+        s.addFunction(QStringLiteral("Function Modules: Integer"), [](const QString &, const std::vector<Value> &) { return Value(++created); }, {});
+    }
+    static inline int created = 0;
+};
+
+TEST(ScriptModules, EveryEnvironmentCreatesEachRegisteredModuleOnce)
+{
+    platform::script::registerModuleClass<Counter>();
+    platform::script::registerModuleClass<Counter>();
+    Script a;
+    Script b;
+    EXPECT_TRUE(b.isKnown(QStringLiteral("modules")));
+    EXPECT_EQ(b.evaluate(QStringLiteral("Modules")).integer(), Counter::created);
+}
+
+struct BadInput
+{
+    const char *name;
+    QString text;
+    int line;
+};
+
+// Evaluate and compile give a positioned ScriptError for all of these, never a crash.
+TEST_F(ScriptFixture, BadInputEndsInAPositionedError)
+{
+    const BadInput cases[] = {
+        {"garbage", QStringLiteral("begin @@ end."), 1},
+        {"unterminated string", QStringLiteral("begin\n WriteLn('abc);\nend."), 2},
+        {"unterminated comment", QStringLiteral("begin { forever\nend."), 1},
+        {"nested parentheses", QStringLiteral("begin WriteLn(") + QString(10000, QLatin1Char('(')) + QStringLiteral("1") + QString(10000, QLatin1Char(')')) + QStringLiteral("); end."), 1},
+        {"long chain", QStringLiteral("begin WriteLn(1") + QStringLiteral("+1").repeated(5000) + QStringLiteral("); end."), 1},
+        {"nested blocks", QStringLiteral("begin ").repeated(5000), 1},
+    };
+    for (const BadInput &c : cases) {
+        try {
+            script.compile(c.text);
+            script.run();
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const ScriptError &e) {
+            EXPECT_EQ(e.line(), c.line) << c.name << ": " << e.what();
+            EXPECT_GT(e.column(), 0) << c.name;
+        }
+    }
+    EXPECT_THROW(script.evaluate(QString(10000, QLatin1Char('('))), ScriptError);
+    EXPECT_THROW(script.evaluate(QStringLiteral("1 +")), ScriptError);
+}
+
+} // namespace
