@@ -2,6 +2,7 @@
 // and black-box tests. Like the program, it works on the current directory.
 
 #include "data/Data4.h"
+#include "estimates/EstimateCommands.h"
 #include "platform/Errors.h"
 #include "platform/system/Locale.h"
 
@@ -20,7 +21,7 @@ QTextStream &out()
 }
 
 // Opens the working folder's data as the program does and counts the rows of every table.
-int check(TDM4 &dm)
+int check(TDM4 &dm, const QStringList &)
 {
     dm.openDatasets([](const QString &group) { out() << group << Qt::endl; });
     for (const platform::TableDef &table : dm.database().schema().tables) {
@@ -32,15 +33,60 @@ int check(TDM4 &dm)
     return 0;
 }
 
+int usage();
+
+// The estimate with this number that was created last: numbers may repeat.
+QVariant lastEstimateNumbered(TDM4 &dm, const QString &number)
+{
+    dm.QuerySQL.close();
+    dm.QuerySQL.setSql(QStringLiteral("Select Max(ID_Cost) From Cost Where Cost_Number = :number"));
+    dm.QuerySQL.setParamValue(QStringLiteral("number"), number);
+    dm.QuerySQL.open();
+    const QVariant id = dm.QuerySQL.field(0).value();
+    dm.QuerySQL.close();
+    return id;
+}
+
+void recalculateCurrent(TDM4 &dm)
+{
+    RecalculateEstimate(dm);
+    out() << dm.TbCost.fieldByName(QStringLiteral("Cost_Number")).asString() << ": "
+          << dm.TbCostLnk.recordCount() << " sections" << Qt::endl;
+}
+
+// Recalculates estimates as the calculation command does, after a price collection changed.
+int calc(TDM4 &dm, const QStringList &args)
+{
+    const bool all = args == QStringList{QStringLiteral("--all")};
+    if (!all && !(args.size() == 2 && args[0] == QLatin1String("--estimate")))
+        return usage();
+    dm.openDatasets({});
+    if (all) {
+        for (dm.TbCost.first(); !dm.TbCost.eof(); dm.TbCost.next())
+            recalculateCurrent(dm);
+        return 0;
+    }
+    const QVariant id = lastEstimateNumbered(dm, args[1]);
+    if (id.isNull() || !dm.TbCost.locate(QStringLiteral("ID_Cost"), id)) {
+        QTextStream(stderr) << "varnela-cli calc: no estimate numbered \"" << args[1] << '"' << Qt::endl;
+        return 1;
+    }
+    recalculateCurrent(dm);
+    return 0;
+}
+
 struct Command
 {
     const char *name;
+    const char *arguments;
     const char *help;
-    std::function<int(TDM4 &)> run;
+    std::function<int(TDM4 &, const QStringList &)> run;
 };
 
 const Command kCommands[] = {
-    {"check", "open the data of the current folder and count the rows of every table", check},
+    {"check", "", "open the data of the current folder and count the rows of every table", check},
+    {"calc", " --estimate NUMBER | --all",
+     "recalculate the estimate with that number (the one created last) or every estimate", calc},
 };
 
 int usage()
@@ -48,7 +94,7 @@ int usage()
     QTextStream err(stderr);
     err << "Usage: varnela-cli COMMAND (in the working folder)\n";
     for (const Command &c : kCommands)
-        err << "  " << c.name << "  " << c.help << '\n';
+        err << "  " << c.name << c.arguments << "  " << c.help << '\n';
     return 2;
 }
 
@@ -66,7 +112,7 @@ int main(int argc, char *argv[])
             continue;
         try {
             TDM4 dm(QDir::currentPath());
-            return c.run(dm);
+            return c.run(dm, args.mid(1));
         } catch (const std::exception &e) {
             out().flush();
             QTextStream(stderr) << "varnela-cli " << c.name << ": " << QString::fromUtf8(e.what()) << Qt::endl;
