@@ -2,7 +2,9 @@
 
 #include "app/Support.h"
 #include "data/Data4.h"
+#include "estimates/Composition.h"
 #include "estimates/EdCost.h"
+#include "estimates/EstimateCommands.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbNavigator.h"
 #include "platform/widgets/Dialogs.h"
@@ -312,6 +314,9 @@ void TMain::attachData(TDM4 &dm)
         connect(grid, &QWidget::customContextMenuRequested, menu,
                 [grid = grid, menu = menu](const QPoint &at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
     }
+    setCommand(QStringLiteral("nCalcClick"), [this] { RecalculateEstimate(*m_dm); });
+    setCommand(QStringLiteral("N6Click"), [this] { DeleteSelectedSection(*m_dm); });
+
     connect(DBGridCost->horizontalHeader(), &QHeaderView::sectionResized, this, &TMain::placeSortButtons);
     connect(DBGridCost->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TMain::placeSortButtons);
     connect(m_registerSplit, &QSplitter::splitterMoved, this, &TMain::placeSortButtons);

@@ -2,6 +2,7 @@
 // and black-box tests. Like the program, it works on the current directory.
 
 #include "data/Data4.h"
+#include "estimates/EstimateCommands.h"
 #include "platform/Errors.h"
 #include "platform/script/Script.h"
 #include "platform/system/Locale.h"
@@ -60,16 +61,61 @@ int runScript(TDM4 &dm, const QStringList &args)
     return 0;
 }
 
+int usage();
+
+// The estimate with this number that was created last: numbers may repeat.
+QVariant lastEstimateNumbered(TDM4 &dm, const QString &number)
+{
+    dm.QuerySQL.close();
+    dm.QuerySQL.setSql(QStringLiteral("Select Max(ID_Cost) From Cost Where Cost_Number = :number"));
+    dm.QuerySQL.setParamValue(QStringLiteral("number"), number);
+    dm.QuerySQL.open();
+    const QVariant id = dm.QuerySQL.field(0).value();
+    dm.QuerySQL.close();
+    return id;
+}
+
+void recalculateCurrent(TDM4 &dm)
+{
+    RecalculateEstimate(dm);
+    out() << dm.TbCost.fieldByName(QStringLiteral("Cost_Number")).asString() << ": "
+          << dm.TbCostLnk.recordCount() << " sections" << Qt::endl;
+}
+
+// Recalculates estimates as the calculation command does, after a price collection changed.
+int calc(TDM4 &dm, const QStringList &args)
+{
+    const bool all = args == QStringList{QStringLiteral("--all")};
+    if (!all && !(args.size() == 2 && args[0] == QLatin1String("--estimate")))
+        return usage();
+    dm.openDatasets({});
+    if (all) {
+        for (dm.TbCost.first(); !dm.TbCost.eof(); dm.TbCost.next())
+            recalculateCurrent(dm);
+        return 0;
+    }
+    const QVariant id = lastEstimateNumbered(dm, args[1]);
+    if (id.isNull() || !dm.TbCost.locate(QStringLiteral("ID_Cost"), id)) {
+        QTextStream(stderr) << "varnela-cli calc: no estimate numbered \"" << args[1] << '"' << Qt::endl;
+        return 1;
+    }
+    recalculateCurrent(dm);
+    return 0;
+}
+
 struct Command
 {
     const char *name;
+    const char *arguments;
     const char *help;
     std::function<int(TDM4 &, const QStringList &)> run;
 };
 
 const Command kCommands[] = {
-    {"check", "open the data of the current folder and count the rows of every table", check},
-    {"run-script", "FILE  run a report script with the program's functions; WriteLn to stdout", runScript},
+    {"check", "", "open the data of the current folder and count the rows of every table", check},
+    {"run-script", " FILE", "run a report script with the program's functions; WriteLn to stdout", runScript},
+    {"calc", " --estimate NUMBER | --all",
+     "recalculate the estimate with that number (the one created last) or every estimate", calc},
 };
 
 int usage()
@@ -77,7 +123,7 @@ int usage()
     QTextStream err(stderr);
     err << "Usage: varnela-cli COMMAND (in the working folder)\n";
     for (const Command &c : kCommands)
-        err << "  " << c.name << "  " << c.help << '\n';
+        err << "  " << c.name << c.arguments << "  " << c.help << '\n';
     return 2;
 }
 

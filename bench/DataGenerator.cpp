@@ -1,5 +1,6 @@
 #include "bench/DataGenerator.h"
 
+#include "bench/Inserter.h"
 #include "data/Schema.h"
 #include "platform/db/Database.h"
 
@@ -9,7 +10,6 @@
 #include <random>
 
 using platform::Connection;
-using platform::Statement;
 
 namespace {
 
@@ -28,28 +28,6 @@ const QStringList kWorks = {
 const QStringList kStreets = {
     QStringLiteral("вул. Шевченка"), QStringLiteral("вул. Лесі Українки"),
     QStringLiteral("просп. Незалежності"), QStringLiteral("вул. Садова"),
-};
-
-// One prepared INSERT run with positional values.
-class Inserter
-{
-public:
-    Inserter(Connection &c, const QString &table, int columns)
-        : m_statement(c.prepare(QStringLiteral("INSERT INTO \"%1\" VALUES (%2)")
-                                    .arg(table, QStringList(columns, QStringLiteral("?")).join(QLatin1Char(',')))))
-    {
-    }
-
-    void row(const QVariantList &values)
-    {
-        for (qsizetype i = 0; i < values.size(); ++i)
-            m_statement->bind(int(i + 1), values[i]);
-        m_statement->next();
-        m_statement->reset();
-    }
-
-private:
-    std::unique_ptr<Statement> m_statement;
 };
 
 } // namespace

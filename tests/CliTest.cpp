@@ -1,3 +1,4 @@
+#include "data/Data4.h"
 #include "tests/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,10 @@ CliRun cli(const QString &folder, const QStringList &args)
 {
     QProcess p;
     p.setWorkingDirectory(folder);
+    // A system without a locale: the program then writes numbers the Ukrainian way.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(VARNELA_CLI), args);
     p.waitForFinished(60000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
@@ -120,16 +125,16 @@ const OriCase kOriCases[] = {
     {"SetValue posts at once",
      "begin DataFirst('DM4.TbCost'); SetValue('DM4.TbCost', 'PDV', 20.5);\n"
      " QuerySQL('Select PDV From Cost Where PDV > 0'); WriteLn(GetValue('dm4.querysql', 'PDV')); end.",
-     "20.5\n"},
+     "20,5\n"},
     {"Evaluate of an expression and of a non-expression",
      "var k: Integer; begin k := 4; WriteLn(Evaluate('k * 2 + 0.5')); WriteLn(Evaluate('k +')); end.",
-     "8.5\nОчікується вираз, а знайдено кінець тексту\n"},
+     "8,5\nОчікується вираз, а знайдено кінець тексту\n"},
     {"Names shortened both ways, a surname alone unchanged",
      "begin WriteLn(ShortFamily('Петренко Іван Петрович'), '|', FamilyShort('Петренко Іван Петрович'), '|', FamilyShort('Коваль')); end.",
      "І. П. Петренко|Петренко І. П.|Коваль\n"},
     {"Number reading and dates in words",
      "begin WriteLn(TxtToInt('12abc'), ' ', TxtToFloat('', 7.5), ' ', DateWrite(0) = ''); end.",
-     "12 7.5 TRUE\n"},
+     "12 7,5 TRUE\n"},
 };
 
 TEST(CliRunScript, OriFunctionsOverTheFolderData)
@@ -153,3 +158,66 @@ TEST(CliRunScript, AnErrorNamesFileLineAndColumnAndFails)
 }
 
 } // namespace
+
+namespace {
+
+// Three estimates, two of them numbered "5/2026", each with one section on a collection row
+// with a single rate row and a note that applies to its parameter's default.
+void fillEstimates(const QString &folder)
+{
+    TDM4 dm(folder);
+    platform::Connection &c = dm.database().connection();
+    for (const char *statement : {
+             "INSERT INTO Service (ID_Service) VALUES (1)",
+             "INSERT INTO ServiceList (ID_ServiceList, ID_Service, \"Table\") VALUES (100, 1, 'Табл. 1')",
+             "INSERT INTO ServiceTbl (ID_ServiceTbl, ID_ServiceList, Number, A) VALUES (1, 100, 1, 10)",
+             "INSERT INTO ServiceNote (ID_ServiceNote, ID_ServiceList, Number, ID_TypeParameter, ID_TypeValue, "
+             "ValueFrom, \"Default\", Kof) VALUES (1, 100, 1, 7, 2, 1, 2, 1.5)",
+             "INSERT INTO Cost (ID_Cost, Cost_Number) VALUES (1, '5/2026'), (2, '5/2026'), (3, '7')",
+             "INSERT INTO CostLnk (ID_Cost, Number, ID_Service, ID_ServiceList) VALUES (1, 1, 1, 100), (2, 1, 1, 100), "
+             "(3, 1, 1, 100)",
+         })
+        c.execute(QString::fromUtf8(statement));
+}
+
+QStringList linesByEstimate(const QString &folder)
+{
+    TDM4 dm(folder);
+    auto s = dm.database().connection().prepare(QStringLiteral(
+        "SELECT l.ID_Cost || ':' || v.ID_TypeValue FROM CostValue v JOIN CostLnk l ON l.ID_CostLnk = v.ID_CostLnk "
+        "ORDER BY l.ID_Cost, v.ID_TypeValue"));
+    QStringList lines;
+    while (s->next())
+        lines << s->value(0, platform::FieldType::Text).toString();
+    return lines;
+}
+
+} // namespace
+
+TEST(Cli, CalcRecalculatesTheLastEstimateOfANumberOrAll)
+{
+    QTemporaryDir dir;
+    fillEstimates(dir.path());
+    CliRun run = cli(dir.path(), {QStringLiteral("calc"), QStringLiteral("--estimate"), QStringLiteral("5/2026")});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("5/2026: 1 sections\n"));
+    EXPECT_EQ(linesByEstimate(dir.path()), QStringList({QStringLiteral("2:0"), QStringLiteral("2:1")}));
+
+    run = cli(dir.path(), {QStringLiteral("calc"), QStringLiteral("--all")});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(linesByEstimate(dir.path()).size(), 6);
+}
+
+TEST(Cli, CalcRefusesUnknownNumbersAndMissingArguments)
+{
+    QTemporaryDir dir;
+    fillEstimates(dir.path());
+    CliRun run = cli(dir.path(), {QStringLiteral("calc"), QStringLiteral("--estimate"), QStringLiteral("' OR 1=1 --")});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("no estimate numbered"))) << run.err.toStdString();
+    EXPECT_TRUE(linesByEstimate(dir.path()).isEmpty());
+
+    run = cli(dir.path(), {QStringLiteral("calc")});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("--estimate NUMBER"))) << run.err.toStdString();
+}

@@ -73,6 +73,11 @@ Dataset::~Dataset()
 
 Field *Dataset::findField(const QString &name) const
 {
+    // Code spells names as declared; the exact pass spares it the case folding.
+    for (const auto &f : m_fields) {
+        if (f->name() == name)
+            return f.get();
+    }
     for (const auto &f : m_fields) {
         if (f->name().compare(name, Qt::CaseInsensitive) == 0)
             return f.get();

@@ -5,6 +5,10 @@ namespace platform {
 const FieldDef *TableDef::field(const QString &fieldName) const
 {
     for (const FieldDef &f : fields) {
+        if (f.name == fieldName)
+            return &f;
+    }
+    for (const FieldDef &f : fields) {
         if (f.name.compare(fieldName, Qt::CaseInsensitive) == 0)
             return &f;
     }

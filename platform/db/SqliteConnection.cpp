@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QMultiHash>
 
 #include <sqlite3.h>
 
@@ -68,19 +69,62 @@ QVariant readDate(sqlite3_stmt *stmt, int column, bool withTime)
     return QDateTime(date, time, Qt::UTC);
 }
 
+QStringList parameterNamesOf(sqlite3_stmt *stmt)
+{
+    QStringList names;
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char *name = sqlite3_bind_parameter_name(stmt, i);
+        names << (name ? QString::fromUtf8(name + 1) : QString());
+    }
+    return names;
+}
+
+} // namespace
+
+// Statements given back when their owner is done, ready to run again: datasets write each
+// row with one of a few texts, and preparing them anew each time cost more than the write.
+struct SqliteConnection::StatementCache
+{
+    struct Entry
+    {
+        sqlite3_stmt *stmt;
+        QStringList parameterNames;
+    };
+    static constexpr int kCapacity = 64;
+
+    ~StatementCache()
+    {
+        for (const Entry &e : std::as_const(free))
+            sqlite3_finalize(e.stmt);
+    }
+
+    QMultiHash<QString, Entry> free;
+};
+
+namespace {
+
 class SqliteStatement : public Statement
 {
 public:
-    SqliteStatement(sqlite3 *db, sqlite3_stmt *stmt, const QString &sql)
-        : m_db(db), m_stmt(stmt), m_sql(sql)
+    using Cache = SqliteConnection::StatementCache;
+
+    SqliteStatement(sqlite3 *db, Cache::Entry entry, const QString &sql, std::weak_ptr<Cache> cache)
+        : m_db(db), m_stmt(entry.stmt), m_sql(sql), m_parameterNames(std::move(entry.parameterNames)),
+          m_cache(std::move(cache))
     {
-        const int count = sqlite3_bind_parameter_count(stmt);
-        for (int i = 1; i <= count; ++i) {
-            const char *name = sqlite3_bind_parameter_name(stmt, i);
-            m_parameterNames << (name ? QString::fromUtf8(name + 1) : QString());
-        }
     }
-    ~SqliteStatement() override { sqlite3_finalize(m_stmt); }
+    ~SqliteStatement() override
+    {
+        const std::shared_ptr<Cache> cache = m_cache.lock();
+        if (!cache || cache->free.size() >= Cache::kCapacity) {
+            sqlite3_finalize(m_stmt);
+            return;
+        }
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        cache->free.insert(m_sql, {m_stmt, m_parameterNames});
+    }
 
     QString sql() const override { return m_sql; }
 
@@ -231,13 +275,15 @@ private:
     sqlite3_stmt *m_stmt;
     QString m_sql;
     QStringList m_parameterNames; // by position, "" for "?"
+    std::weak_ptr<Cache> m_cache;  // gone once the connection is
     bool m_stepped = false;
 };
 
 } // namespace
 
 SqliteConnection::SqliteConnection(const QString &path)
-    : m_path(path)
+    : m_path(path),
+      m_cache(std::make_shared<StatementCache>())
 {
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -272,10 +318,20 @@ int engineVersion()
     return sqlite3_libversion_number();
 }
 
-SqliteConnection::~SqliteConnection() { sqlite3_close(m_db); }
+SqliteConnection::~SqliteConnection()
+{
+    m_cache.reset();
+    sqlite3_close(m_db);
+}
 
 std::unique_ptr<Statement> SqliteConnection::prepare(const QString &sql)
 {
+    const auto cached = m_cache->free.find(sql);
+    if (cached != m_cache->free.end()) {
+        const StatementCache::Entry entry = *cached;
+        m_cache->free.erase(cached);
+        return std::make_unique<SqliteStatement>(m_db, entry, sql, m_cache);
+    }
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
@@ -290,7 +346,7 @@ std::unique_ptr<Statement> SqliteConnection::prepare(const QString &sql)
             throw DatabaseError(QStringLiteral("Запит SQL має містити одну інструкцію\nSQL: %1").arg(sql));
         }
     }
-    return std::make_unique<SqliteStatement>(m_db, stmt, sql);
+    return std::make_unique<SqliteStatement>(m_db, StatementCache::Entry{stmt, parameterNamesOf(stmt)}, sql, m_cache);
 }
 
 void SqliteConnection::execute(const QString &sql)

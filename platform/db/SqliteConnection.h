@@ -2,6 +2,8 @@
 
 #include "platform/db/Connection.h"
 
+#include <memory>
+
 struct sqlite3;
 
 namespace platform {
@@ -26,9 +28,12 @@ public:
     void setSchemaVersion(int version) override;
     void flush() override;
 
+    struct StatementCache;
+
 private:
     sqlite3 *m_db = nullptr;
     QString m_path;
+    std::shared_ptr<StatementCache> m_cache;
 };
 
 // The store's version number (3040001 for 3.40.1) after checking that it answers a query.

@@ -84,9 +84,9 @@ Value Type::convert(const Value &value) const
 TypeRef simpleType(TypeKind kind)
 {
     static const TypeRef kinds[] = {
-        std::make_shared<Type>(Type{TypeKind::Variant}), std::make_shared<Type>(Type{TypeKind::Integer}),
-        std::make_shared<Type>(Type{TypeKind::Real}),    std::make_shared<Type>(Type{TypeKind::Bool}),
-        std::make_shared<Type>(Type{TypeKind::Char}),    std::make_shared<Type>(Type{TypeKind::Text}),
+        std::make_shared<Type>(Type{TypeKind::Variant, 0, -1, nullptr}), std::make_shared<Type>(Type{TypeKind::Integer, 0, -1, nullptr}),
+        std::make_shared<Type>(Type{TypeKind::Real, 0, -1, nullptr}),    std::make_shared<Type>(Type{TypeKind::Bool, 0, -1, nullptr}),
+        std::make_shared<Type>(Type{TypeKind::Char, 0, -1, nullptr}),    std::make_shared<Type>(Type{TypeKind::Text, 0, -1, nullptr}),
     };
     return kinds[int(kind)];
 }

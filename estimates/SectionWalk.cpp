@@ -1,0 +1,84 @@
+#include "estimates/SectionWalk.h"
+
+#include "data/Data4.h"
+#include "platform/Errors.h"
+#include "platform/db/Connection.h"
+
+namespace {
+
+const QString kParam = QStringLiteral("idServiceList");
+const QString kSectionKey = QStringLiteral("ID_CostLnk");
+
+} // namespace
+
+SectionWalk::SectionWalk(TDM4 &dm, SubsectionQuery query)
+    : m_dm(dm),
+      m_query(query)
+{
+    if (m_dm.TbCostLnk.activeRow())
+        m_selectedKey = m_dm.TbCostLnk.fieldByName(kSectionKey).value();
+    if (m_query == SubsectionQuery::PointedAtEachRow) {
+        m_savedSql = m_dm.TbServiceLnk.sql();
+        m_savedParam = m_dm.TbServiceLnk.paramValue(kParam);
+    }
+}
+
+SectionWalk::~SectionWalk()
+{
+    if (!m_pending)
+        return;
+    try {
+        putBack();
+    } catch (const platform::Error &) {
+        // The error already on its way to the user is the one worth reporting.
+    }
+}
+
+void SectionWalk::run(const std::function<void()> &visit)
+{
+    // One commit for the whole walk rather than one per row: a calculation writes hundreds
+    // of lines, and each commit waits for the disk. After an error the rows written before
+    // it are committed all the same, as they would have been one by one.
+    platform::Savepoint writes(m_dm.database().connection());
+    m_pending = true;
+    platform::Dataset &sections = m_dm.TbCostLnk;
+    try {
+        for (sections.first(); !sections.eof(); sections.next())
+            visit();
+    } catch (...) {
+        try {
+            writes.release();
+        } catch (const platform::Error &) {
+            // The store has given up the transaction itself; the first error tells why.
+        }
+        throw;
+    }
+    writes.release();
+    m_pending = false;
+    putBack();
+}
+
+bool SectionWalk::showCollectionRow()
+{
+    platform::Query &rows = m_dm.TbServiceLnk;
+    rows.setSql(QStringLiteral("Select * From ServiceList Where ID_ServiceList=:idServiceList"));
+    rows.setParamValue(kParam, m_dm.TbCostLnk.fieldByName(QStringLiteral("ID_ServiceList")).value());
+    rows.open();
+    const bool collection = m_dm.TbService.locate(QStringLiteral("ID_Service"),
+                                                  m_dm.TbCostLnk.fieldByName(QStringLiteral("ID_Service")).value());
+    return collection && !rows.isEmpty();
+}
+
+void SectionWalk::putBack()
+{
+    if (m_query == SubsectionQuery::PointedAtEachRow) {
+        platform::Query &rows = m_dm.TbServiceLnk;
+        rows.setSql(m_savedSql);
+        if (rows.paramNames().contains(kParam, Qt::CaseInsensitive))
+            rows.setParamValue(kParam, m_savedParam);
+        rows.open();
+    }
+    platform::Dataset &sections = m_dm.TbCostLnk;
+    if (!m_selectedKey.isNull() && sections.fieldByName(kSectionKey).value() != m_selectedKey)
+        sections.locate(kSectionKey, m_selectedKey);
+}
