@@ -250,3 +250,29 @@ TEST_F(MainWindow, SavePostsWhatIsTyped)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Cust_Name FROM Cost")).toString(), QStringLiteral("Коваль"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
+
+TEST_F(MainWindow, CalculateFillsTheValueLinesOfTheEstimate)
+{
+    for (const char *statement : {
+             "INSERT INTO Service (ID_Service) VALUES (1)",
+             "INSERT INTO ServiceList (ID_ServiceList, ID_Service, \"Table\") VALUES (100, 1, 'Табл. 1')",
+             "INSERT INTO ServiceTbl (ID_ServiceTbl, ID_ServiceList, Number, A, B) VALUES (1, 100, 1, 10, 20)",
+             "INSERT INTO Cost (ID_Cost, Cost_Number, Cost_Date) VALUES (1, '1', '2026-01-01')",
+             "INSERT INTO CostLnk (ID_Cost, Number, ID_Service, ID_ServiceList, Name) VALUES (1, 1, 1, 100, 'Зйомка')",
+         })
+        sql(QString::fromUtf8(statement));
+    run("tbSaveClick"); // re-reads every table
+    EXPECT_EQ(main->DBGridCostValue->model()->rowCount(), 0);
+    run("nCalcClick");
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CostValue")).toInt(), 1);
+    QAbstractItemModel *lines = main->DBGridCostValue->model();
+    ASSERT_EQ(lines->rowCount(), 1);
+    EXPECT_EQ(lines->data(lines->index(0, 0)).toString(), QStringLiteral("Табл. 1"));
+    EXPECT_EQ(lines->data(lines->index(0, 2)).toString(), QStringLiteral("10"));
+
+    // The section goes with its lines.
+    run("N6Click");
+    EXPECT_EQ(main->DBGridCostLnk->model()->rowCount(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CostValue")).toInt(), 0);
+}
