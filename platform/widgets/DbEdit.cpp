@@ -12,7 +12,7 @@ DbEdit::DbEdit(DataSource &source, const QString &fieldName, QWidget *parent)
         if (!m_link->isEditing())
             m_typed = false; // cancelled or moved on: what was typed is gone with the edit
         if (!m_typed)
-            setText(m_link->text());
+            showValue();
     });
     connect(m_link, &FieldLink::commitRequested, this, &DbEdit::commit);
     connect(this, &QLineEdit::textEdited, this, [this] {
@@ -20,7 +20,20 @@ DbEdit::DbEdit(DataSource &source, const QString &fieldName, QWidget *parent)
         m_link->beginEdit();
     });
     connect(this, &QLineEdit::returnPressed, this, &DbEdit::commit);
-    setText(m_link->text());
+    showValue();
+}
+
+// Away from the focus a value shows in its display format ("0,00"); under it, as it is typed.
+void DbEdit::showValue()
+{
+    setText(hasFocus() ? m_link->text() : m_link->displayText());
+}
+
+void DbEdit::focusInEvent(QFocusEvent *event)
+{
+    if (!m_typed)
+        showValue();
+    QLineEdit::focusInEvent(event);
 }
 
 bool DbEdit::commit()
@@ -32,14 +45,15 @@ bool DbEdit::commit()
     if (!written)
         m_typed = true; // keep what was typed, so the user can mend it
     else
-        setText(m_link->text());
+        showValue();
     return written;
 }
 
 void DbEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    commit();
+    if (commit() && !m_typed)
+        showValue();
 }
 
 DbMemo::DbMemo(DataSource &source, const QString &fieldName, QWidget *parent)
@@ -50,7 +64,7 @@ DbMemo::DbMemo(DataSource &source, const QString &fieldName, QWidget *parent)
         if (!m_link->isEditing())
             m_typed = false;
         if (!m_typed)
-            show(m_link->text());
+            showText(m_link->text());
     });
     connect(m_link, &FieldLink::commitRequested, this, &DbMemo::commit);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
@@ -59,10 +73,10 @@ DbMemo::DbMemo(DataSource &source, const QString &fieldName, QWidget *parent)
         m_typed = true;
         m_link->beginEdit();
     });
-    show(m_link->text());
+    showText(m_link->text());
 }
 
-void DbMemo::show(const QString &text)
+void DbMemo::showText(const QString &text)
 {
     if (text == toPlainText())
         return;

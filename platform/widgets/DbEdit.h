@@ -19,9 +19,12 @@ public:
     bool commit();
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void showValue();
+
     FieldLink *m_link;
     bool m_typed = false;
 };
@@ -39,7 +42,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    void show(const QString &text);
+    void showText(const QString &text);
 
     FieldLink *m_link;
     bool m_typed = false;

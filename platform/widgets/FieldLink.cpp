@@ -27,6 +27,12 @@ QString FieldLink::text() const
     return f ? f->asString() : QString();
 }
 
+QString FieldLink::displayText() const
+{
+    const Field *f = field();
+    return f ? f->displayText() : QString();
+}
+
 void FieldLink::beginEdit()
 {
     Dataset &d = m_source.dataset();

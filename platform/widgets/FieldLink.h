@@ -20,6 +20,7 @@ public:
     Field *field() const;
     bool isEditing() const;
     QString text() const;
+    QString displayText() const;
     // Puts the dataset into editing, as typing into a bound control does.
     void beginEdit();
     // Writes the text into the field; a value the field refuses is reported. False then.
