@@ -144,6 +144,27 @@ TEST_F(Widgets, ARefusedValueIsReportedAndKeptForMending)
     EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
+TEST_F(Widgets, ARefusedValueStopsTheMoveThatWouldLoseIt)
+{
+    DbGrid grid(parentSource, {{QStringLiteral("Name"), {}}});
+    for (const auto &[kind, make] : editKinds) {
+        SCOPED_TRACE(kind);
+        dialogs.messages.clear();
+        parents.first();
+        std::unique_ptr<QWidget> edit(make(parentSource, QStringLiteral("Name")));
+        const QString tooLong = QStringLiteral("Longer than ten");
+        typeOver(edit.get(), tooLong);
+
+        QTest::keyClick(&grid, Qt::Key_Down);
+        EXPECT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join(u'\n').toStdString();
+        EXPECT_EQ(parents.recNo(), 0);
+        EXPECT_EQ(grid.currentIndex().row(), 0);
+        EXPECT_TRUE(parents.isEditing());
+        EXPECT_EQ(textOf(edit.get()), tooLong);
+        parents.cancel();
+    }
+}
+
 TEST_F(Widgets, TheGridAndTheDatasetFollowEachOther)
 {
     DbGrid grid(parentSource, {{QStringLiteral("Name"), {}}});

@@ -16,12 +16,16 @@ class DbEdit : public QLineEdit
 
 public:
     DbEdit(DataSource &source, const QString &fieldName, QWidget *parent = nullptr);
+    // Writes what is typed; a refused value is reported and stays for mending. False then.
     bool commit();
 
 protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // As commit, but a refused value throws.
+    void store();
+
     FieldLink *m_link;
     bool m_typed = false;
 };
@@ -39,6 +43,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void store();
     void show(const QString &text);
 
     FieldLink *m_link;
