@@ -164,11 +164,14 @@ void TNewCost::FormShow()
 
 void TNewCost::SpeedButton1Click()
 {
-    // What is being typed goes into its field first.
-    for (platform::DbEdit *edit : m_edits)
-        edit->commit();
-    DBEdit1->commit();
-    DBMemo1->commit();
+    // What is being typed goes into its field first; a value a field refuses has been told
+    // and stays in its edit to be mended.
+    for (platform::DbEdit *edit : m_edits) {
+        if (!edit->commit())
+            return;
+    }
+    if (!DBEdit1->commit() || !DBMemo1->commit())
+        return;
 
     platform::Dataset &cost = m_dm.TbCost;
     if (!pCost_Date->isChecked() || cost.fieldByName(QStringLiteral("Cost_Number")).asString().trimmed().isEmpty()) {

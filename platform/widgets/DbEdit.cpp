@@ -1,5 +1,6 @@
 #include "platform/widgets/DbEdit.h"
 
+#include "platform/widgets/ErrorReport.h"
 #include "platform/widgets/FieldLink.h"
 
 namespace platform {
@@ -14,7 +15,7 @@ DbEdit::DbEdit(DataSource &source, const QString &fieldName, QWidget *parent)
         if (!m_typed)
             showValue();
     });
-    connect(m_link, &FieldLink::commitRequested, this, &DbEdit::commit);
+    connect(m_link, &FieldLink::commitRequested, this, &DbEdit::store);
     connect(this, &QLineEdit::textEdited, this, [this] {
         m_typed = true;
         m_link->beginEdit();
@@ -36,17 +37,18 @@ void DbEdit::focusInEvent(QFocusEvent *event)
     QLineEdit::focusInEvent(event);
 }
 
-bool DbEdit::commit()
+void DbEdit::store()
 {
     if (!m_typed)
-        return true;
+        return;
+    m_link->store(text()); // a refused value leaves what was typed, for the user to mend
     m_typed = false;
-    const bool written = m_link->write(text());
-    if (!written)
-        m_typed = true; // keep what was typed, so the user can mend it
-    else
-        showValue();
-    return written;
+    showValue();
+}
+
+bool DbEdit::commit()
+{
+    return guarded([this] { store(); });
 }
 
 void DbEdit::focusOutEvent(QFocusEvent *event)
@@ -66,7 +68,7 @@ DbMemo::DbMemo(DataSource &source, const QString &fieldName, QWidget *parent)
         if (!m_typed)
             showText(m_link->text());
     });
-    connect(m_link, &FieldLink::commitRequested, this, &DbMemo::commit);
+    connect(m_link, &FieldLink::commitRequested, this, &DbMemo::store);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (m_showing || isReadOnly())
             return;
@@ -85,15 +87,17 @@ void DbMemo::showText(const QString &text)
     m_showing = false;
 }
 
-bool DbMemo::commit()
+void DbMemo::store()
 {
     if (!m_typed)
-        return true;
+        return;
+    m_link->store(toPlainText());
     m_typed = false;
-    const bool written = m_link->write(toPlainText());
-    if (!written)
-        m_typed = true;
-    return written;
+}
+
+bool DbMemo::commit()
+{
+    return guarded([this] { store(); });
 }
 
 void DbMemo::focusOutEvent(QFocusEvent *event)

@@ -16,6 +16,7 @@ class DbEdit : public QLineEdit
 
 public:
     DbEdit(DataSource &source, const QString &fieldName, QWidget *parent = nullptr);
+    // Writes what is typed; a refused value is reported and stays for mending. False then.
     bool commit();
 
 protected:
@@ -24,6 +25,8 @@ protected:
 
 private:
     void showValue();
+    // As commit, but a refused value throws.
+    void store();
 
     FieldLink *m_link;
     bool m_typed = false;
@@ -42,6 +45,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void store();
     void showText(const QString &text);
 
     FieldLink *m_link;

@@ -40,15 +40,18 @@ void FieldLink::beginEdit()
         guarded([&] { d.edit(); });
 }
 
-bool FieldLink::write(const QString &text)
+void FieldLink::store(const QString &text)
 {
     Field *f = field();
     if (!f || f->isReadOnly() || f->isCalculated() || text == f->asString())
-        return true;
-    return guarded([&] {
-        m_source.dataset().edit();
-        f->setValue(text);
-    });
+        return;
+    m_source.dataset().edit();
+    f->setValue(text);
+}
+
+bool FieldLink::write(const QString &text)
+{
+    return guarded([&] { store(text); });
 }
 
 } // namespace platform

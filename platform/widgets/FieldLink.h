@@ -23,12 +23,15 @@ public:
     QString displayText() const;
     // Puts the dataset into editing, as typing into a bound control does.
     void beginEdit();
-    // Writes the text into the field; a value the field refuses is reported. False then.
+    // Writes the text into the field; throws what the field throws for a value it refuses.
+    void store(const QString &text);
+    // As store, but a refused value is reported. False then.
     bool write(const QString &text);
 
 signals:
     void changed();
-    // Write what is typed now: the row is about to be posted or left.
+    // Store what is typed now: the row is about to be posted or left. A refused value throws
+    // out of the handler, which stops the post or the move so the user can mend it.
     void commitRequested();
 
 private:
