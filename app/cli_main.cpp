@@ -6,9 +6,10 @@
 #include "platform/Errors.h"
 #include "platform/script/Script.h"
 #include "platform/system/Locale.h"
+#include "reporting/EstimatePrinting.h"
 #include "reporting/frxOriLib.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
@@ -103,6 +104,32 @@ int calc(TDM4 &dm, const QStringList &args)
     return 0;
 }
 
+// Prints the estimate with that number (the one created last), as the current estimate of
+// the register, through the template (the folder's "Смета.fr3" unless given) into a PDF.
+int print(TDM4 &dm, const QStringList &args)
+{
+    QString number, templatePath = defaultTemplatePath(QDir::currentPath()), pdf;
+    const std::pair<const char *, QString *> options[] = {{"--estimate", &number}, {"--template", &templatePath}, {"--pdf", &pdf}};
+    for (qsizetype i = 0; i + 1 < args.size(); i += 2) {
+        const auto *option = std::find_if(std::begin(options), std::end(options),
+                                          [&](const auto &o) { return args[i] == QLatin1String(o.first); });
+        if (option == std::end(options))
+            return usage();
+        *option->second = args[i + 1];
+    }
+    if (args.size() % 2 != 0 || number.isEmpty() || pdf.isEmpty())
+        return usage();
+    dm.openDatasets({});
+    const QVariant id = lastEstimateNumbered(dm, number);
+    if (id.isNull() || !dm.TbCost.locate(QStringLiteral("ID_Cost"), id)) {
+        QTextStream(stderr) << "varnela-cli print: no estimate numbered \"" << number << '"' << Qt::endl;
+        return 1;
+    }
+    const int pages = PrintToPdf(dm, templatePath, pdf);
+    out() << pdf << ": " << pages << " pages" << Qt::endl;
+    return 0;
+}
+
 struct Command
 {
     const char *name;
@@ -116,6 +143,8 @@ const Command kCommands[] = {
     {"run-script", " FILE", "run a report script with the program's functions; WriteLn to stdout", runScript},
     {"calc", " --estimate NUMBER | --all",
      "recalculate the estimate with that number (the one created last) or every estimate", calc},
+    {"print", " --estimate NUMBER [--template FILE] --pdf OUT.pdf",
+     "print the estimate with that number (the one created last) through the template into a PDF", print},
 };
 
 int usage()
@@ -131,7 +160,10 @@ int usage()
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Reports lay text out with fonts, which needs a GUI application, never a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     platform::initLocaleFromSystem();
     frxOriLibInitialization();
     const QStringList args = QCoreApplication::arguments().mid(1);

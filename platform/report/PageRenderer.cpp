@@ -1,0 +1,98 @@
+#include "platform/report/PageRenderer.h"
+
+#include "platform/Errors.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/report/ReportFont.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace platform::report {
+
+namespace {
+
+QRectF pixels(const QRectF &mm)
+{
+    return QRectF(mm.x() * kPixelsPerMm, mm.y() * kPixelsPerMm, mm.width() * kPixelsPerMm, mm.height() * kPixelsPerMm);
+}
+
+void paintItem(QPainter &painter, const PreparedItem &item)
+{
+    const QRectF r = pixels(item.rect);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::NoBrush);
+    switch (item.kind) {
+    case ObjectKind::Line:
+        painter.drawLine(r.topLeft(), r.bottomRight());
+        return;
+    case ObjectKind::Rect:
+        painter.drawRect(r);
+        return;
+    case ObjectKind::Picture: {
+        QImage image;
+        if (image.loadFromData(item.picture))
+            painter.drawImage(r, image);
+        return;
+    }
+    case ObjectKind::Text:
+        break;
+    }
+    const std::pair<int, QLineF> sides[] = {
+        {LeftBorder, QLineF(r.topLeft(), r.bottomLeft())}, {TopBorder, QLineF(r.topLeft(), r.topRight())},
+        {RightBorder, QLineF(r.topRight(), r.bottomRight())}, {BottomBorder, QLineF(r.bottomLeft(), r.bottomRight())},
+    };
+    for (const auto &[flag, line] : sides)
+        if (item.borders & flag)
+            painter.drawLine(line);
+    painter.setFont(reportFont(item.fontFamily, item.fontSize, item.bold, item.italic));
+    painter.drawText(r.adjusted(kTextPadding, kTextPadding, -kTextPadding, -kTextPadding),
+                     int(item.align) | (item.wordWrap ? Qt::TextWordWrap : 0), item.text);
+}
+
+} // namespace
+
+void paintPage(QPainter &painter, const PreparedPage &page)
+{
+    for (const PreparedItem &item : page.items)
+        paintItem(painter, item);
+}
+
+void paintReport(QPagedPaintDevice &device, const PreparedReport &report)
+{
+    if (report.pages.empty())
+        return;
+    const auto size = [](const PreparedPage &p) { return QPageSize(QSizeF(p.width, p.height), QPageSize::Millimeter); };
+    device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    device.setPageSize(size(report.pages.front()));
+    QPainter painter(&device);
+    for (std::size_t i = 0; i < report.pages.size(); ++i) {
+        if (i > 0) {
+            device.setPageSize(size(report.pages[i]));
+            device.newPage();
+        }
+        painter.save();
+        painter.scale(device.logicalDpiX() / 96.0, device.logicalDpiY() / 96.0);
+        paintPage(painter, report.pages[i]);
+        painter.restore();
+    }
+}
+
+void writePdf(const PreparedReport &report, const QString &path)
+{
+    QFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Файл «%1» не записується: %2").arg(path, probe.errorString()));
+    probe.close();
+    QPdfWriter writer(path);
+    writer.setResolution(300);
+    writer.setCreator(QStringLiteral("Варнела"));
+    paintReport(writer, report);
+    if (report.pages.empty()) {
+        QPainter blank(&writer); // an empty report is still a readable PDF of one blank page
+    }
+}
+
+} // namespace platform::report
