@@ -1,6 +1,7 @@
 // varnela-cli: the program's data and rules without windows, for automation, diagnostics
 // and black-box tests. Like the program, it works on the current directory.
 
+#include "app/DemoFolder.h"
 #include "data/Data4.h"
 #include "estimates/EstimateCommands.h"
 #include "platform/Errors.h"
@@ -15,6 +16,7 @@
 #include <QTextStream>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -130,12 +132,23 @@ int print(TDM4 &dm, const QStringList &args)
     return 0;
 }
 
+// Fills an empty working folder with the demonstration data, calculated.
+int demo(TDM4 &dm, const QStringList &args)
+{
+    if (!args.isEmpty())
+        return usage();
+    CreateDemoFolder(dm);
+    out() << "demonstration data written to " << dm.workDir() << Qt::endl;
+    return 0;
+}
+
 struct Command
 {
     const char *name;
     const char *arguments;
     const char *help;
     std::function<int(TDM4 &, const QStringList &)> run;
+    bool laysOutText = false; // needs fonts, so a GUI application, though never a display
 };
 
 const Command kCommands[] = {
@@ -143,8 +156,9 @@ const Command kCommands[] = {
     {"run-script", " FILE", "run a report script with the program's functions; WriteLn to stdout", runScript},
     {"calc", " --estimate NUMBER | --all",
      "recalculate the estimate with that number (the one created last) or every estimate", calc},
+    {"demo", "", "fill the empty current folder with the demonstration data, calculated", demo},
     {"print", " --estimate NUMBER [--template FILE] --pdf OUT.pdf",
-     "print the estimate with that number (the one created last) through the template into a PDF", print},
+     "print the estimate with that number (the one created last) through the template into a PDF", print, true},
 };
 
 int usage()
@@ -160,10 +174,16 @@ int usage()
 
 int main(int argc, char *argv[])
 {
-    // Reports lay text out with fonts, which needs a GUI application, never a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const auto *command = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                       [&](const Command &c) { return argc > 1 && qstrcmp(argv[1], c.name) == 0; });
+    const bool laysOutText = command != std::end(kCommands) && command->laysOutText;
+    if (laysOutText && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (laysOutText)
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
     platform::initLocaleFromSystem();
     frxOriLibInitialization();
     const QStringList args = QCoreApplication::arguments().mid(1);

@@ -54,7 +54,6 @@ struct ReportBand
     // Group headers: the expression whose change starts a new group.
     QString condition;
     bool startNewPage = false;
-    bool keepTogether = false;
     QString onBeforePrint;
     QList<ReportObject> objects;
 };

@@ -41,11 +41,13 @@ public:
             fail(QStringLiteral("невідома версія формату шаблону «%1»").arg(attrs().value(QLatin1String("version"))));
         while (nextChild()) {
             const auto name = m_xml.name();
-            if (name == QLatin1String("Dataset"))
-                report.datasets << required(QStringLiteral("name")), skip();
-            else if (name == QLatin1String("Variable"))
-                report.variables << ReportVariable{required(QStringLiteral("name")), attr("value")}, skip();
-            else if (name == QLatin1String("Script"))
+            if (name == QLatin1String("Dataset")) {
+                report.datasets << required(QStringLiteral("name"));
+                skip();
+            } else if (name == QLatin1String("Variable")) {
+                report.variables << ReportVariable{required(QStringLiteral("name")), attr("value")};
+                skip();
+            } else if (name == QLatin1String("Script"))
                 report.script = m_xml.readElementText();
             else if (name == QLatin1String("Page"))
                 report.pages << readPage();
@@ -91,7 +93,6 @@ private:
         band.currentRecordOnly = attr("range") == QLatin1String("current");
         band.condition = attr("condition");
         band.startNewPage = attr("startNewPage") == QLatin1String("1");
-        band.keepTogether = attr("keepTogether") == QLatin1String("1");
         band.onBeforePrint = attr("onBeforePrint");
         while (nextChild())
             band.objects << readObject();
@@ -278,7 +279,6 @@ QByteArray serializeTemplate(const ReportTemplate &report)
                 {"range", band.currentRecordOnly ? QStringLiteral("current") : QString()},
                 {"condition", band.condition},
                 {"startNewPage", band.startNewPage ? QStringLiteral("1") : QString()},
-                {"keepTogether", band.keepTogether ? QStringLiteral("1") : QString()},
                 {"onBeforePrint", band.onBeforePrint},
             };
             for (const auto &[name, value] : attrs)
