@@ -19,11 +19,19 @@ QRectF pixels(const QRectF &mm)
     return QRectF(mm.x() * kPixelsPerMm, mm.y() * kPixelsPerMm, mm.width() * kPixelsPerMm, mm.height() * kPixelsPerMm);
 }
 
+// Setting a font is dear on a PDF writer, and neighbouring texts mostly share one.
+void useFont(QPainter &painter, const PreparedItem &item)
+{
+    const QFont &current = painter.font();
+    if (current.family() == item.fontFamily && current.pixelSize() == qMax(1, qRound(item.fontSize)) && current.bold() == item.bold
+        && current.italic() == item.italic)
+        return;
+    painter.setFont(reportFont(item.fontFamily, item.fontSize, item.bold, item.italic));
+}
+
 void paintItem(QPainter &painter, const PreparedItem &item)
 {
     const QRectF r = pixels(item.rect);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(Qt::NoBrush);
     switch (item.kind) {
     case ObjectKind::Line:
         painter.drawLine(r.topLeft(), r.bottomRight());
@@ -44,10 +52,14 @@ void paintItem(QPainter &painter, const PreparedItem &item)
         {LeftBorder, QLineF(r.topLeft(), r.bottomLeft())}, {TopBorder, QLineF(r.topLeft(), r.topRight())},
         {RightBorder, QLineF(r.topRight(), r.bottomRight())}, {BottomBorder, QLineF(r.bottomLeft(), r.bottomRight())},
     };
-    for (const auto &[flag, line] : sides)
-        if (item.borders & flag)
-            painter.drawLine(line);
-    painter.setFont(reportFont(item.fontFamily, item.fontSize, item.bold, item.italic));
+    // A full frame is one rectangle: a quarter of the drawing a PDF page stream has to hold.
+    if (item.borders == (LeftBorder | TopBorder | RightBorder | BottomBorder))
+        painter.drawRect(r);
+    else
+        for (const auto &[flag, line] : sides)
+            if (item.borders & flag)
+                painter.drawLine(line);
+    useFont(painter, item);
     painter.drawText(r.adjusted(kTextPadding, kTextPadding, -kTextPadding, -kTextPadding),
                      int(item.align) | (item.wordWrap ? Qt::TextWordWrap : 0), item.text);
 }
@@ -56,6 +68,8 @@ void paintItem(QPainter &painter, const PreparedItem &item)
 
 void paintPage(QPainter &painter, const PreparedPage &page)
 {
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::NoBrush);
     for (const PreparedItem &item : page.items)
         paintItem(painter, item);
 }
