@@ -65,6 +65,7 @@ protected:
             pages = preview.pageCount();
             zoom = preview.zoom();
             outlineHidden = preview.outline()->isHidden();
+            found = preview.findNext(QStringLiteral("розділ другого")) && !preview.findNext(QStringLiteral("немає такого"));
             d.accept();
         });
     }
@@ -77,6 +78,7 @@ protected:
     int pages = -1;
     double zoom = 0;
     bool outlineHidden = false;
+    bool found = false;
 };
 
 TEST_F(PrintCommands, TheCommandsAreOnAndTheDesignerOnesWaitForTheDesigner)
@@ -116,6 +118,7 @@ TEST_F(PrintCommands, PrintingAfterOpeningAnotherTemplateUsesTheDefaultAgain)
     const QStringList texts = main->frxReport->prepare().texts(0);
     EXPECT_EQ(texts, QStringList({QStringLiteral("Стандартний"), QStringLiteral("Розділ другого")}))
         << "only the sections of the selected estimate";
+    EXPECT_TRUE(found) << "find text in the preview";
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "platform/report/ReportFont.h"
 
 #include <QFile>
+#include <QPageLayout>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -74,22 +75,33 @@ void paintPage(QPainter &painter, const PreparedPage &page)
         paintItem(painter, item);
 }
 
-void paintReport(QPagedPaintDevice &device, const PreparedReport &report)
+void paintReport(QPagedPaintDevice &device, const PreparedReport &report, PageFit fit)
 {
     if (report.pages.empty())
         return;
     const auto size = [](const PreparedPage &p) { return QPageSize(QSizeF(p.width, p.height), QPageSize::Millimeter); };
-    device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    device.setPageSize(size(report.pages.front()));
+    if (fit == PageFit::AsPrepared) {
+        device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        device.setPageSize(size(report.pages.front()));
+    }
     QPainter painter(&device);
     for (std::size_t i = 0; i < report.pages.size(); ++i) {
+        const PreparedPage &page = report.pages[i];
         if (i > 0) {
-            device.setPageSize(size(report.pages[i]));
+            if (fit == PageFit::AsPrepared)
+                device.setPageSize(size(page));
             device.newPage();
         }
         painter.save();
-        painter.scale(device.logicalDpiX() / 96.0, device.logicalDpiY() / 96.0);
-        paintPage(painter, report.pages[i]);
+        double scale = 1;
+        if (fit == PageFit::DevicePage) {
+            // The paper and margins chosen in page setup: the page shrinks to fit, never grows.
+            const QRectF area = device.pageLayout().paintRectPixels(device.logicalDpiX());
+            scale = std::min({1.0, area.width() / (page.width * kPixelsPerMm * device.logicalDpiX() / 96.0),
+                              area.height() / (page.height * kPixelsPerMm * device.logicalDpiY() / 96.0)});
+        }
+        painter.scale(scale * device.logicalDpiX() / 96.0, scale * device.logicalDpiY() / 96.0);
+        paintPage(painter, page);
         painter.restore();
     }
 }
@@ -103,7 +115,7 @@ void writePdf(const PreparedReport &report, const QString &path)
     QPdfWriter writer(path);
     writer.setResolution(300);
     writer.setCreator(QStringLiteral("Варнела"));
-    paintReport(writer, report);
+    paintReport(writer, report, PageFit::AsPrepared);
     if (report.pages.empty()) {
         QPainter blank(&writer); // an empty report is still a readable PDF of one blank page
     }

@@ -14,8 +14,13 @@ struct PreparedReport;
 
 void paintPage(QPainter &painter, const PreparedPage &page);
 
-// Every page on a printer or PDF writer, each page sized as prepared.
-void paintReport(QPagedPaintDevice &device, const PreparedReport &report);
+enum class PageFit {
+    AsPrepared, // each sheet sized as its page was prepared, no margins (PDF)
+    DevicePage, // the device's paper and margins as set up by the user (printer)
+};
+
+// Every page on a printer or PDF writer.
+void paintReport(QPagedPaintDevice &device, const PreparedReport &report, PageFit fit);
 
 // Throws Error when the file cannot be written.
 void writePdf(const PreparedReport &report, const QString &path);

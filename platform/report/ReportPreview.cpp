@@ -26,6 +26,12 @@ namespace platform::report {
 ReportPreview::ReportPreview(PreparedReport report, QWidget *parent)
     : QDialog(parent), m_report(std::move(report)), m_printer(std::make_unique<QPrinter>())
 {
+    // The printer starts on the report's own paper; page setup may change it.
+    if (!m_report.pages.empty()) {
+        const PreparedPage &first = m_report.pages.front();
+        m_printer->setPageSize(QPageSize(QSizeF(first.width, first.height), QPageSize::Millimeter));
+        m_printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    }
     setWindowTitle(QStringLiteral("Попередній перегляд"));
     setWindowState(windowState() | Qt::WindowMaximized);
     setModal(true);
@@ -154,7 +160,7 @@ void ReportPreview::print()
 {
     QPrintDialog dialog(m_printer.get(), this);
     if (Dialogs::showModal(dialog) == QDialog::Accepted)
-        paintReport(*m_printer, m_report);
+        paintReport(*m_printer, m_report, PageFit::DevicePage);
 }
 
 void ReportPreview::pageSetup()
