@@ -314,6 +314,8 @@ private:
             for (std::size_t i = changed; i < block.groupHeaders.size(); ++i)
                 printBand(*block.groupHeaders[i]);
             first = false;
+            if (block.master->keepTogether)
+                keepTogether(block);
             printBand(*block.master);
             for (const ReportBand *detail : block.details)
                 walk(dataset(detail->dataset), detail->currentRecordOnly, [&] { printBand(*detail); });
@@ -322,6 +324,18 @@ private:
             printGroupFooters(block, 0);
         if (block.footer)
             printBand(*block.footer);
+    }
+
+    void keepTogether(const Block &block)
+    {
+        double need = block.master->height;
+        for (const ReportBand *detail : block.details) {
+            const Dataset &rows = dataset(detail->dataset).dataset();
+            if (rows.isActive() && !rows.isEmpty())
+                need += detail->height * (detail->currentRecordOnly ? 1 : rows.recordCount());
+        }
+        if (m_y > m_contentTop && m_y + need > m_bottom && m_contentTop + need <= m_bottom)
+            newPage();
     }
 
     // Footers pair with the headers from the innermost out.

@@ -54,6 +54,9 @@ struct ReportBand
     // Group headers: the expression whose change starts a new group.
     QString condition;
     bool startNewPage = false;
+    // Master data: a row starts a new page when it and its detail rows would not fit the rest
+    // of this one but fit an empty page (by the bands' heights, before anything grows).
+    bool keepTogether = false;
     QString onBeforePrint;
     QList<ReportObject> objects;
 };

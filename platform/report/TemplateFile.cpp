@@ -93,6 +93,7 @@ private:
         band.currentRecordOnly = attr("range") == QLatin1String("current");
         band.condition = attr("condition");
         band.startNewPage = attr("startNewPage") == QLatin1String("1");
+        band.keepTogether = attr("keepTogether") == QLatin1String("1");
         band.onBeforePrint = attr("onBeforePrint");
         while (nextChild())
             band.objects << readObject();
@@ -279,6 +280,7 @@ QByteArray serializeTemplate(const ReportTemplate &report)
                 {"range", band.currentRecordOnly ? QStringLiteral("current") : QString()},
                 {"condition", band.condition},
                 {"startNewPage", band.startNewPage ? QStringLiteral("1") : QString()},
+                {"keepTogether", band.keepTogether ? QStringLiteral("1") : QString()},
                 {"onBeforePrint", band.onBeforePrint},
             };
             for (const auto &[name, value] : attrs)
