@@ -5,6 +5,9 @@
 #include "estimates/Composition.h"
 #include "estimates/EdCost.h"
 #include "estimates/EstimateCommands.h"
+#include "reporting/PrintCommands.h"
+#include "reporting/ReportDatasets.h"
+#include "platform/report/Report.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbNavigator.h"
 #include "platform/widgets/Dialogs.h"
@@ -316,6 +319,10 @@ void TMain::attachData(TDM4 &dm)
     }
     setCommand(QStringLiteral("nCalcClick"), [this] { RecalculateEstimate(*m_dm); });
     setCommand(QStringLiteral("N6Click"), [this] { DeleteSelectedSection(*m_dm); });
+    frxReport = std::make_unique<platform::report::Report>();
+    addReportDatasets(*frxReport, dm);
+    setCommand(QStringLiteral("nPrintSmetaClick"), [this] { PrintEstimate(*frxReport, WorkDir, this); });
+    setCommand(QStringLiteral("nFROpenClick"), [this] { PrintWithChosenTemplate(*frxReport, WorkDir, this); });
 
     connect(DBGridCost->horizontalHeader(), &QHeaderView::sectionResized, this, &TMain::placeSortButtons);
     connect(DBGridCost->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TMain::placeSortButtons);

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QButtonGroup;
@@ -16,6 +17,9 @@ class TNewCost;
 namespace platform {
 class DbGrid;
 class DbNavigator;
+namespace report {
+class Report;
+}
 } // namespace platform
 
 // The main window: the register of estimates with the sections, parameters and value lines of
@@ -54,6 +58,8 @@ public:
     platform::DbGrid *DBGridCostValue = nullptr;
     QMenu *pMenuCost = nullptr;
     QMenu *pMenuCostLnk = nullptr;
+    // The report component, with the data module's report datasets once data is attached.
+    std::unique_ptr<platform::report::Report> frxReport;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,19 +1,22 @@
 // varnela-cli: the program's data and rules without windows, for automation, diagnostics
 // and black-box tests. Like the program, it works on the current directory.
 
+#include "app/DemoFolder.h"
 #include "data/Data4.h"
 #include "estimates/EstimateCommands.h"
 #include "platform/Errors.h"
 #include "platform/script/Script.h"
 #include "platform/system/Locale.h"
+#include "reporting/EstimatePrinting.h"
 #include "reporting/frxOriLib.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -103,12 +106,49 @@ int calc(TDM4 &dm, const QStringList &args)
     return 0;
 }
 
+// Prints the estimate with that number (the one created last), as the current estimate of
+// the register, through the template (the folder's "Смета.fr3" unless given) into a PDF.
+int print(TDM4 &dm, const QStringList &args)
+{
+    QString number, templatePath = defaultTemplatePath(QDir::currentPath()), pdf;
+    const std::pair<const char *, QString *> options[] = {{"--estimate", &number}, {"--template", &templatePath}, {"--pdf", &pdf}};
+    for (qsizetype i = 0; i + 1 < args.size(); i += 2) {
+        const auto *option = std::find_if(std::begin(options), std::end(options),
+                                          [&](const auto &o) { return args[i] == QLatin1String(o.first); });
+        if (option == std::end(options))
+            return usage();
+        *option->second = args[i + 1];
+    }
+    if (args.size() % 2 != 0 || number.isEmpty() || pdf.isEmpty())
+        return usage();
+    dm.openDatasets({});
+    const QVariant id = lastEstimateNumbered(dm, number);
+    if (id.isNull() || !dm.TbCost.locate(QStringLiteral("ID_Cost"), id)) {
+        QTextStream(stderr) << "varnela-cli print: no estimate numbered \"" << number << '"' << Qt::endl;
+        return 1;
+    }
+    const int pages = PrintToPdf(dm, templatePath, pdf);
+    out() << pdf << ": " << pages << " pages" << Qt::endl;
+    return 0;
+}
+
+// Fills an empty working folder with the demonstration data, calculated.
+int demo(TDM4 &dm, const QStringList &args)
+{
+    if (!args.isEmpty())
+        return usage();
+    CreateDemoFolder(dm);
+    out() << "demonstration data written to " << dm.workDir() << Qt::endl;
+    return 0;
+}
+
 struct Command
 {
     const char *name;
     const char *arguments;
     const char *help;
     std::function<int(TDM4 &, const QStringList &)> run;
+    bool laysOutText = false; // needs fonts, so a GUI application, though never a display
 };
 
 const Command kCommands[] = {
@@ -116,6 +156,9 @@ const Command kCommands[] = {
     {"run-script", " FILE", "run a report script with the program's functions; WriteLn to stdout", runScript},
     {"calc", " --estimate NUMBER | --all",
      "recalculate the estimate with that number (the one created last) or every estimate", calc},
+    {"demo", "", "fill the empty current folder with the demonstration data, calculated", demo},
+    {"print", " --estimate NUMBER [--template FILE] --pdf OUT.pdf",
+     "print the estimate with that number (the one created last) through the template into a PDF", print, true},
 };
 
 int usage()
@@ -131,7 +174,16 @@ int usage()
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const auto *command = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                       [&](const Command &c) { return argc > 1 && qstrcmp(argv[1], c.name) == 0; });
+    const bool laysOutText = command != std::end(kCommands) && command->laysOutText;
+    if (laysOutText && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app;
+    if (laysOutText)
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
     platform::initLocaleFromSystem();
     frxOriLibInitialization();
     const QStringList args = QCoreApplication::arguments().mid(1);

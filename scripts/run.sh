@@ -12,7 +12,15 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   exit 1
 fi
 
+cmake --build "$top/build" --target varnela-cli >/dev/null
 workdir="$HOME/varnela"
 mkdir -p "$workdir"
 cd "$workdir"
+# On the first start the folder is empty: offer the demonstration data (fictional samples).
+if [[ ! -e smeta.sqlite ]]; then
+  read -r -p "Створити демонстраційну робочу папку зі зразковими даними? [т/Н] " answer || answer=""
+  if [[ "$answer" =~ ^[ТтYy] ]]; then
+    "$top/build/app/varnela-cli" demo
+  fi
+fi
 exec "$top/build/app/varnela"

@@ -1,0 +1,124 @@
+#include "platform/report/PageRenderer.h"
+
+#include "platform/Errors.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/report/ReportFont.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace platform::report {
+
+namespace {
+
+QRectF pixels(const QRectF &mm)
+{
+    return QRectF(mm.x() * kPixelsPerMm, mm.y() * kPixelsPerMm, mm.width() * kPixelsPerMm, mm.height() * kPixelsPerMm);
+}
+
+// Setting a font is dear on a PDF writer, and neighbouring texts mostly share one.
+void useFont(QPainter &painter, const PreparedItem &item)
+{
+    const QFont &current = painter.font();
+    if (current.family() == item.fontFamily && current.pixelSize() == qMax(1, qRound(item.fontSize)) && current.bold() == item.bold
+        && current.italic() == item.italic)
+        return;
+    painter.setFont(reportFont(item.fontFamily, item.fontSize, item.bold, item.italic));
+}
+
+void paintItem(QPainter &painter, const PreparedItem &item)
+{
+    const QRectF r = pixels(item.rect);
+    switch (item.kind) {
+    case ObjectKind::Line:
+        painter.drawLine(r.topLeft(), r.bottomRight());
+        return;
+    case ObjectKind::Rect:
+        painter.drawRect(r);
+        return;
+    case ObjectKind::Picture: {
+        QImage image;
+        if (image.loadFromData(item.picture))
+            painter.drawImage(r, image);
+        return;
+    }
+    case ObjectKind::Text:
+        break;
+    }
+    const std::pair<int, QLineF> sides[] = {
+        {LeftBorder, QLineF(r.topLeft(), r.bottomLeft())}, {TopBorder, QLineF(r.topLeft(), r.topRight())},
+        {RightBorder, QLineF(r.topRight(), r.bottomRight())}, {BottomBorder, QLineF(r.bottomLeft(), r.bottomRight())},
+    };
+    // A full frame is one rectangle: a quarter of the drawing a PDF page stream has to hold.
+    if (item.borders == (LeftBorder | TopBorder | RightBorder | BottomBorder))
+        painter.drawRect(r);
+    else
+        for (const auto &[flag, line] : sides)
+            if (item.borders & flag)
+                painter.drawLine(line);
+    useFont(painter, item);
+    painter.drawText(r.adjusted(kTextPadding, kTextPadding, -kTextPadding, -kTextPadding),
+                     int(item.align) | (item.wordWrap ? Qt::TextWordWrap : 0), item.text);
+}
+
+} // namespace
+
+void paintPage(QPainter &painter, const PreparedPage &page)
+{
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::NoBrush);
+    for (const PreparedItem &item : page.items)
+        paintItem(painter, item);
+}
+
+void paintReport(QPagedPaintDevice &device, const PreparedReport &report, PageFit fit)
+{
+    if (report.pages.empty())
+        return;
+    const auto size = [](const PreparedPage &p) { return QPageSize(QSizeF(p.width, p.height), QPageSize::Millimeter); };
+    if (fit == PageFit::AsPrepared) {
+        device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        device.setPageSize(size(report.pages.front()));
+    }
+    QPainter painter(&device);
+    for (std::size_t i = 0; i < report.pages.size(); ++i) {
+        const PreparedPage &page = report.pages[i];
+        if (i > 0) {
+            if (fit == PageFit::AsPrepared)
+                device.setPageSize(size(page));
+            device.newPage();
+        }
+        painter.save();
+        double scale = 1;
+        if (fit == PageFit::DevicePage) {
+            // The paper and margins chosen in page setup: the page shrinks to fit, never grows.
+            const QRectF area = device.pageLayout().paintRectPixels(device.logicalDpiX());
+            scale = std::min({1.0, area.width() / (page.width * kPixelsPerMm * device.logicalDpiX() / 96.0),
+                              area.height() / (page.height * kPixelsPerMm * device.logicalDpiY() / 96.0)});
+        }
+        painter.scale(scale * device.logicalDpiX() / 96.0, scale * device.logicalDpiY() / 96.0);
+        paintPage(painter, page);
+        painter.restore();
+    }
+}
+
+void writePdf(const PreparedReport &report, const QString &path)
+{
+    QFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Файл «%1» не записується: %2").arg(path, probe.errorString()));
+    probe.close();
+    QPdfWriter writer(path);
+    writer.setResolution(300);
+    writer.setCreator(QStringLiteral("Варнела"));
+    paintReport(writer, report, PageFit::AsPrepared);
+    if (report.pages.empty()) {
+        QPainter blank(&writer); // an empty report is still a readable PDF of one blank page
+    }
+}
+
+} // namespace platform::report

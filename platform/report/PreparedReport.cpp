@@ -1,0 +1,16 @@
+#include "platform/report/PreparedReport.h"
+
+#include <QStringList>
+
+namespace platform::report {
+
+QStringList PreparedReport::texts(int page) const
+{
+    QStringList out;
+    for (const PreparedItem &item : pages[std::size_t(page)].items)
+        if (item.kind == ObjectKind::Text && !item.text.isEmpty())
+            out << item.text;
+    return out;
+}
+
+} // namespace platform::report

@@ -1,0 +1,20 @@
+#include "reporting/EstimatePrinting.h"
+
+#include "platform/report/PageRenderer.h"
+#include "platform/report/Report.h"
+#include "reporting/ReportDatasets.h"
+
+QString defaultTemplatePath(const QString &workDir)
+{
+    return workDir + QStringLiteral("/Смета.fr3");
+}
+
+int PrintToPdf(TDM4 &dm, const QString &templatePath, const QString &pdfPath)
+{
+    platform::report::Report report;
+    addReportDatasets(report, dm);
+    report.loadFromFile(templatePath);
+    const platform::report::PreparedReport prepared = report.prepare();
+    platform::report::writePdf(prepared, pdfPath);
+    return int(prepared.pages.size());
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+// Printing an estimate without windows: the report of the current estimate of the register,
+// from a template file, written as PDF.
+
+#include <QString>
+
+class TDM4;
+
+// The default template of a working folder.
+QString defaultTemplatePath(const QString &workDir);
+
+// Loads the template (a missing file gives the empty report), prepares it over the data
+// module's report datasets as they stand and writes the PDF. Returns the number of pages.
+int PrintToPdf(TDM4 &dm, const QString &templatePath, const QString &pdfPath);

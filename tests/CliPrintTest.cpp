@@ -1,0 +1,206 @@
+// varnela-cli demo and print, read back from the PDF: the sums, VAT and words on the page are
+// checked against sums computed here from the value lines, by the pricing rule of the help.
+
+#include "data/Data4.h"
+#include "platform/db/Connection.h"
+#include "platform/system/Locale.h"
+#include "platform/system/NumberFormat.h"
+#include "reporting/OriFunctions.h"
+#include "tests/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace {
+
+QString run(const QString &program, const QStringList &args, const QString &folder, int *code = nullptr)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(60000);
+    if (code)
+        *code = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+}
+
+// The arithmetic of the stored formulas: numbers, + - * / and brackets.
+class Formula
+{
+public:
+    explicit Formula(const QString &text) : m_text(QString(text).remove(QLatin1Char(' '))) {}
+    double value()
+    {
+        const double v = sum();
+        EXPECT_EQ(m_at, m_text.size()) << m_text.toStdString();
+        return v;
+    }
+
+private:
+    double sum()
+    {
+        double v = product();
+        while (peek('+') || peek('-'))
+            v = m_text[m_at++] == QLatin1Char('+') ? v + product() : v - product();
+        return v;
+    }
+    double product()
+    {
+        double v = factor();
+        while (peek('*') || peek('/'))
+            v = m_text[m_at++] == QLatin1Char('*') ? v * factor() : v / factor();
+        return v;
+    }
+    double factor()
+    {
+        if (peek('(')) {
+            ++m_at;
+            const double v = sum();
+            ++m_at;
+            return v;
+        }
+        const qsizetype start = m_at;
+        while (m_at < m_text.size() && (m_text[m_at].isDigit() || m_text[m_at] == QLatin1Char('.')))
+            ++m_at;
+        return m_text.mid(start, m_at - start).toDouble();
+    }
+    bool peek(char c) const { return m_at < m_text.size() && m_text[m_at] == QLatin1Char(c); }
+
+    QString m_text;
+    qsizetype m_at = 0;
+};
+
+double kopecks(double x)
+{
+    return std::nearbyint(x * 100) / 100;
+}
+
+struct Expected
+{
+    QList<double> sections;
+    double total = 0, vat = 0, withVat = 0;
+};
+
+// The estimate's sections priced from its value lines, in section order.
+Expected price(platform::Connection &c, const QString &number)
+{
+    Expected e;
+    auto sections = c.prepare(QStringLiteral("Select l.ID_CostLnk, l.ID_ServiceType From CostLnk l Join Cost c On c.ID_Cost = l.ID_Cost "
+                                             "Where c.Cost_Number = '%1' Order By l.Number").arg(number));
+    QList<std::pair<int, int>> list;
+    while (sections->next())
+        list << std::pair{sections->value(0, platform::FieldType::Integer).toInt(), sections->value(1, platform::FieldType::Integer).toInt()};
+    double works = 0;
+    QList<double> percents(list.size(), -1);
+    for (int i = 0; i < list.size(); ++i) {
+        auto lines = c.prepare(QStringLiteral("Select ID_TypeValue, ID_TypeCalc, A, B, ParamA, ParamB, Kof, Formula From CostValue Where ID_CostLnk = %1").arg(list[i].first));
+        double a = 0, b = 0, pa = 0, pb = 0, ka = 1, kb = 1;
+        while (lines->next()) {
+            const auto v = [&](int col) { return lines->value(col, platform::FieldType::Variant); };
+            if (v(0).toInt() == 0) {
+                a = v(2).toDouble(), b = v(3).toDouble(), pa = v(4).toDouble(), pb = v(5).toDouble();
+                continue;
+            }
+            const double k = (v(6).isNull() ? 1.0 : v(6).toDouble()) * (v(7).toString().isEmpty() ? 1.0 : Formula(v(7).toString()).value());
+            if (v(1).toInt() != 2)
+                ka *= k;
+            if (v(1).toInt() != 1)
+                kb *= k;
+        }
+        if (list[i].second == 1) {
+            percents[i] = a;
+            e.sections << 0;
+        } else {
+            e.sections << kopecks(a * pa * ka + b * pb * kb);
+            works += e.sections.last();
+        }
+    }
+    for (int i = 0; i < list.size(); ++i)
+        if (percents[i] >= 0)
+            e.sections[i] = kopecks(works * percents[i] / 100);
+    for (double s : e.sections)
+        e.total += s;
+    e.total = kopecks(e.total);
+    e.vat = kopecks(e.total * 0.2);
+    e.withVat = e.total + e.vat;
+    return e;
+}
+
+QString money(double x)
+{
+    return platform::formatFloat(QStringLiteral("#,##0.00"), x).replace(QChar(0xA0), QLatin1Char(' '));
+}
+
+QString flat(QString text)
+{
+    return text.replace(QChar(0xA0), QLatin1Char(' ')).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+}
+
+TEST(CliPrint, TheDemoEstimatesPrintWithTheirSumsVatAndWords)
+{
+    // The Ukrainian conventions that varnela-cli takes when the system sets no locale.
+    platform::setDecimalSeparator(QLatin1Char(','));
+    platform::setThousandSeparator(QChar(0xA0));
+    QTemporaryDir dir;
+    int code = 0;
+    QString out = run(QStringLiteral(VARNELA_CLI), {QStringLiteral("demo")}, dir.path(), &code);
+    ASSERT_EQ(code, 0) << out.toStdString();
+
+    for (const char *number : {"1/2026", "2/2026", "3/2026"}) {
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        out = run(QStringLiteral(VARNELA_CLI), {QStringLiteral("print"), QStringLiteral("--estimate"), QLatin1String(number), QStringLiteral("--pdf"), pdf},
+                  dir.path(), &code);
+        ASSERT_EQ(code, 0) << out.toStdString();
+        const QString text = flat(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, dir.path(), &code));
+        ASSERT_EQ(code, 0) << "pdftotext (poppler-utils) is needed";
+
+        TDM4 dm(dir.path());
+        const Expected e = price(dm.database().connection(), QLatin1String(number));
+        ASSERT_FALSE(e.sections.isEmpty()) << number;
+        EXPECT_TRUE(text.contains(QStringLiteral("КОШТОРИС № %1").arg(QLatin1String(number)))) << text.toStdString();
+        for (double s : e.sections)
+            EXPECT_TRUE(text.contains(money(s))) << number << " section " << s;
+        for (const QString &line : {QStringLiteral("ПДВ 20 %, грн: ") + money(e.vat), QStringLiteral("Всього з ПДВ, грн: ") + money(e.withVat),
+                                    QStringLiteral("Всього з ПДВ: ") + flat(AmountToWords(e.withVat, true)).trimmed() + QLatin1Char(','),
+                                    QStringLiteral("Сторінка 1 з 1")})
+            EXPECT_TRUE(text.contains(line)) << number << ": " << line.toStdString() << "\n" << text.toStdString();
+
+        // The template wrote the sums back into the estimate.
+        auto stored = dm.database().connection().prepare(QStringLiteral("Select Sum_Full, PDV From Cost Where Cost_Number = '%1'").arg(QLatin1String(number)));
+        ASSERT_TRUE(stored->next());
+        EXPECT_DOUBLE_EQ(stored->value(0, platform::FieldType::Float).toDouble(), e.withVat);
+        EXPECT_DOUBLE_EQ(stored->value(1, platform::FieldType::Float).toDouble(), e.vat);
+    }
+}
+
+TEST(CliPrint, NoDefaultTemplateGivesAnEmptyReportAndBadArgumentsTheUsage)
+{
+    QTemporaryDir dir;
+    int code = 0;
+    run(QStringLiteral(VARNELA_CLI), {QStringLiteral("demo")}, dir.path(), &code);
+    ASSERT_EQ(code, 0);
+    QFile::remove(dir.filePath(QStringLiteral("Смета.fr3")));
+    QString out = run(QStringLiteral(VARNELA_CLI), {QStringLiteral("print"), QStringLiteral("--estimate"), QStringLiteral("1/2026"), QStringLiteral("--pdf"), dir.filePath(QStringLiteral("e.pdf"))},
+                      dir.path(), &code);
+    EXPECT_EQ(code, 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("0 pages"))) << out.toStdString();
+
+    out = run(QStringLiteral(VARNELA_CLI), {QStringLiteral("print"), QStringLiteral("--estimate"), QStringLiteral("1/2026")}, dir.path(), &code);
+    EXPECT_EQ(code, 2);
+    out = run(QStringLiteral(VARNELA_CLI), {QStringLiteral("print"), QStringLiteral("--estimate"), QStringLiteral("9/9999"), QStringLiteral("--pdf"), QStringLiteral("x.pdf")},
+              dir.path(), &code);
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(out.contains(QStringLiteral("no estimate numbered"))) << out.toStdString();
+    out = run(QStringLiteral(VARNELA_CLI), {QStringLiteral("demo")}, dir.path(), &code);
+    EXPECT_EQ(code, 1) << "sample data must not mix with data already there";
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+// The main window's printing commands, with the preview answered in place of a person.
+
+#include "app/Fmain.h"
+#include "data/Data4.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+#include "tests/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QListWidget>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// A template that prints one line: the caption and each section of the current estimate.
+QByteArray templateSaying(const char *caption)
+{
+    return QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
+<VarnelaReport version="1"><Script><![CDATA[begin end.]]></Script><Page>
+<Band kind="ReportTitle" name="T" height="6"><Text name="C" width="100" height="6">)") + caption + R"(</Text></Band>
+<Band kind="MasterData" name="S" height="6" dataset="frxCostLnk"><Text name="N" width="100" height="6">[&lt;frxCostLnk."Name"&gt;]</Text></Band>
+</Page></VarnelaReport>)";
+}
+
+class PrintCommands : public ::testing::Test
+{
+protected:
+    PrintCommands()
+    {
+        QDir::setCurrent(dir.path());
+        main = std::make_unique<TMain>();
+        dm.DataModuleCreate([](const QString &) {}, [] {});
+        main->attachData(dm);
+        main->WorkDir = dir.path();
+        sql("INSERT INTO Cost (ID_Cost, Cost_Number, Cost_Date) VALUES (1, '1', '2026-01-01'), (2, '2', '2026-02-01')");
+        sql("INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number, Name) VALUES (1, 1, 1, 'Розділ першого'), (2, 2, 1, 'Розділ другого')");
+        for (platform::Dataset *d : dm.datasets())
+            if (d->isActive())
+                d->refresh();
+    }
+    ~PrintCommands() override
+    {
+        main.reset();
+        QDir::setCurrent(m_previous);
+    }
+
+    void sql(const char *statement) { dm.database().connection().execute(QString::fromUtf8(statement)); }
+    void write(const QString &name, const QByteArray &content)
+    {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    void run(const char *handler) { main->commandActions(QString::fromLatin1(handler)).first()->trigger(); }
+
+    // The next preview records the texts of its first page and closes.
+    void expectPreview()
+    {
+        dialogs.users.push_back([this](QDialog &d) {
+            auto &preview = dynamic_cast<platform::report::ReportPreview &>(d);
+            pages = preview.pageCount();
+            zoom = preview.zoom();
+            outlineHidden = preview.outline()->isHidden();
+            found = preview.findNext(QStringLiteral("розділ другого")) && !preview.findNext(QStringLiteral("немає такого"));
+            d.accept();
+        });
+    }
+
+    QString m_previous = QDir::currentPath();
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    TDM4 dm{dir.path()};
+    std::unique_ptr<TMain> main;
+    int pages = -1;
+    double zoom = 0;
+    bool outlineHidden = false;
+    bool found = false;
+};
+
+TEST_F(PrintCommands, TheCommandsAreOnAndTheDesignerOnesWaitForTheDesigner)
+{
+    EXPECT_TRUE(main->commandActions(QStringLiteral("nPrintSmetaClick")).first()->isEnabled());
+    EXPECT_TRUE(main->commandActions(QStringLiteral("nFROpenClick")).first()->isEnabled());
+    EXPECT_FALSE(main->commandActions(QStringLiteral("nFREditClick")).first()->isEnabled());
+    EXPECT_FALSE(main->commandActions(QStringLiteral("nFRCreateClick")).first()->isEnabled());
+}
+
+TEST_F(PrintCommands, WithoutTheDefaultTemplateTheEmptyReportShowsWithoutAMessage)
+{
+    expectPreview();
+    run("nPrintSmetaClick");
+    EXPECT_TRUE(dialogs.users.empty());
+    EXPECT_EQ(pages, 0);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(PrintCommands, PrintingAfterOpeningAnotherTemplateUsesTheDefaultAgain)
+{
+    write(QStringLiteral("Смета.fr3"), templateSaying("Стандартний"));
+    write(QStringLiteral("other.fr3"), templateSaying("Інший"));
+    ASSERT_TRUE(dm.TbCost.locate(QStringLiteral("ID_Cost"), 2));
+
+    dialogs.fileNames << dir.filePath(QStringLiteral("other.fr3"));
+    expectPreview();
+    run("nFROpenClick");
+    EXPECT_EQ(main->frxReport->fileName(), dir.filePath(QStringLiteral("other.fr3")));
+    EXPECT_EQ(pages, 1);
+    EXPECT_DOUBLE_EQ(zoom, 1.0);
+    EXPECT_TRUE(outlineHidden);
+
+    expectPreview();
+    run("nPrintSmetaClick");
+    EXPECT_EQ(main->frxReport->fileName(), dir.filePath(QStringLiteral("Смета.fr3")));
+    const QStringList texts = main->frxReport->prepare().texts(0);
+    EXPECT_EQ(texts, QStringList({QStringLiteral("Стандартний"), QStringLiteral("Розділ другого")}))
+        << "only the sections of the selected estimate";
+    EXPECT_TRUE(found) << "find text in the preview";
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(PrintCommands, ACancelledOpenDialogChangesNothing)
+{
+    write(QStringLiteral("Смета.fr3"), templateSaying("Стандартний"));
+    expectPreview();
+    run("nPrintSmetaClick");
+    const QString before = main->frxReport->fileName();
+    expectPreview();
+    run("nFROpenClick"); // no file name: Cancel
+    EXPECT_EQ(dialogs.users.size(), 1u) << "no preview after Cancel";
+    EXPECT_EQ(main->frxReport->fileName(), before);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(PrintCommands, ABadTemplateOrAFailingScriptGetsTheEngineErrorBoxAndNoPreview)
+{
+    write(QStringLiteral("Смета.fr3"), "<VarnelaReport version=\"1\"><Page><Band kind=\"MasterData\">");
+    expectPreview();
+    run("nPrintSmetaClick");
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("error: Помилка звіту."))) << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("файл обірвано"))) << dialogs.messages[0].toStdString();
+
+    write(QStringLiteral("Смета.fr3"), "<VarnelaReport version=\"1\"><Script>begin StrToInt('x'); end.</Script><Page/></VarnelaReport>");
+    run("nPrintSmetaClick");
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_TRUE(dialogs.messages[1].contains(QStringLiteral("сценарій звіту, рядок 1"))) << dialogs.messages[1].toStdString();
+    EXPECT_EQ(dialogs.users.size(), 1u) << "no preview after an error";
+}
+
+} // namespace
