@@ -4,12 +4,14 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QButtonGroup;
 class QMenu;
 class QSplitter;
 class QToolButton;
+class ReferenceWindows;
 class TDM4;
 class TNewCost;
 
@@ -38,6 +40,9 @@ public:
     void nCostDeleteClick();
     void tbSaveClick();
     void N13Click();
+    void nListServiceClick();
+    void nListTemplateClick();
+    void N1Click();
 
     // Every menu item, tool button and context item of a command shares its state; the
     // command is named by its handler ("nCalcClick").
@@ -83,6 +88,8 @@ private:
     QSplitter *m_bottomSplit = nullptr;
     QAction *m_navigatorAction = nullptr;
     TNewCost *m_card = nullptr;
+    // The list and card windows of collections, templates and kinds, made on first use.
+    std::unique_ptr<ReferenceWindows> m_reference;
 };
 
 // The single instance.
