@@ -504,3 +504,24 @@ TEST_F(ReferenceWindowsTest, TemplatesOpenTheirLinesAndComeBack)
     EXPECT_TRUE(dialogs.users.empty());
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Select"), QStringLiteral("Select"), QStringLiteral("Select")}));
 }
+
+// "Зберегти" posts what a closed grid left typed, re-reads everything and opens the
+// subsection query again at its first row, keeping its parent.
+TEST_F(ReferenceWindowsTest, SavePostsWhatWasLeftAndRereads)
+{
+    sql(QStringLiteral("INSERT INTO Service (ID_Service, Name) VALUES (1, 'Збірник 1')"));
+    sql(QStringLiteral("INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, Number, Name) "
+                       "VALUES (1, 1, NULL, 1, 'Розділ'), (2, 1, 1, 1, 'Перший'), (3, 1, 1, 2, 'Другий')"));
+    reopen();
+    dm.TbServiceLnk.last();
+    dm.TbSrvTable.append();
+    dm.TbSrvTable.fieldByName(QStringLiteral("B")).setValue(1200);
+    sql(QStringLiteral("UPDATE Service SET Name = 'Змінений поза вікном'"));
+
+    windows->listServiceLnk().ToolButton10Click();
+    EXPECT_EQ(dm.TbSrvTable.state(), Dataset::State::Browse);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ID_ServiceList || ' ' || B FROM ServiceTbl")).toString(), QStringLiteral("3 1200.0"));
+    EXPECT_EQ(field(dm.TbService, "Name"), QStringLiteral("Змінений поза вікном"));
+    EXPECT_EQ(dm.TbServiceLnk.paramValue(QStringLiteral("idServiceList")).toInt(), 1);
+    EXPECT_EQ(field(dm.TbServiceLnk, "Name"), QStringLiteral("Перший"));
+}
