@@ -13,6 +13,8 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ErrorReport.h"
 #include "platform/widgets/HelpViewer.h"
+#include "reference/ListCommands.h"
+#include "reference/ReferenceWindows.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -266,6 +268,10 @@ void TMain::placeSortButtons()
 void TMain::attachData(TDM4 &dm)
 {
     m_dm = &dm;
+    m_reference = std::make_unique<ReferenceWindows>(dm, HelpFile, this);
+    setCommand(QStringLiteral("nListServiceClick"), [this] { nListServiceClick(); });
+    setCommand(QStringLiteral("nListTemplateClick"), [this] { nListTemplateClick(); });
+    setCommand(QStringLiteral("N1Click"), [this] { N1Click(); });
     auto *bar = findChild<QToolBar *>(QStringLiteral("ToolBar"));
     auto *navigator = new platform::DbNavigator(dm.DbCost, bar);
     bar->insertWidget(m_navigatorAction, navigator);
@@ -401,5 +407,11 @@ void TMain::tbSaveClick()
     for (platform::Dataset *d : datasets)
         d->flush();
 }
+
+void TMain::nListServiceClick() { WalkPriceCollections(*m_reference); }
+
+void TMain::nListTemplateClick() { BrowseTemplates(*m_reference); }
+
+void TMain::N1Click() { MaintainParameterKinds(*m_reference); }
 
 void TMain::N13Click() { platform::HelpViewer::showTopic(HelpFile, QStringLiteral("Варнела")); }

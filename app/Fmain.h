@@ -11,6 +11,7 @@ class QButtonGroup;
 class QMenu;
 class QSplitter;
 class QToolButton;
+class ReferenceWindows;
 class TDM4;
 class TNewCost;
 
@@ -42,6 +43,9 @@ public:
     void nCostDeleteClick();
     void tbSaveClick();
     void N13Click();
+    void nListServiceClick();
+    void nListTemplateClick();
+    void N1Click();
 
     // Every menu item, tool button and context item of a command shares its state; the
     // command is named by its handler ("nCalcClick").
@@ -89,6 +93,8 @@ private:
     QSplitter *m_bottomSplit = nullptr;
     QAction *m_navigatorAction = nullptr;
     TNewCost *m_card = nullptr;
+    // The list and card windows of collections, templates and kinds, made on first use.
+    std::unique_ptr<ReferenceWindows> m_reference;
 };
 
 // The single instance.

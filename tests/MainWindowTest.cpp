@@ -85,7 +85,8 @@ TEST_F(MainWindow, ShowsTheCaptionAndEveryCommandInItsPlaces)
     const Case cases[] = {
         {"nCostAppendClick", 3, true}, {"nCostDeleteClick", 3, true}, {"tbSaveClick", 1, true},
         {"N13Click", 1, true},         {"nCalcClick", 3, true},      {"nEditParamClick", 3, false},
-        {"nPrintSmetaClick", 3, true},  {"N6Click", 1, true},        {"N1Click", 1, false},
+        {"nPrintSmetaClick", 3, true},  {"N6Click", 1, true},        {"N1Click", 1, true},
+        {"nListServiceClick", 2, true}, {"nListTemplateClick", 2, true},
     };
     for (const Case &c : cases) {
         const QList<QAction *> actions = main->commandActions(QString::fromLatin1(c.handler));

@@ -5,7 +5,7 @@
 
 #include <QButtonGroup>
 #include <QRadioButton>
-#include <QVBoxLayout>
+#include <QGridLayout>
 
 namespace platform {
 
@@ -20,11 +20,11 @@ DbRadioGroup::DbRadioGroup(DataSource &source, const QString &fieldName, const Q
             m_values << i;
     }
     Q_ASSERT(m_values.size() == items.size());
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QGridLayout(this);
     for (int i = 0; i < items.size(); ++i) {
         auto *button = new QRadioButton(items[i], this);
         m_group->addButton(button, i);
-        layout->addWidget(button);
+        layout->addWidget(button, i, 0);
     }
     // Only the user's choice writes: the checks made to show the field emit no click.
     connect(m_group, &QButtonGroup::idClicked, this, &DbRadioGroup::choose);
@@ -33,6 +33,16 @@ DbRadioGroup::DbRadioGroup(DataSource &source, const QString &fieldName, const Q
 }
 
 QRadioButton *DbRadioGroup::button(int item) const { return static_cast<QRadioButton *>(m_group->button(item)); }
+
+void DbRadioGroup::setColumns(int columns)
+{
+    auto *grid = static_cast<QGridLayout *>(layout());
+    const int rows = (count() + columns - 1) / columns;
+    for (int i = 0; i < count(); ++i) {
+        grid->removeWidget(button(i));
+        grid->addWidget(button(i), i % rows, i / rows);
+    }
+}
 
 int DbRadioGroup::checkedItem() const { return m_group->checkedId(); }
 
@@ -45,6 +55,7 @@ void DbRadioGroup::showValue()
     for (int i = 0; i < count(); ++i)
         button(i)->setChecked(i == item);
     m_group->setExclusive(true);
+    emit shown();
 }
 
 void DbRadioGroup::choose(int item)

@@ -25,9 +25,15 @@ public:
                  QList<int> values = {}, QWidget *parent = nullptr);
 
     int count() const { return int(m_values.size()); }
+    // Lays the items out in columns, filled top to bottom and then left to right.
+    void setColumns(int columns);
     QRadioButton *button(int item) const;
     // The checked item, -1 when none is.
     int checkedItem() const;
+
+signals:
+    // The buttons show the field's value anew: the row moved, or the user chose.
+    void shown();
 
 private:
     void showValue();

@@ -1,0 +1,79 @@
+#include "reference/ListCommands.h"
+
+#include "data/Data4.h"
+#include "reference/LstService.h"
+#include "reference/LstServiceLnk.h"
+#include "reference/LstServiceLst.h"
+#include "reference/LstTemplate.h"
+#include "reference/LstTemplateLst.h"
+#include "reference/LstTypeParameter.h"
+#include "reference/ReferenceWindows.h"
+
+namespace {
+
+const QString kSelect = QStringLiteral("Select");
+const QString kOk = QStringLiteral("Ok");
+const QString kCancel = QStringLiteral("Cancel");
+
+int currentKey(platform::Dataset &rows) { return rows.fieldByName(QStringLiteral("ID_ServiceList")).asInteger(); }
+
+// Shows the subsections under one row; true when one of them was chosen.
+bool chooseChild(ReferenceWindows &windows, int parent)
+{
+    TDM4 &dm = windows.dm();
+    dm.TbServiceLnk.setParamValue(QStringLiteral("idServiceList"), parent);
+    dm.TbServiceLnk.close();
+    dm.TbServiceLnk.open();
+    return windows.listServiceLnk().showWithMode(kSelect) == kOk;
+}
+
+// The subsections of one section. Level 1 lists the section's children; a choice there
+// opens level 2, and a choice at level 2 opens level 3. Level 3 is shown for choosing too,
+// and however it closes the walk goes back to level 2, the list the user came from. Closing
+// level 1 or level 2 without a choice ends this and the section list comes back.
+void walkSubsections(ReferenceWindows &windows)
+{
+    TDM4 &dm = windows.dm();
+    TListServiceLnk &subsections = windows.listServiceLnk();
+    subsections.Hint = kSelect;
+    while (subsections.Hint != kCancel) {
+        if (!chooseChild(windows, currentKey(dm.TbServiceLst)))
+            continue;
+        const int level1 = currentKey(dm.TbServiceLnk);
+        while (chooseChild(windows, level1))
+            chooseChild(windows, currentKey(dm.TbServiceLnk));
+    }
+}
+
+} // namespace
+
+void WalkPriceCollections(ReferenceWindows &windows)
+{
+    TListService &collections = windows.listService();
+    collections.Hint = kSelect;
+    while (collections.Hint != kCancel) {
+        if (collections.showWithMode(kSelect) != kOk)
+            continue;
+        TListServiceLst &sections = windows.listServiceLst();
+        sections.Hint = kSelect;
+        while (sections.Hint != kCancel) {
+            if (sections.showWithMode(kSelect) == kOk)
+                walkSubsections(windows);
+        }
+    }
+}
+
+void BrowseTemplates(ReferenceWindows &windows)
+{
+    TListTemplate &templates = windows.listTemplate();
+    templates.Hint = kSelect;
+    while (templates.Hint != kCancel) {
+        if (templates.showWithMode(kSelect) == kOk)
+            windows.listTemplateLst().showWithMode(kSelect);
+    }
+}
+
+void MaintainParameterKinds(ReferenceWindows &windows)
+{
+    windows.listTypeParameter().showWithMode(QStringLiteral("Edit"));
+}

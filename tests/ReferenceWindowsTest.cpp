@@ -1,0 +1,527 @@
+#include "app/Fmain.h"
+#include "data/Data4.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Locale.h"
+#include "platform/widgets/DbEdit.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/DbLookup.h"
+#include "platform/widgets/DbRadioGroup.h"
+#include "reference/EdSrvNote.h"
+#include "reference/EdSrvParam.h"
+#include "reference/EdTemplateLst.h"
+#include "reference/EdTypeParameter.h"
+#include "reference/KindPicker.h"
+#include "reference/LstService.h"
+#include "reference/LstServiceLnk.h"
+#include "reference/LstServiceLst.h"
+#include "reference/LstSrvCat.h"
+#include "reference/LstSrvNote.h"
+#include "reference/LstSrvParam.h"
+#include "reference/LstSrvTable.h"
+#include "reference/LstTemplate.h"
+#include "reference/LstTemplateLst.h"
+#include "reference/LstTypeParameter.h"
+#include "reference/ReferenceWindows.h"
+#include "tests/QtPrinters.h"
+#include "tests/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using platform::Dataset;
+
+namespace {
+
+// The reference windows over a fresh working folder, driven as a person would: each window
+// shown modally is handed to the next scripted user in turn.
+class ReferenceWindowsTest : public ::testing::Test
+{
+protected:
+    ReferenceWindowsTest()
+    {
+        platform::setClock([] { return QDateTime(QDate(2026, 12, 15), QTime(10, 30)); });
+        platform::setDecimalSeparator(QLatin1Char(','));
+        platform::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
+        QDir::setCurrent(dir.path());
+        main = std::make_unique<TMain>();
+        dm.DataModuleCreate([](const QString &) {}, [] {});
+        main->attachData(dm);
+        windows = std::make_unique<ReferenceWindows>(dm, main->HelpFile, main.get());
+    }
+    ~ReferenceWindowsTest() override
+    {
+        windows.reset();
+        main.reset();
+        QDir::setCurrent(m_previous);
+        platform::setClock({});
+    }
+
+    void sql(const QString &statement) { dm.database().connection().execute(statement); }
+    QVariant scalar(const QString &statement)
+    {
+        auto s = dm.database().connection().prepare(statement);
+        return s->next() ? s->value(0, platform::FieldType::Variant) : QVariant();
+    }
+    void reopen()
+    {
+        for (Dataset *d : dm.datasets()) {
+            if (d->isActive())
+                d->refresh();
+        }
+    }
+    void run(const char *handler) { main->commandActions(QString::fromLatin1(handler)).first()->trigger(); }
+
+    // A modal window to come, as the given class: after those already awaited, or before
+    // them when it is opened from within the window being played.
+    template <class T>
+    void user(std::function<void(T &)> act, bool first = false)
+    {
+        auto play = [act](QDialog &d) {
+            auto *window = dynamic_cast<T *>(&d);
+            ASSERT_NE(window, nullptr) << "another window came: " << d.windowTitle().toStdString();
+            act(*window);
+        };
+        if (first)
+            dialogs.users.push_front(play);
+        else
+            dialogs.users.push_back(play);
+    }
+    static void type(QWidget &card, const char *field, const QString &value)
+    {
+        const QString name = QString::fromLatin1(field);
+        if (auto *edit = card.findChild<platform::DbEdit *>(name)) {
+            edit->setText(value);
+            emit edit->textEdited(value);
+        } else {
+            card.findChild<platform::DbMemo *>(name)->setPlainText(value);
+        }
+    }
+    static void save(QWidget &card) { card.findChild<QPushButton *>(QStringLiteral("SpeedButton1"))->click(); }
+    static void cancel(QWidget &card) { card.findChild<QPushButton *>(QStringLiteral("SpeedButton2"))->click(); }
+    static void doubleClick(TListWindow &list) { emit list.DBGrid1->doubleClicked(list.DBGrid1->currentIndex()); }
+    static QString field(Dataset &d, const char *name) { return d.fieldByName(QString::fromLatin1(name)).asString(); }
+
+    QString m_previous = QDir::currentPath();
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    TDM4 dm{dir.path()};
+    std::unique_ptr<TMain> main;
+    std::unique_ptr<ReferenceWindows> windows;
+};
+
+} // namespace
+
+// Empty kinds: the card comes first, in New mode; cancelled, it leaves the empty list, where
+// choose, change and delete do nothing and say nothing.
+TEST_F(ReferenceWindowsTest, AnEmptyListOpensANewCardFirst)
+{
+    user<TNewTypeParameter>([&](TNewTypeParameter &card) {
+        EXPECT_EQ(card.Hint, QStringLiteral("New"));
+        EXPECT_EQ(card.windowTitle(), QStringLiteral("Створення нового виду параметра"));
+        EXPECT_EQ(dm.TbTypeParameter.state(), Dataset::State::Insert);
+        cancel(card);
+    });
+    user<TListTypeParameter>([&](TListTypeParameter &list) {
+        EXPECT_TRUE(dm.TbTypeParameter.isEmpty());
+        EXPECT_EQ(list.windowTitle(), QStringLiteral("Види параметрів "));
+        list.ToolButton2Click();
+        list.ToolButton26Click();
+        list.ToolButton1Click();
+        EXPECT_TRUE(list.isVisible());
+        EXPECT_EQ(list.Hint, QStringLiteral("Edit"));
+        list.close();
+    });
+    run("N1Click");
+    EXPECT_TRUE(dialogs.users.empty());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM TypeParameter")).toInt(), 0);
+}
+
+// The outcome a list leaves, by the mode word it was shown with and how it was closed.
+TEST_F(ReferenceWindowsTest, TheModeWordTellsTheOutcome)
+{
+    sql(QStringLiteral("INSERT INTO ListService (Name) VALUES ('Зйомка'), ('Винесення меж')"));
+    reopen();
+    TListTemplate &list = windows->listTemplate();
+    struct Case { const char *mode; std::function<void(TListTemplate &)> close; const char *outcome; };
+    const Case cases[] = {
+        {"Select", [](TListTemplate &l) { l.close(); }, "Cancel"},
+        {"Select", [](TListTemplate &l) { l.reject(); }, "Cancel"},
+        {"Select", [](TListTemplate &l) { l.ToolButton2Click(); }, "Ok"},
+        {"Select", [](TListTemplate &l) { l.N3->trigger(); }, "Ok"},
+        {"Select", [](TListTemplate &l) { doubleClick(l); }, "Ok"},
+        {"Edit", [](TListTemplate &l) { l.close(); }, "Cancel"},
+        {"Edit", [](TListTemplate &l) { l.ToolButton2Click(); }, "Ok"},
+    };
+    for (const Case &c : cases) {
+        dm.TbListService.last();
+        user<TListTemplate>([&](TListTemplate &l) { c.close(l); });
+        EXPECT_EQ(list.showWithMode(QString::fromLatin1(c.mode)), QString::fromLatin1(c.outcome)) << c.mode << c.outcome;
+        EXPECT_EQ(field(dm.TbListService, "Name"), QStringLiteral("Зйомка")) << "the chosen row stays current";
+    }
+
+    // "Ok" left from before survives a close by the title bar.
+    user<TListTemplate>([](TListTemplate &l) { l.close(); });
+    EXPECT_EQ(list.showAsIs(), QStringLiteral("Ok"));
+
+    // Not in select mode a double click opens the row's card.
+    bool carded = false;
+    user<TListTemplate>([&](TListTemplate &l) {
+        user<TCardWindow>([&](TCardWindow &card) {
+            carded = true;
+            EXPECT_EQ(card.Hint, QStringLiteral("Edit"));
+            EXPECT_EQ(card.windowTitle(), QStringLiteral("Зміна шаблона кошторису"));
+            cancel(card);
+        }, true);
+        doubleClick(l);
+        l.close();
+    });
+    EXPECT_EQ(list.showWithMode(QStringLiteral("Edit")), QStringLiteral("Cancel"));
+    EXPECT_TRUE(carded);
+}
+
+// The prompt carries the whole memo text of the row; Cancel keeps the row, OK deletes it.
+TEST_F(ReferenceWindowsTest, DeleteAsksWithTheWholeNameFirst)
+{
+    sql(QStringLiteral("INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, Name) VALUES (5, 1, 1, 'Зйомка')"));
+    sql(QStringLiteral("INSERT INTO ServiceCat (ID_ServiceCat, ID_ServiceList, Number, Name) "
+                       "VALUES (1, 5, 1, 'Перша категорія:\nвідкрита місцевість')"));
+    reopen();
+    TListSrvCat &list = windows->listSrvCat();
+    dialogs.answers = {false, true};
+    list.MenuItem6->trigger();
+    EXPECT_EQ(dm.TbSrvCat.recordCount(), 1);
+    list.ToolButton1Click();
+    EXPECT_EQ(dialogs.messages,
+              QStringList(2, QStringLiteral("confirm: Бажаєте видалити категорію - Перша категорія:\nвідкрита місцевість ?")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ServiceCat")).toInt(), 0);
+}
+
+// A name of blanks is no name: the message, and the card stays with its row unposted.
+TEST_F(ReferenceWindowsTest, ACardRefusesABlankNameAndStaysOpen)
+{
+    user<TCardWindow>([&](TCardWindow &card) {
+        EXPECT_EQ(card.windowTitle(), QStringLiteral("Створення нового шаблона кошторису"));
+        EXPECT_EQ(card.focusWidget(), card.findChild<platform::DbEdit *>(QStringLiteral("Name")));
+        type(card, "Name", QStringLiteral("   "));
+        save(card);
+        EXPECT_TRUE(card.isVisible());
+        EXPECT_EQ(card.Hint, QStringLiteral("New"));
+        EXPECT_EQ(dm.TbListService.state(), Dataset::State::Insert);
+        type(card, "Name", QStringLiteral("Зйомка М 1:500"));
+        save(card);
+        EXPECT_EQ(card.Hint, QStringLiteral("Ok"));
+    });
+    user<TListTemplate>([](TListTemplate &l) { l.close(); });
+    windows->listTemplate().showWithMode(QStringLiteral("Edit"));
+    EXPECT_EQ(dialogs.messages, QStringList(QStringLiteral("error: Перед збереженням необхідно заповнити поле \"Найменування\" !")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Name FROM ListService")).toString(), QStringLiteral("Зйомка М 1:500"));
+}
+
+// Typed into and closed by the title bar: the typing and the appended row are gone.
+TEST_F(ReferenceWindowsTest, ACardClosedByItsTitleBarDropsTheRow)
+{
+    sql(QStringLiteral("INSERT INTO Service (ID_Service, Name) VALUES (1, 'Збірник 1')"));
+    reopen();
+    TListService &list = windows->listService();
+    user<TCardWindow>([&](TCardWindow &card) {
+        EXPECT_EQ(card.windowTitle(), QStringLiteral("Зміна збірника цін"));
+        type(card, "Name", QStringLiteral("Змінено"));
+        card.close();
+        EXPECT_EQ(card.Hint, QStringLiteral("Cancel"));
+    });
+    list.MenuItem5->trigger();
+    user<TCardWindow>([&](TCardWindow &card) {
+        EXPECT_EQ(card.windowTitle(), QStringLiteral("Створення нового збірника цін"));
+        type(card, "Name", QStringLiteral("Новий"));
+        card.close();
+    });
+    list.MenuItem4->trigger();
+    EXPECT_EQ(dm.TbService.state(), Dataset::State::Browse);
+    EXPECT_EQ(dm.TbService.recordCount(), 1);
+    EXPECT_EQ(field(dm.TbService, "Name"), QStringLiteral("Збірник 1"));
+    EXPECT_TRUE(dialogs.users.empty());
+}
+
+// The rate table is edited in its grid: create and change open no card, an empty table
+// starts a row at once, and "Вставити" reads the clipboard.
+TEST_F(ReferenceWindowsTest, TheRateTableIsEditedInItsGridAndPastesRows)
+{
+    sql(QStringLiteral("INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, Name) VALUES (5, 1, 1, 'Зйомка')"));
+    reopen();
+    TListSrvTable &list = windows->listSrvTable();
+    EXPECT_EQ(list.N3->shortcut(), QKeySequence());
+    QStringList items;
+    for (QAction *a : list.PopupMenu1->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Створити"), QStringLiteral("Змінити"), QStringLiteral("Видалити"),
+                                  QStringLiteral("-"), QStringLiteral("Вставити"), QStringLiteral("Обрати")}));
+
+    user<TListSrvTable>([&](TListSrvTable &l) {
+        EXPECT_EQ(dm.TbSrvTable.state(), Dataset::State::Insert);
+        dm.TbSrvTable.cancel();
+        QGuiApplication::clipboard()->setText(QStringLiteral("12|3,5/1200|4/1500\r\n2/800"));
+        l.N2->trigger();
+        QGuiApplication::clipboard()->setText(QStringLiteral("7/"));
+        l.N2->trigger();
+        EXPECT_EQ(dm.TbSrvTable.state(), Dataset::State::Insert);
+        dm.TbSrvTable.cancel();
+        QGuiApplication::clipboard()->setText(QStringLiteral("nothing to read"));
+        l.N2->trigger();
+        l.close();
+    });
+    EXPECT_EQ(list.showAsIs(), QStringLiteral("Cancel"));
+    EXPECT_TRUE(dialogs.users.empty());
+    EXPECT_EQ(dialogs.messages, QStringList(QStringLiteral("error: \"\" не є числом")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(DaysB || '/' || B, ' ') FROM ServiceTbl")).toString(),
+              QStringLiteral("3.5/1200.0 4.0/1500.0 2.0/800.0"));
+
+    list.ToolButton3Click();
+    EXPECT_EQ(dm.TbSrvTable.state(), Dataset::State::Insert);
+    dm.TbSrvTable.cancel();
+    list.ToolButton26Click();
+    EXPECT_EQ(dm.TbSrvTable.state(), Dataset::State::Edit);
+    dm.TbSrvTable.cancel();
+}
+
+// Switching the comparison renames the first value and hides the second, which keeps its value.
+TEST_F(ReferenceWindowsTest, TheNoteCardNamesItsValuesAfterTheComparison)
+{
+    sql(QStringLiteral("INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, Name) VALUES (5, 1, 1, 'Зйомка')"));
+    sql(QStringLiteral("INSERT INTO ServiceNote (ID_ServiceNote, ID_ServiceList, Number, Name, ID_TypeParameter, "
+                       "ID_TypeCalc, ID_TypeValue, ValueFrom, ValueTo) VALUES (1, 5, 1, 'Площа до 5 га', 1, 0, 4, 1, 5)"));
+    reopen();
+    user<TNewSrvNote>([&](TNewSrvNote &card) {
+        EXPECT_EQ(card.windowTitle(), QStringLiteral("Зміна примітки для розділу"));
+        EXPECT_EQ(card.Label8->text(), QStringLiteral("Значення (від)"));
+        EXPECT_TRUE(card.Label9->isVisible());
+        EXPECT_TRUE(card.DBEdit7->isVisible());
+        card.DBRadioGroup2->button(0)->click();
+        EXPECT_EQ(card.Label8->text(), QStringLiteral("Значення (дорівнює)"));
+        EXPECT_FALSE(card.Label9->isVisible());
+        EXPECT_FALSE(card.DBEdit7->isVisible());
+        card.DBRadioGroup2->button(3)->click();
+        EXPECT_EQ(card.Label8->text(), QStringLiteral("Значення (меньше)"));
+        save(card);
+    });
+    windows->listSrvNote().ToolButton26Click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ID_TypeValue || ' ' || ValueTo FROM ServiceNote")).toString(), QStringLiteral("3 5.0"));
+}
+
+// A kind picked through the picker reaches the parameter, and saving stores its name.
+TEST_F(ReferenceWindowsTest, APickedKindIsSavedWithItsName)
+{
+    sql(QStringLiteral("INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, Name) VALUES (5, 1, 1, 'Зйомка')"));
+    sql(QStringLiteral("INSERT INTO TypeParameter (ID_TypeParameter, Name, ID_TypeValue) VALUES (1, 'Масштаб', 5), (2, 'Категорія', 4)"));
+    reopen();
+    user<TNewSrvParam>([&](TNewSrvParam &card) {
+        EXPECT_EQ(card.windowTitle(), QStringLiteral("Створення нового параметра для розділу"));
+        type(card, "Number", QStringLiteral("1"));
+        save(card); // no kind yet
+        user<TListTypeParameter>([&](TListTypeParameter &kinds) {
+            EXPECT_EQ(kinds.Hint, QStringLiteral("Select"));
+            dm.TbTypeParameter.locate(QStringLiteral("Name"), QStringLiteral("Масштаб"));
+            doubleClick(kinds);
+        }, true);
+        card.kind->SpeedButton3->click();
+        EXPECT_EQ(card.kind->shownName(), QStringLiteral("Масштаб"));
+        card.findChild<platform::DbRadioGroup *>(QStringLiteral("ID_TypeValue"))->button(4)->click();
+        save(card);
+    });
+    user<TListSrvParam>([&](TListSrvParam &list) {
+        EXPECT_EQ(list.DBGrid1->model()->index(0, 1).data().toString(), QStringLiteral("Масштаб"));
+        list.close();
+    });
+    windows->listSrvParam().showWithMode(QStringLiteral("Edit"));
+    EXPECT_EQ(dialogs.messages,
+              QStringList(QStringLiteral("error: Перед збереженням необхідно заповнити поля \"Номер\" та \"Вид параметру\" !")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ID_TypeParameter || ' ' || Name || ' ' || ID_TypeValue FROM ServiceParam")).toString(),
+              QStringLiteral("1 Масштаб 4"));
+}
+
+// The formats stand in the users' order; the twelfth is code 13 and the thirteenth code 11.
+TEST_F(ReferenceWindowsTest, TheKindCardStoresTheFormatsCodes)
+{
+    struct Case { int item; const char *text; int code; };
+    const Case cases[] = {{0, "дробне", 0}, {10, "площа, тис.га", 10}, {11, "площа, млн.га", 13},
+                          {12, "периметр, м", 11}, {13, "периметр, км", 12}, {15, "кількість точок", 15}};
+    for (const Case &c : cases) {
+        user<TNewTypeParameter>([&](TNewTypeParameter &card) {
+            EXPECT_EQ(card.DBRadioGroup1->count(), 16);
+            EXPECT_EQ(card.DBRadioGroup1->button(c.item)->text(), QString::fromUtf8(c.text));
+            type(card, "Name", QString::fromUtf8(c.text));
+            card.DBRadioGroup1->button(c.item)->click();
+            save(card);
+        });
+        windows->listTypeParameter().ToolButton3Click();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT ID_TypeValue FROM TypeParameter WHERE Name = '%1'").arg(QString::fromUtf8(c.text))).toInt(),
+                  c.code) << c.text;
+    }
+}
+
+// A new line starts in collection 1 with its rows to pick from; a blank name takes the
+// target's and the type always comes from the target while it exists.
+TEST_F(ReferenceWindowsTest, ATemplateLineTakesItsTargetsNameAndType)
+{
+    sql(QStringLiteral("INSERT INTO Service (ID_Service, Name) VALUES (1, 'Збірник 1'), (2, 'Збірник 2')"));
+    sql(QStringLiteral("INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, ID_ServiceType, Number, Small, Name) "
+                       "VALUES (10, 1, NULL, 0, 2, 'б', 'Розділ Б'), (11, 1, NULL, 0, 1, 'а', 'Розділ А'), "
+                       "(12, 1, 11, 1, 1, 'а', 'Відсоток'), (20, 2, NULL, 0, 1, 'а', 'Інший')"));
+    sql(QStringLiteral("INSERT INTO ListService (Name) VALUES ('Шаблон')"));
+    reopen();
+    user<TNewTemplateLst>([&](TNewTemplateLst &card) {
+        Dataset &line = dm.TbListServiceLnk;
+        EXPECT_EQ(card.windowTitle(), QStringLiteral("Створення нового параметра для шаблону"));
+        EXPECT_EQ(card.size(), QSize(784, 501));
+        EXPECT_EQ(field(line, "ID_Service"), QStringLiteral("1"));
+        QStringList rows;
+        for (int i = 0; i < card.DBLookupListBox1->model()->rowCount(); ++i)
+            rows << card.DBLookupListBox1->model()->index(i, 0).data().toString();
+        EXPECT_EQ(rows, (QStringList{QStringLiteral("Розділ А"), QStringLiteral("Відсоток"), QStringLiteral("Розділ Б")}));
+        save(card); // no target yet
+        line.fieldByName(QStringLiteral("ID_ServiceList")).setValue(12);
+        type(card, "Name", QStringLiteral("  "));
+        save(card);
+    });
+    user<TListTemplateLst>([](TListTemplateLst &l) { l.close(); });
+    windows->listTemplateLst().showWithMode(QStringLiteral("Edit"));
+    EXPECT_EQ(dialogs.messages,
+              QStringList(QStringLiteral("error: Перед збереженням необхідно заповнити поля \"Збірник\" та \"Параметр\" !")));
+    EXPECT_FALSE(dm.TbServiceList.isActive());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Name || ' ' || ID_ServiceType FROM ListServiceLnk")).toString(), QStringLiteral("Відсоток 1"));
+
+    // The target is gone from the collection: the line keeps its type and still saves.
+    sql(QStringLiteral("DELETE FROM ServiceList WHERE ID_ServiceList = 12"));
+    user<TNewTemplateLst>([&](TNewTemplateLst &card) {
+        type(card, "Name", QStringLiteral("Свій текст"));
+        save(card);
+    });
+    windows->listTemplateLst().ToolButton26Click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Name || ' ' || ID_ServiceType FROM ListServiceLnk")).toString(), QStringLiteral("Свій текст 1"));
+    EXPECT_TRUE(dialogs.users.empty());
+}
+
+// The walk from the main menu: an empty level opens its card at once, closing a subsection
+// level without a choice brings back the section list, and level 3 goes back to level 2.
+TEST_F(ReferenceWindowsTest, TheCollectionWalkGoesDownAndBackUp)
+{
+    sql(QStringLiteral("INSERT INTO Service (ID_Service, Name) VALUES (1, 'Збірник 1')"));
+    reopen();
+    QStringList seen;
+    const auto choose = [&](TListWindow &l) {
+        seen << l.windowTitle() + QStringLiteral(" ") + l.Hint;
+        doubleClick(l);
+    };
+    const auto leave = [&](TListWindow &l) {
+        seen << l.windowTitle() + QStringLiteral(" ") + l.Hint;
+        l.close();
+    };
+    const auto newCard = [&](const QString &name) {
+        user<TCardWindow>([&, name](TCardWindow &card) {
+            seen << card.windowTitle();
+            type(card, "Name", name);
+            save(card);
+        });
+    };
+    user<TListService>(choose);
+    newCard(QStringLiteral("Розділ 1")); // the collection has no sections
+    user<TListServiceLst>(choose);
+    newCard(QStringLiteral("Підрозділ 1")); // nor the section subsections
+    user<TListServiceLnk>(choose);       // level 1
+    newCard(QStringLiteral("Рівень 2"));
+    user<TListServiceLnk>(choose);       // level 2
+    newCard(QStringLiteral("Рівень 3"));
+    user<TListServiceLnk>(leave);        // level 3
+    user<TListServiceLnk>(leave);        // level 2 again
+    user<TListServiceLst>(leave);
+    user<TListService>(leave);
+    run("nListServiceClick");
+    EXPECT_TRUE(dialogs.users.empty());
+    EXPECT_EQ(seen, (QStringList{
+                         QStringLiteral("Список збірників цін Select"),
+                         QStringLiteral("Створення разділу в збірнику цін"),
+                         QStringLiteral("Список розділів збірника цін Select"),
+                         QStringLiteral("Создание раздела в сборнике цен"),
+                         QStringLiteral("Список підрозділів збірника цін Select"),
+                         QStringLiteral("Создание раздела в сборнике цен"),
+                         QStringLiteral("Список підрозділів збірника цін Select"),
+                         QStringLiteral("Создание раздела в сборнике цен"),
+                         QStringLiteral("Список підрозділів збірника цін Select"),
+                         QStringLiteral("Список підрозділів збірника цін Select"),
+                         QStringLiteral("Список розділів збірника цін Select"),
+                         QStringLiteral("Список збірників цін Select"),
+                     }));
+    // Each new row hangs under the one chosen before it.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(Name || '<' || ifnull(ID_ServiceLnk, '-') || ':' || ID_Service || ':' "
+                                    "|| ifnull(ID_ServiceType, ''), ' ') FROM (SELECT * FROM ServiceList ORDER BY ID_ServiceList)"))
+                  .toString(),
+              QStringLiteral("Розділ 1<-:1: Підрозділ 1<1:1:0 Рівень 2<2:1:0 Рівень 3<3:1:0"));
+}
+
+// Closing subsection level 1 without a choice goes back to the section list, not further.
+TEST_F(ReferenceWindowsTest, TheWalksCancelAtLevelOneReturnsToTheSections)
+{
+    sql(QStringLiteral("INSERT INTO Service (ID_Service, Name) VALUES (1, 'Збірник 1')"));
+    sql(QStringLiteral("INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, Name) "
+                       "VALUES (1, 1, NULL, 'Розділ'), (2, 1, 1, 'Підрозділ')"));
+    reopen();
+    QStringList seen;
+    const auto note = [&](TListWindow &l) { seen << l.windowTitle(); };
+    user<TListService>([&](TListService &l) { note(l); l.ToolButton2Click(); });
+    user<TListServiceLst>([&](TListServiceLst &l) { note(l); l.N3->trigger(); });
+    user<TListServiceLnk>([&](TListServiceLnk &l) { note(l); l.reject(); });
+    user<TListServiceLst>([&](TListServiceLst &l) { note(l); l.close(); });
+    user<TListService>([&](TListService &l) { note(l); l.close(); });
+    run("nListServiceClick");
+    EXPECT_TRUE(dialogs.users.empty());
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Список збірників цін"), QStringLiteral("Список розділів збірника цін"),
+                                 QStringLiteral("Список підрозділів збірника цін"), QStringLiteral("Список розділів збірника цін"),
+                                 QStringLiteral("Список збірників цін")}));
+}
+
+// A chosen template opens its lines in select mode; closing them shows the templates again.
+TEST_F(ReferenceWindowsTest, TemplatesOpenTheirLinesAndComeBack)
+{
+    sql(QStringLiteral("INSERT INTO ListService (Name) VALUES ('Шаблон')"));
+    sql(QStringLiteral("INSERT INTO ListServiceLnk (ID_ListService, Number, ID_Service, ID_ServiceList, Name) "
+                       "VALUES (1, 1, 1, 1, 'Рядок')"));
+    reopen();
+    QStringList seen;
+    user<TListTemplate>([&](TListTemplate &l) { seen << l.Hint; doubleClick(l); });
+    user<TListTemplateLst>([&](TListTemplateLst &l) { seen << l.Hint; doubleClick(l); });
+    user<TListTemplate>([&](TListTemplate &l) { seen << l.Hint; l.close(); });
+    run("nListTemplateClick");
+    EXPECT_TRUE(dialogs.users.empty());
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Select"), QStringLiteral("Select"), QStringLiteral("Select")}));
+}
+
+// "Зберегти" posts what a closed grid left typed, re-reads everything and opens the
+// subsection query again at its first row, keeping its parent.
+TEST_F(ReferenceWindowsTest, SavePostsWhatWasLeftAndRereads)
+{
+    sql(QStringLiteral("INSERT INTO Service (ID_Service, Name) VALUES (1, 'Збірник 1')"));
+    sql(QStringLiteral("INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, Number, Name) "
+                       "VALUES (1, 1, NULL, 1, 'Розділ'), (2, 1, 1, 1, 'Перший'), (3, 1, 1, 2, 'Другий')"));
+    reopen();
+    dm.TbServiceLnk.last();
+    dm.TbSrvTable.append();
+    dm.TbSrvTable.fieldByName(QStringLiteral("B")).setValue(1200);
+    sql(QStringLiteral("UPDATE Service SET Name = 'Змінений поза вікном'"));
+
+    windows->listServiceLnk().ToolButton10Click();
+    EXPECT_EQ(dm.TbSrvTable.state(), Dataset::State::Browse);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ID_ServiceList || ' ' || B FROM ServiceTbl")).toString(), QStringLiteral("3 1200.0"));
+    EXPECT_EQ(field(dm.TbService, "Name"), QStringLiteral("Змінений поза вікном"));
+    EXPECT_EQ(dm.TbServiceLnk.paramValue(QStringLiteral("idServiceList")).toInt(), 1);
+    EXPECT_EQ(field(dm.TbServiceLnk, "Name"), QStringLiteral("Перший"));
+}
