@@ -2,6 +2,7 @@
 
 #include "app/Support.h"
 #include "data/Data4.h"
+#include "reporting/frxOriLib.h"
 #include "estimates/Composition.h"
 #include "estimates/EdCost.h"
 #include "estimates/EstimateCommands.h"
@@ -325,6 +326,8 @@ void TMain::attachData(TDM4 &dm)
     }
     setCommand(QStringLiteral("nCalcClick"), [this] { RecalculateEstimate(*m_dm); });
     setCommand(QStringLiteral("N6Click"), [this] { DeleteSelectedSection(*m_dm); });
+    // The program's script functions, which the templates call, come with the report component.
+    frxOriLibInitialization();
     frxReport = std::make_unique<platform::report::Report>();
     addReportDatasets(*frxReport, dm);
     setCommand(QStringLiteral("nPrintSmetaClick"), [this] { PrintEstimate(*frxReport, WorkDir, this); });

@@ -170,5 +170,10 @@ Value TfrxOriLib::DispatchCall(const QString &upperName, const std::vector<Value
 
 void frxOriLibInitialization()
 {
-    platform::script::registerModuleClass<TfrxOriLib>();
+    // Every user of the report engine calls this; the library must still be there only once.
+    static const bool registered = [] {
+        platform::script::registerModuleClass<TfrxOriLib>();
+        return true;
+    }();
+    (void)registered;
 }
