@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <random>
 
@@ -103,4 +104,14 @@ void generateWorkingFolder(const QString &folder, const GeneratedScale &scale)
         }
     }
     transaction.commit();
+}
+
+const QString &generatedRegisterFolder()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        generateWorkingFolder(dir.path(), GeneratedScale{});
+        return dir.path();
+    }();
+    return path;
 }

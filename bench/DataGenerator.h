@@ -16,3 +16,7 @@ struct GeneratedScale
 
 // Fills "smeta.sqlite" in the folder (created when missing, tables emptied first).
 void generateWorkingFolder(const QString &folder, const GeneratedScale &scale);
+
+// A working folder with the full-size register (GeneratedScale's defaults), generated once per
+// process into a temporary folder, for the benchmarks that share it.
+const QString &generatedRegisterFolder();

@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
 
 #include <malloc.h>
 #include <sqlite3.h>
@@ -17,23 +16,13 @@
 
 namespace {
 
-const QString &folder()
-{
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        generateWorkingFolder(dir.path(), GeneratedScale{});
-        return dir.path();
-    }();
-    return path;
-}
-
 double heapMiB() { return double(mallinfo2().uordblks) / (1024 * 1024); }
 
 // What a plain SQLite program does to hold the register in memory: every column of every
 // Cost row, in date order, as native values.
 void PlainSqliteReadCost(benchmark::State &state)
 {
-    const QByteArray path = (folder() + QStringLiteral("/smeta.sqlite")).toUtf8();
+    const QByteArray path = (generatedRegisterFolder() + QStringLiteral("/smeta.sqlite")).toUtf8();
     using Value = std::variant<std::monostate, long long, double, std::string>;
     for (auto _ : state) {
         sqlite3 *db = nullptr;
@@ -66,7 +55,7 @@ BENCHMARK(PlainSqliteReadCost)->Unit(benchmark::kMillisecond);
 
 void OpenDataModule(benchmark::State &state)
 {
-    const QString &data = folder();
+    const QString &data = generatedRegisterFolder();
     for (auto _ : state) {
         TDM4 dm(data);
         dm.openDatasets({});
@@ -80,7 +69,7 @@ BENCHMARK(OpenDataModule)->Unit(benchmark::kMillisecond);
 // (a report or a search that touched them all).
 void DataModuleMemory(benchmark::State &state)
 {
-    const QString &data = folder();
+    const QString &data = generatedRegisterFolder();
     for (auto _ : state) {
         const double before = heapMiB();
         TDM4 dm(data);
@@ -96,7 +85,7 @@ BENCHMARK(DataModuleMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 // One step down the register: its sections, their parameters and value lines re-range.
 void MoveRegisterByOne(benchmark::State &state)
 {
-    TDM4 dm(folder());
+    TDM4 dm(generatedRegisterFolder());
     dm.openDatasets({});
     for (auto _ : state) {
         dm.TbCost.next();
@@ -109,7 +98,7 @@ BENCHMARK(MoveRegisterByOne)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Rep
 
 void ReorderRegister(benchmark::State &state)
 {
-    TDM4 dm(folder());
+    TDM4 dm(generatedRegisterFolder());
     dm.openDatasets({});
     const char *orders[] = {"Cust_Name", "Cost_Number", "Sum_Full", "Cost_Date"};
     int i = 0;

@@ -10,21 +10,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 namespace {
-
-const QString &folder()
-{
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        generateWorkingFolder(dir.path(), GeneratedScale{});
-        return dir.path();
-    }();
-    return path;
-}
 
 // Everything the program entry does after its checks, until the window has been painted.
 struct Started
@@ -43,7 +32,7 @@ struct Started
 
 void StartToWindowShown(benchmark::State &state)
 {
-    const QString &data = folder();
+    const QString &data = generatedRegisterFolder();
     QDir::setCurrent(data);
     for (auto _ : state) {
         Started s(data);
@@ -54,7 +43,7 @@ BENCHMARK(StartToWindowShown)->Unit(benchmark::kMillisecond);
 
 void PressSortButton(benchmark::State &state)
 {
-    Started s(folder());
+    Started s(generatedRegisterFolder());
     s.dm.TbCost.moveTo(50000);
     const char *buttons[] = {"sbSortName", "sbSortNumber", "sbSortSum", "sbSortDate"};
     int i = 0;
@@ -68,7 +57,7 @@ BENCHMARK(PressSortButton)->Unit(benchmark::kMillisecond);
 // One press of the down arrow in the register: the lower grids follow and everything repaints.
 void ArrowDownInTheRegister(benchmark::State &state)
 {
-    Started s(folder());
+    Started s(generatedRegisterFolder());
     s.main.DBGridCost->setFocus();
     for (auto _ : state) {
         QTest::keyClick(s.main.DBGridCost, Qt::Key_Down);
