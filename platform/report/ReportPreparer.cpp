@@ -299,7 +299,9 @@ private:
         ReportDataset &master = dataset(block.master->dataset);
         std::vector<QString> groupValues(block.groupHeaders.size());
         bool first = true;
+        int lastRow = -1;
         walk(master, block.master->currentRecordOnly, [&] {
+            lastRow = master.dataset().recNo();
             std::size_t changed = block.groupHeaders.size();
             for (std::size_t i = 0; i < block.groupHeaders.size(); ++i) {
                 const QString value = where(block.groupHeaders[i]->name, [&] {
@@ -309,8 +311,14 @@ private:
                     changed = i;
                 groupValues[i] = value;
             }
-            if (!first)
+            if (!first && changed < block.groupHeaders.size()) {
+                // A footer closes the group it follows: it reads that group's last row, not
+                // the row that has just opened the next group.
+                Dataset &rows = master.dataset();
+                rows.prior();
                 printGroupFooters(block, changed);
+                rows.next();
+            }
             for (std::size_t i = changed; i < block.groupHeaders.size(); ++i)
                 printBand(*block.groupHeaders[i]);
             first = false;
@@ -320,8 +328,14 @@ private:
             for (const ReportBand *detail : block.details)
                 walk(dataset(detail->dataset), detail->currentRecordOnly, [&] { printBand(*detail); });
         });
-        if (!first)
+        if (!first) {
+            // The walk has put the cursor back; the last groups' footers read their last row.
+            Dataset &rows = master.dataset();
+            const int back = rows.recNo();
+            rows.moveTo(lastRow);
             printGroupFooters(block, 0);
+            rows.moveTo(back);
+        }
         if (block.footer)
             printBand(*block.footer);
     }
