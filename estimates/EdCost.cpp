@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 TNewCost *NewCost = nullptr;
@@ -46,6 +45,7 @@ TNewCost::TNewCost(TDM4 &dm, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Створення кошторису"));
     setFixedSize(525, 517);
+    setCentredOnScreen(true);
     auto *main = new QVBoxLayout(this);
 
     // The stamps, shown only.
@@ -129,14 +129,6 @@ TNewCost::TNewCost(TDM4 &dm, QWidget *parent)
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { platform::guarded([this] { SpeedButton1Click(); }); });
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { platform::guarded([this] { SpeedButton2Click(); }); });
     NewCost = this;
-}
-
-void TNewCost::showEvent(QShowEvent *event)
-{
-    ModeForm::showEvent(event);
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
-    platform::guarded([this] { FormShow(); });
 }
 
 void TNewCost::FormShow()

@@ -22,7 +22,7 @@ class TNewCost : public platform::ModeForm
 public:
     explicit TNewCost(TDM4 &dm, QWidget *parent = nullptr);
 
-    void FormShow();
+    void FormShow() override;
     void SpeedButton1Click(); // save
     void SpeedButton2Click(); // cancel
 
@@ -35,7 +35,6 @@ public:
     QPushButton *SpeedButton2;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void reject() override;
 
 private:

@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -23,6 +22,7 @@ TCardWindow::TCardWindow(ReferenceWindows &windows, platform::DataSource &source
     : ModeForm(parent), m_windows(windows), m_source(source), m_config(std::move(config))
 {
     setWindowTitle(m_config.designCaption);
+    setCentredOnScreen(true);
     if (m_config.resizable)
         resize(m_config.size);
     else
@@ -99,14 +99,6 @@ platform::DbMemo *TCardWindow::addMemo(const QString &label, const QString &fiel
 }
 
 platform::Dataset &TCardWindow::dataset() const { return m_source.dataset(); }
-
-void TCardWindow::showEvent(QShowEvent *event)
-{
-    ModeForm::showEvent(event);
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
-    platform::guarded([this] { FormShow(); });
-}
 
 void TCardWindow::FormShow()
 {

@@ -41,7 +41,7 @@ class TCardWindow : public platform::ModeForm
 public:
     TCardWindow(ReferenceWindows &windows, platform::DataSource &source, CardConfig config, QWidget *parent);
 
-    void FormShow();
+    void FormShow() override;
     void SpeedButton1Click(); // save
     void SpeedButton2Click(); // cancel
 
@@ -66,7 +66,6 @@ protected:
     virtual void fillBeforePost() {}
     virtual void afterClose() {}
 
-    void showEvent(QShowEvent *event) override;
     void done(int result) override;
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -145,16 +145,10 @@ platform::ModeForm *TListWindow::card()
     return m_card;
 }
 
-void TListWindow::showEvent(QShowEvent *event)
-{
-    ModeForm::showEvent(event);
-    DBGrid1->setFocus();
-    platform::guarded([this] { FormShow(); });
-}
-
 // An empty list is of no use to look at: its first row is made at once.
 void TListWindow::FormShow()
 {
+    DBGrid1->setFocus();
     if (dataset().isEmpty())
         ToolButton3Click();
 }

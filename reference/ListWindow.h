@@ -46,7 +46,7 @@ public:
     // Shows the window keeping the mode word it has, and returns the word it left.
     QString showAsIs();
 
-    void FormShow();
+    void FormShow() override;
     void ToolButton3Click();  // create
     void ToolButton26Click(); // change
     void ToolButton1Click();  // delete
@@ -73,7 +73,6 @@ protected:
     void addToolSeparator(const QString &name);
     ReferenceWindows &windows() const { return m_windows; }
 
-    void showEvent(QShowEvent *event) override;
     void done(int result) override;
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -17,6 +17,17 @@ public:
 
     // Sets the mode word, shows the window modally and returns the word it left.
     QString showWithMode(const QString &mode);
+
+    // What the window does each time it is shown; an error it raises is reported.
+    virtual void FormShow() {}
+
+protected:
+    // Cards open in the middle of the screen; lists where they were designed.
+    void setCentredOnScreen(bool centred) { m_centred = centred; }
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_centred = false;
 };
 
 } // namespace platform
