@@ -2,6 +2,7 @@
 
 #include "data/Data4.h"
 #include "estimates/Composition.h"
+#include "reference/ListCommands.h"
 #include "reference/LstService.h"
 #include "reference/LstServiceLnk.h"
 #include "reference/LstServiceLst.h"
@@ -49,16 +50,5 @@ void descend(ReferenceWindows &windows)
 
 void PickSection(ReferenceWindows &windows)
 {
-    TListService &collections = windows.listService();
-    collections.Hint = kSelect;
-    while (collections.Hint != kCancel) {
-        if (collections.showWithMode(kSelect) != kOk)
-            continue;
-        TListServiceLst &sections = windows.listServiceLst();
-        sections.Hint = kSelect;
-        while (sections.Hint != kCancel) {
-            if (sections.showWithMode(kSelect) == kOk)
-                descend(windows);
-        }
-    }
+    WalkCollectionSections(windows, [&] { descend(windows); });
 }

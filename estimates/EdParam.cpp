@@ -183,6 +183,7 @@ bool TEditParam::event(QEvent *event)
 
 void TEditParam::deactivated()
 {
+    ListEdit->commitTyping();
     platform::guarded([this] { storeShownSection(); });
     Query.close();
 }
@@ -209,7 +210,6 @@ void TEditParam::keyPressEvent(QKeyEvent *event)
 // has gone on to calculate.
 void TEditParam::done(int result)
 {
-    ListEdit->commitTyping();
     deactivated();
     platform::ModeForm::done(result);
 }

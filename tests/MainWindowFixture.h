@@ -9,6 +9,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Locale.h"
 #include "tests/QtPrinters.h"
+#include "tests/SqlRows.h"
 #include "tests/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -44,19 +45,7 @@ protected:
         auto s = dm.database().connection().prepare(statement);
         return s->next() ? s->value(0, platform::FieldType::Variant) : QVariant();
     }
-    // Each row of the statement as its columns joined by "|".
-    QStringList rows(const QString &statement)
-    {
-        auto s = dm.database().connection().prepare(statement);
-        QStringList result;
-        while (s->next()) {
-            QStringList columns;
-            for (int c = 0; c < s->columnCount(); ++c)
-                columns << s->value(c, platform::FieldType::Variant).toString();
-            result << columns.join(QLatin1Char('|'));
-        }
-        return result;
-    }
+    QStringList rows(const QString &statement) { return sqlRows(dm.database().connection(), statement); }
     // Re-reads every open dataset, masters first, as after a start of the program.
     void reopen()
     {
