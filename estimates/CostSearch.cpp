@@ -19,6 +19,9 @@ CostSearch::CostSearch(TDM4 &dm)
       DbSelect(QStringLiteral("DbSelect"), QbSelect),
       m_dm(dm)
 {
+    // Nothing is written through the matches; a live query reads a long list keys first and
+    // its rows only as they are shown.
+    QbSelect.setRequestLive(true);
 }
 
 void CostSearch::find(By by, const QString &fragment)

@@ -1,6 +1,8 @@
 #include "estimates/CostSearch.h"
 #include "tests/EstimateFixture.h"
 
+#include <QSet>
+
 namespace {
 
 class Search : public EstimateFixture
@@ -86,4 +88,20 @@ TEST_F(Search, AMatchDeletedSinceIsPassedOver)
     exec("DELETE FROM Cost WHERE ID_Cost = 3");
     dm.TbCost.refresh();
     EXPECT_EQ(stepping(3), QStringList({QStringLiteral("15"), QStringLiteral("15"), QStringLiteral("315")}));
+}
+
+// A long list is read keys first: stepping still reaches every match and wraps round.
+TEST_F(Search, ALongListOfMatchesIsSteppedThroughWhole)
+{
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 700) "
+         "INSERT INTO Cost (ID_Cost, Cost_Number, Cost_Date) SELECT 100 + i, printf('Д%04d', i), '2026-06-01' FROM n");
+    reload();
+    search.find(CostSearch::By::Number, QStringLiteral("Д"));
+    const QStringList seen = stepping(702);
+    EXPECT_EQ(seen[0], QStringLiteral("Д0001"));
+    EXPECT_EQ(seen[599], QStringLiteral("Д0600"));
+    EXPECT_EQ(seen[699], QStringLiteral("Д0700"));
+    EXPECT_EQ(seen[700], QStringLiteral("Д0001"));
+    EXPECT_EQ(seen.size(), 702);
+    EXPECT_EQ(QSet<QString>(seen.begin(), seen.end()).size(), 700);
 }
