@@ -62,9 +62,9 @@ TSeekCost::TSeekCost(TDM4 &dm, QString helpFile, QWidget *parent)
                                                        {QStringLiteral("Cost_Date"), QStringLiteral("Дата"), 82, true},
                                                        {QStringLiteral("Cust_Name"), QStringLiteral("Замовник"), 172},
                                                        {QStringLiteral("Address"), QStringLiteral("Адреса"), 169},
-                                                       {QStringLiteral("Area"), QStringLiteral("Площа, кв.м"), 80},
-                                                       {QStringLiteral("Sum_Full"), QStringLiteral("Кошторис"), 77},
-                                                       {QStringLiteral("Sum_Real"), QStringLiteral("Договірна")}});
+                                                       {QStringLiteral("Area"), QStringLiteral("Площа, кв.м"), 80, false, true, true},
+                                                       {QStringLiteral("Sum_Full"), QStringLiteral("Кошторис"), 77, false, true, true},
+                                                       {QStringLiteral("Sum_Real"), QStringLiteral("Договірна"), 0, false, true, true}});
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setReadOnly(true);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);

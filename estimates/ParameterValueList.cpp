@@ -39,9 +39,15 @@ public:
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        if (auto *box = qobject_cast<QComboBox *>(editor))
-            box->setEditText(index.data(Qt::EditRole).toString());
-        else
+        if (auto *box = qobject_cast<QComboBox *>(editor)) {
+            // The arrow keys then step on from the value shown.
+            const QString text = index.data(Qt::EditRole).toString();
+            const int shown = box->findText(text);
+            if (shown >= 0)
+                box->setCurrentIndex(shown);
+            else
+                box->setEditText(text);
+        } else
             QStyledItemDelegate::setEditorData(editor, index);
     }
 
