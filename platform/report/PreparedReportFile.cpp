@@ -1,9 +1,9 @@
 #include "platform/report/PreparedReportFile.h"
 
-#include <QFile>
+#include "platform/report/XmlReader.h"
+
 #include <QLocale>
 #include <QSaveFile>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace platform::report {
@@ -75,10 +75,10 @@ void writeItem(QXmlStreamWriter &w, const PreparedItem &item)
     w.writeEndElement();
 }
 
-class Reader
+class Reader : XmlReader<PreparedReportError>
 {
 public:
-    explicit Reader(const QByteArray &xml) : m_xml(xml), m_empty(xml.trimmed().isEmpty()) {}
+    explicit Reader(const QByteArray &xml) : XmlReader(xml), m_empty(xml.trimmed().isEmpty()) {}
 
     PreparedReport read()
     {
@@ -152,42 +152,6 @@ private:
         fail(QStringLiteral("невідоме вирівнювання «%1»").arg(word));
     }
 
-    bool nextChild()
-    {
-        const bool more = m_xml.readNextStartElement();
-        check();
-        return more;
-    }
-    QString attr(const char *name, const QString &fallback = {}) const
-    {
-        const QString key = QLatin1String(name);
-        const QXmlStreamAttributes attrs = m_xml.attributes();
-        return attrs.hasAttribute(key) ? attrs.value(key).toString() : fallback;
-    }
-    double number(const char *name, double fallback)
-    {
-        const QString text = attr(name);
-        if (text.isEmpty())
-            return fallback;
-        bool ok = false;
-        const double value = text.toDouble(&ok);
-        if (!ok || !qIsFinite(value))
-            fail(QStringLiteral("атрибут «%1» не є числом: «%2»").arg(QLatin1String(name), text));
-        return value;
-    }
-    [[noreturn]] void unknown() { fail(QStringLiteral("невідомий елемент «%1»").arg(m_xml.name())); }
-    void check()
-    {
-        if (m_xml.hasError())
-            fail(m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError ? QStringLiteral("файл обірвано")
-                                                                                  : m_xml.errorString());
-    }
-    [[noreturn]] void fail(const QString &message)
-    {
-        throw PreparedReportError(QStringLiteral("Рядок %1: %2").arg(m_xml.lineNumber()).arg(message));
-    }
-
-    QXmlStreamReader m_xml;
     bool m_empty;
 };
 
@@ -224,14 +188,8 @@ QByteArray serializePreparedReport(const PreparedReport &report)
 
 PreparedReport readPreparedReportFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw PreparedReportError(QStringLiteral("Файл «%1» не відкривається: %2").arg(path, file.errorString()));
-    try {
-        return parsePreparedReport(file.readAll());
-    } catch (const PreparedReportError &e) {
-        throw PreparedReportError(QStringLiteral("Файл «%1» не прочитано як підготовлений звіт. %2").arg(path, e.message()));
-    }
+    return readXmlFile<PreparedReportError>(path, &parsePreparedReport, QStringLiteral("Файл «%1» не відкривається: %2"),
+                                            QStringLiteral("Файл «%1» не прочитано як підготовлений звіт."));
 }
 
 void writePreparedReportFile(const PreparedReport &report, const QString &path)

@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace platform::report {
@@ -11,7 +12,8 @@ PreparedTextDialog::PreparedTextDialog(const QString &text, QWidget *parent) : Q
 {
     setWindowTitle(QStringLiteral("Змінити текст"));
     auto *hint = new QLabel(QStringLiteral("Текст об'єкта на підготовленій сторінці. Зміна діє на показ, друк, "
-                                           "експорт і збереження цього звіту; шаблон не змінюється."),
+                                           "експорт і збереження цього звіту; шаблон не змінюється. "
+                                           "Ctrl+Enter — зберегти зміну."),
                             this);
     hint->setWordWrap(true);
     m_edit = new QPlainTextEdit(text, this);
@@ -19,6 +21,9 @@ PreparedTextDialog::PreparedTextDialog(const QString &text, QWidget *parent) : Q
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Enter makes a new line in the text, so OK gets a key of its own.
+    auto *ok = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
+    connect(ok, &QShortcut::activated, this, &QDialog::accept);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(hint);
     layout->addWidget(m_edit);

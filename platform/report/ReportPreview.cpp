@@ -24,6 +24,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -62,6 +63,8 @@ struct Button
     const char *tip;
     QKeySequence key;
     std::function<void()> run;
+    // Page turning shows pictures, the rest words.
+    QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
 };
 
 } // namespace
@@ -87,13 +90,16 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget *parent)
     splitter->addWidget(m_outline);
     splitter->addWidget(m_scroll);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({160, 1000});
     m_status = new QStatusBar(this);
     m_status->setSizeGripEnabled(false);
+    m_pageLabel = new QLabel(m_status);
+    m_status->addPermanentWidget(m_pageLabel);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     buildToolBar(layout);
-    layout->addWidget(splitter);
+    layout->addWidget(splitter, 1);
     layout->addWidget(m_status);
 
     setReport(std::move(report));
@@ -108,6 +114,7 @@ ReportPreview::~ReportPreview() = default;
 void ReportPreview::buildToolBar(QLayout *layout)
 {
     auto *bar = new QToolBar(this);
+    bar->setIconSize(QSize(16, 16)); // the whole row fits a screen 1280 pixels wide
     layout->addWidget(bar);
     const auto add = [&](const Button &b) {
         QAction *a = bar->addAction(QString::fromUtf8(b.text));
@@ -115,6 +122,8 @@ void ReportPreview::buildToolBar(QLayout *layout)
         const QString key = b.key.toString(QKeySequence::NativeText);
         a->setToolTip(QString::fromUtf8(b.tip) + (key.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(key)));
         a->setShortcut(b.key);
+        if (b.icon != QStyle::SP_CustomBase)
+            a->setIcon(style()->standardIcon(b.icon));
         if (b.run)
             connect(a, &QAction::triggered, this, b.run);
         return a;
@@ -133,7 +142,6 @@ void ReportPreview::buildToolBar(QLayout *layout)
         add(b);
     bar->addSeparator();
 
-    bar->addWidget(new QLabel(QStringLiteral(" Масштаб: "), bar));
     m_zoom = new QSpinBox(bar);
     m_zoom->setObjectName(QStringLiteral("zoom"));
     m_zoom->setToolTip(QStringLiteral("Масштаб сторінки на екрані"));
@@ -151,14 +159,14 @@ void ReportPreview::buildToolBar(QLayout *layout)
     m_find = new QLineEdit(bar);
     m_find->setPlaceholderText(QStringLiteral("Знайти текст"));
     m_find->setToolTip(QStringLiteral("Текст, який шукати на сторінках звіту"));
-    m_find->setMaximumWidth(200);
+    m_find->setFixedWidth(150);
     bar->addWidget(m_find);
     const auto findTyped = [this] {
         if (!m_find->text().isEmpty() && !findNext(m_find->text()))
             Dialogs::warning(this, QStringLiteral("Текст «%1» не знайдено").arg(m_find->text()));
     };
     connect(m_find, &QLineEdit::returnPressed, this, findTyped);
-    add({"find", "Знайти далі", "Перейти до наступної сторінки з цим текстом", QKeySequence::FindNext, findTyped});
+    add({"find", "Знайти", "Перейти до наступної сторінки з цим текстом", QKeySequence::FindNext, findTyped});
     auto *focusFind = new QAction(this);
     focusFind->setShortcut(QKeySequence::Find);
     connect(focusFind, &QAction::triggered, m_find, [this] { m_find->setFocus(); });
@@ -193,17 +201,16 @@ void ReportPreview::buildToolBar(QLayout *layout)
     bar->addSeparator();
 
     const Button pages[] = {
-        {"first", "⏮", "Перша сторінка", Qt::CTRL | Qt::Key_Home, [this] { showPage(0); }},
-        {"previous", "◀", "Попередня сторінка", Qt::Key_PageUp, [this] { showPage(m_page - 1); }},
-        {"next", "▶", "Наступна сторінка", Qt::Key_PageDown, [this] { showPage(m_page + 1); }},
-        {"last", "⏭", "Остання сторінка", Qt::CTRL | Qt::Key_End, [this] { showPage(pageCount() - 1); }},
+        {"first", "Перша", "Перша сторінка", Qt::CTRL | Qt::Key_Home, [this] { showPage(0); }, QStyle::SP_MediaSkipBackward},
+        {"previous", "Попередня", "Попередня сторінка", Qt::Key_PageUp, [this] { showPage(m_page - 1); },
+         QStyle::SP_MediaSeekBackward},
+        {"next", "Наступна", "Наступна сторінка", Qt::Key_PageDown, [this] { showPage(m_page + 1); },
+         QStyle::SP_MediaSeekForward},
+        {"last", "Остання", "Остання сторінка", Qt::CTRL | Qt::Key_End, [this] { showPage(pageCount() - 1); },
+         QStyle::SP_MediaSkipForward},
     };
-    add(pages[0]);
-    add(pages[1]);
-    m_pageLabel = new QLabel(bar);
-    bar->addWidget(m_pageLabel);
-    add(pages[2]);
-    add(pages[3]);
+    for (const Button &b : pages)
+        add(b);
     bar->addSeparator();
     add({"close", "Закрити", "Закрити попередній перегляд", {}, [this] { accept(); }});
 }
@@ -232,12 +239,12 @@ void ReportPreview::showPage(int index)
     if (pageCount() == 0) {
         m_page = 0;
         m_view->setPage(nullptr);
-        m_pageLabel->setText(QStringLiteral("  Звіт порожній  "));
+        m_pageLabel->setText(QStringLiteral("Звіт порожній"));
         return;
     }
     m_page = std::clamp(index, 0, pageCount() - 1);
     m_view->setPage(&m_report.pages[std::size_t(m_page)]);
-    m_pageLabel->setText(QStringLiteral("  Сторінка %1 з %2  ").arg(m_page + 1).arg(pageCount()));
+    m_pageLabel->setText(QStringLiteral("Сторінка %1 з %2").arg(m_page + 1).arg(pageCount()));
     const QSignalBlocker quiet(m_outline);
     m_outline->setCurrentRow(m_page);
 }
@@ -282,19 +289,25 @@ void ReportPreview::tell(const QString &message)
     m_status->showMessage(message);
 }
 
+bool ReportPreview::writeFile(const QString &path, FileWriter write, const QString &done)
+{
+    try {
+        write(m_report, path);
+    } catch (const Error &e) {
+        reportEngineError(this, e.message());
+        return false;
+    }
+    m_settings.setFolderOf(path);
+    tell(done.arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
 void ReportPreview::exportPdf()
 {
     const QString path = withSuffix(
         Dialogs::saveFileName(this, QStringLiteral("Експорт у PDF"), fileInFolder(kPdf), kPdfFilter), kPdf);
-    if (path.isEmpty())
-        return;
-    try {
-        writePdf(m_report, path);
-        m_settings.setFolderOf(path);
-        tell(QStringLiteral("Звіт збережено у PDF: %1").arg(QDir::toNativeSeparators(path)));
-    } catch (const Error &e) {
-        reportEngineError(this, e.message());
-    }
+    if (!path.isEmpty())
+        writeFile(path, &writePdf, QStringLiteral("Звіт збережено у PDF: %1"));
 }
 
 QString ReportPreview::quickExport()
@@ -304,15 +317,7 @@ QString ReportPreview::quickExport()
     QString path = first.filePath();
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = first.dir().filePath(QStringLiteral("%1 (%2).pdf").arg(first.completeBaseName()).arg(n));
-    try {
-        writePdf(m_report, path);
-    } catch (const Error &e) {
-        reportEngineError(this, e.message());
-        return {};
-    }
-    m_settings.setFolderOf(path);
-    tell(QStringLiteral("Звіт збережено у PDF: %1").arg(QDir::toNativeSeparators(path)));
-    return path;
+    return writeFile(path, &writePdf, QStringLiteral("Звіт збережено у PDF: %1")) ? path : QString();
 }
 
 void ReportPreview::saveReport()
@@ -320,15 +325,8 @@ void ReportPreview::saveReport()
     const QString path = withSuffix(Dialogs::saveFileName(this, QStringLiteral("Зберегти підготовлений звіт"),
                                                           fileInFolder(preparedSuffix()), preparedFilter()),
                                     preparedSuffix());
-    if (path.isEmpty())
-        return;
-    try {
-        writePreparedReportFile(m_report, path);
-        m_settings.setFolderOf(path);
-        tell(QStringLiteral("Звіт збережено: %1").arg(QDir::toNativeSeparators(path)));
-    } catch (const Error &e) {
-        reportEngineError(this, e.message());
-    }
+    if (!path.isEmpty())
+        writeFile(path, &writePreparedReportFile, QStringLiteral("Звіт збережено: %1"));
 }
 
 void ReportPreview::openReport()

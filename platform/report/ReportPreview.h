@@ -65,6 +65,9 @@ private:
     void copyPageText();
     void toggleFullScreen();
     QString fileInFolder(const QString &suffix) const;
+    // Writes the pages to a file and remembers its folder; false after the error box.
+    using FileWriter = void (*)(const PreparedReport &, const QString &);
+    bool writeFile(const QString &path, FileWriter write, const QString &done);
     void tell(const QString &message);
 
     PreparedReport m_report;
