@@ -246,6 +246,14 @@ TEST_F(Preview, ANewPreviewFindsTheSettingsTheLastOneLeft)
     ReportPreview second(prepared());
     EXPECT_EQ(second.zoom(), 1.5);
     EXPECT_FALSE(second.outline()->isHidden());
+    // The page fits by width, or whole, and the fitted zoom is what the next preview finds.
+    second.resize(900, 600);
+    second.show();
+    trigger(second, "fitWidth");
+    const double width = second.zoom();
+    trigger(second, "fitPage");
+    EXPECT_LT(second.zoom(), width);
+    EXPECT_EQ(ReportPreview(prepared()).zoom(), second.zoom());
     EXPECT_EQ(platform::report::PreviewSettings().folder(), folder.filePath(QStringLiteral("тека")));
     // The quick export goes where the user saved last.
     EXPECT_EQ(second.quickExport(), folder.filePath(QStringLiteral("тека/Кошторис.pdf")));

@@ -5,6 +5,7 @@
 #include "platform/report/PageView.h"
 #include "platform/report/PreparedReportFile.h"
 #include "platform/report/PreparedTextDialog.h"
+#include "platform/report/ReportFont.h"
 #include "platform/report/Report.h"
 #include "platform/widgets/Dialogs.h"
 
@@ -184,6 +185,8 @@ void ReportPreview::buildToolBar(QLayout *layout)
 
     auto *tools = new QMenu(this);
     const Button toolItems[] = {
+        {"fitWidth", "Масштаб за шириною сторінки", "", {}, [this] { fitPage(false); }},
+        {"fitPage", "Масштаб: сторінка цілком", "", {}, [this] { fitPage(true); }},
         {"restoreTexts", "Скасувати зміни тексту", "", {}, [this] { restoreTexts(); }},
         {"copyPageText", "Копіювати текст сторінки", "", QKeySequence::Copy, [this] { copyPageText(); }},
         {"fullScreen", "На весь екран", "", Qt::Key_F11, [this] { toggleFullScreen(); }},
@@ -194,7 +197,9 @@ void ReportPreview::buildToolBar(QLayout *layout)
         a->setShortcut(b.key);
         addAction(a); // the shortcuts work while the menu is closed
     }
-    QAction *toolsAction = add({"tools", "Інструменти", "Скасувати зміни тексту, копіювати текст сторінки, повний екран", {}, {}});
+    QAction *toolsAction = add({"tools", "Інструменти",
+                                "Масштаб за сторінкою, скасування змін тексту, копіювання тексту сторінки, повний екран",
+                                {}, {}});
     toolsAction->setMenu(tools);
     if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(toolsAction)))
         button->setPopupMode(QToolButton::InstantPopup);
@@ -257,6 +262,18 @@ double ReportPreview::zoom() const
 void ReportPreview::setZoom(double zoom)
 {
     m_zoom->setValue(qRound(zoom * 100));
+}
+
+void ReportPreview::fitPage(bool whole)
+{
+    if (pageCount() == 0)
+        return;
+    const PreparedPage &page = m_report.pages[std::size_t(m_page)];
+    // A little room on each side, so that the page's edge shows against the grey.
+    const QSizeF room = QSizeF(m_scroll->viewport()->size()) - QSizeF(16, 16);
+    const double width = room.width() / (page.width * kPixelsPerMm);
+    const double height = room.height() / (page.height * kPixelsPerMm);
+    setZoom(whole ? std::min(width, height) : width);
 }
 
 void ReportPreview::setOutlineVisible(bool visible)

@@ -41,6 +41,8 @@ public:
     void showPage(int index);
     double zoom() const;
     void setZoom(double zoom);
+    // The zoom at which the shown page's width, or the whole page, fits the window.
+    void fitPage(bool whole);
     // Finds the text from the page after the shown one on, wrapping; false when nowhere.
     bool findNext(const QString &text);
     void exportPdf();
