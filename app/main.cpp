@@ -6,6 +6,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ErrorReport.h"
 
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLockFile>
 #include <QTranslator>
@@ -17,6 +18,8 @@ int main(int argc, char *argv[])
     platform::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varnela"));
     QApplication::setOrganizationName(QStringLiteral("Varnela"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/varnela.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("varnela"));
     platform::initLocaleFromSystem();
 
     // Qt's own buttons and dialogs speak Ukrainian, like the rest of the program.
