@@ -32,7 +32,7 @@ QRadioButton *boldRadio(const QString &caption)
 } // namespace
 
 TSeekCost::TSeekCost(TDM4 &dm, QString helpFile, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_helpFile(std::move(helpFile)), m_search(dm)
+    : platform::ModeForm(parent), m_dm(dm), m_helpFile(std::move(helpFile)), m_search(dm)
 {
     SeekCost = this;
     setObjectName(QStringLiteral("SeekCost"));
@@ -146,5 +146,5 @@ bool TSeekCost::eventFilter(QObject *watched, QEvent *event)
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             sbFind->click();
     }
-    return QDialog::eventFilter(watched, event);
+    return platform::ModeForm::eventFilter(watched, event);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "estimates/CostSearch.h"
-
-#include <QDialog>
+#include "platform/widgets/ModeForm.h"
 
 class QLineEdit;
 class QPushButton;
@@ -16,7 +15,7 @@ class DbGrid;
 // The search window: finds estimates by a fragment of their number or of their customer's
 // name and steps the register from one match to the next. Kept for the whole run, so the
 // matches and the position among them outlive the window.
-class TSeekCost : public QDialog
+class TSeekCost : public platform::ModeForm
 {
     Q_OBJECT
 

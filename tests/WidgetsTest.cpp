@@ -6,6 +6,7 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookup.h"
 #include "platform/widgets/DbRadioGroup.h"
+#include "platform/widgets/ModeForm.h"
 #include "tests/DbFixture.h"
 #include "tests/QtPrinters.h"
 #include "tests/ScriptedDialogs.h"
@@ -434,4 +435,21 @@ TEST_P(Lookup, FollowsItsList)
 
     EXPECT_FALSE(children.isEditing()) << "the list's changes wrote into the bound field";
     EXPECT_EQ(get(children, "ID_Parent"), QVariant(2));
+}
+
+// A window opens where and as large as it was last left, in every run after the first.
+TEST(ModeFormGeometry, IsRememberedPerKindOfWindow)
+{
+    {
+        platform::ModeForm first;
+        first.resize(300, 200);
+        first.show();
+        first.setGeometry(40, 50, 420, 310);
+        first.hide();
+    }
+    platform::ModeForm next;
+    next.resize(300, 200);
+    next.show();
+    EXPECT_EQ(next.size(), QSize(420, 310));
+    EXPECT_EQ(next.geometry().topLeft(), QPoint(40, 50));
 }

@@ -4,6 +4,7 @@
 #include "platform/widgets/ErrorReport.h"
 
 #include <QScreen>
+#include <QSettings>
 
 namespace platform {
 
@@ -14,12 +15,31 @@ QString ModeForm::showWithMode(const QString &mode)
     return Hint;
 }
 
+namespace {
+
+// Each kind of window opens where and as large as the user last left it.
+QString geometryKey(const QWidget &window)
+{
+    return QStringLiteral("Windows/") + QLatin1String(window.metaObject()->className());
+}
+
+} // namespace
+
 void ModeForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (const QScreen *screen = this->screen(); screen && m_centred)
-        move(screen->availableGeometry().center() - rect().center());
+    const QByteArray saved = QSettings().value(geometryKey(*this)).toByteArray();
+    if (saved.isEmpty() || !restoreGeometry(saved)) {
+        if (const QScreen *screen = this->screen(); screen && m_centred)
+            move(screen->availableGeometry().center() - rect().center());
+    }
     guarded([this] { FormShow(); });
+}
+
+void ModeForm::hideEvent(QHideEvent *event)
+{
+    QSettings().setValue(geometryKey(*this), saveGeometry());
+    QDialog::hideEvent(event);
 }
 
 } // namespace platform

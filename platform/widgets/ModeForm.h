@@ -5,7 +5,8 @@
 namespace platform {
 
 // A window shown modally under the mode word: the caller writes "New", "Edit" or "Select"
-// into Hint before showing it; the window leaves "Ok" or "Cancel" there when it closes.
+// into Hint before showing it; the window leaves "Ok" or "Cancel" there when it closes. Its
+// place and size are remembered per kind of window for the next opening.
 class ModeForm : public QDialog
 {
     Q_OBJECT
@@ -25,6 +26,7 @@ protected:
     // Cards open in the middle of the screen; lists where they were designed.
     void setCentredOnScreen(bool centred) { m_centred = centred; }
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     bool m_centred = false;
