@@ -1,6 +1,9 @@
 #include "platform/report/TemplateFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -39,6 +42,7 @@ public:
         const int version = attrs().value(QLatin1String("version")).toInt();
         if (version < 1 || version > ReportTemplate::kFormatVersion)
             fail(QStringLiteral("невідома версія формату шаблону «%1»").arg(attrs().value(QLatin1String("version"))));
+        report.engineVersion = attr("engine");
         while (nextChild()) {
             const auto name = m_xml.name();
             if (name == QLatin1String("Dataset")) {
@@ -250,6 +254,8 @@ QByteArray serializeTemplate(const ReportTemplate &report)
     w.writeStartDocument();
     w.writeStartElement(QLatin1String(kRoot));
     w.writeAttribute(QStringLiteral("version"), QString::number(ReportTemplate::kFormatVersion));
+    if (!report.engineVersion.isEmpty())
+        w.writeAttribute(QStringLiteral("engine"), report.engineVersion);
     for (const QString &name : report.datasets) {
         w.writeEmptyElement(QStringLiteral("Dataset"));
         w.writeAttribute(QStringLiteral("name"), name);
@@ -311,9 +317,26 @@ ReportTemplate readTemplateFile(const QString &path)
 
 void writeTemplateFile(const ReportTemplate &report, const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(serializeTemplate(report)) < 0)
-        throw TemplateError(QStringLiteral("Шаблон «%1» не записано: %2").arg(path, file.errorString()));
+    // A temporary file beside the old one, renamed over it only when fully written: a full
+    // disk or a closed folder leaves the old template as it was.
+    const QFileInfo info(path);
+    QSaveFile file(path);
+    const QByteArray bytes = serializeTemplate(report);
+    const auto fail = [&](const QString &why) {
+        file.cancelWriting();
+        throw TemplateError(QStringLiteral("Шаблон «%1» не записано: %2. Попередній вміст файлу не змінено.").arg(path, why));
+    };
+    if (!info.absoluteDir().exists())
+        fail(QStringLiteral("теки «%1» немає").arg(QDir::toNativeSeparators(info.absolutePath())));
+    if (info.exists() && !info.isWritable())
+        fail(QStringLiteral("файл лише для читання"));
+    if (!file.open(QIODevice::WriteOnly))
+        fail(QFileInfo(info.absolutePath()).isWritable() ? file.errorString()
+                                                          : QStringLiteral("немає дозволу на запис у теку «%1»").arg(QDir::toNativeSeparators(info.absolutePath())));
+    if (file.write(bytes) != bytes.size())
+        fail(QStringLiteral("не вдалося записати дані (можливо, диск заповнено): %1").arg(file.errorString()));
+    if (!file.commit())
+        fail(QStringLiteral("не вдалося завершити запис (можливо, диск заповнено): %1").arg(file.errorString()));
 }
 
 } // namespace platform::report
