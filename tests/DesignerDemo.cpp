@@ -59,6 +59,17 @@ void click(DesignSurface *s, QPointF sheet, Qt::KeyboardModifiers mods = {})
     settle(100);
 }
 
+// Typed key by key, as a keyboard would; QTest's own typing knows only Latin letters.
+void type(QWidget *w, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
 void drag(DesignSurface *s, QPointF from, QPointF to)
 {
     const QPoint a = s->toWidget(from).toPoint(), b = s->toWidget(to).toPoint();
@@ -107,7 +118,7 @@ public:
         // The caption: selected with the mouse, its text typed in the property panel.
         click(s, doc.objectSheetRect(find(doc, QStringLiteral("HeadSum"))).center());
         d.properties()->textEdit()->selectAll();
-        QTest::keyClicks(d.properties()->textEdit(), QStringLiteral("Вартість, грн"));
+        type(d.properties()->textEdit(), QStringLiteral("Вартість, грн"));
         settle();
 
         // The "basis" column narrower by 15 mm, the sum column moved left next to it.
@@ -123,6 +134,23 @@ public:
             click(s, doc.objectSheetRect(find(doc, QLatin1String(sums[i]))).center(), Qt::ShiftModifier);
         const QPointF grip = doc.objectSheetRect(find(doc, QLatin1String(sums[0]))).center();
         drag(s, grip, grip - QPointF(15, 0));
+
+        // The totals follow: their labels narrower, their values framed with the mouse and
+        // dragged along, the closing line shorter.
+        const char *labels[] = {"SubtotalLabel", "IndexLabel", "TotalLabel", "VatLabel", "TotalVatLabel"};
+        click(s, doc.objectSheetRect(find(doc, QLatin1String(labels[0]))).center());
+        for (int i = 1; i < 5; ++i)
+            click(s, doc.objectSheetRect(find(doc, QLatin1String(labels[i]))).center(), Qt::ShiftModifier);
+        for (int i = 0; i < 15; ++i)
+            QTest::keyClick(s, Qt::Key_Left, Qt::ShiftModifier);
+        const QRectF totals = layoutBands(doc.page())[find(doc, QStringLiteral("Subtotal")).band].area;
+        drag(s, totals.topLeft() + QPointF(172, 32.2), totals.topLeft() + QPointF(184, 1.5));
+        std::printf("framed: %d objects\n", int(doc.selection().size()));
+        const QPointF values = doc.objectSheetRect(find(doc, QStringLiteral("Total"))).center();
+        drag(s, values, values - QPointF(15, 0));
+        click(s, doc.objectSheetRect(find(doc, QStringLiteral("TableEnd"))).center() + QPointF(20, 0));
+        for (int i = 0; i < 15; ++i)
+            QTest::keyClick(s, Qt::Key_Left, Qt::ShiftModifier);
         shot(QStringLiteral("2-designer-changed"));
 
         d.tabs()->setCurrentIndex(1);
@@ -152,14 +180,15 @@ int main(int argc, char **argv)
     driver.templatePath = QDir(folder).filePath(QStringLiteral("Смета.fr3"));
     platform::Dialogs::setDriver(&driver);
 
-    TMain main;
+    auto main = std::make_unique<TMain>();
     TDM4 dm(folder);
     dm.DataModuleCreate([](const QString &) {}, [] {});
-    main.attachData(dm);
-    main.showMaximized();
+    main->attachData(dm);
+    main->showMaximized();
     settle(800);
-    main.commandActions(QStringLiteral("nFREditClick")).first()->trigger();
-    main.commandActions(QStringLiteral("nPrintSmetaClick")).first()->trigger();
+    main->commandActions(QStringLiteral("nFREditClick")).first()->trigger();
+    main->commandActions(QStringLiteral("nPrintSmetaClick")).first()->trigger();
+    main.reset(); // the window before the data it shows
     platform::Dialogs::setDriver(nullptr);
     return 0;
 }

@@ -309,6 +309,49 @@ TEST_F(Designer, AMouseMoveSnapsAndIsUndoneAndRedone)
     EXPECT_DOUBLE_EQ(d.document().object(ref)->width, 35);
 }
 
+TEST_F(Designer, AFrameSelectsAndTheCommandsCopyPasteAlignAndDelete)
+{
+    report.clear();
+    ReportDesigner d(report);
+    d.show();
+    DesignDocument &doc = d.document();
+    doc.addBand(BandKind::ReportTitle);
+    doc.editBand(0, QStringLiteral("h"), [](ReportBand &b) { b.height = 30; });
+    doc.addObject(0, ObjectKind::Text, QRectF(10, 2, 30, 6), QStringLiteral("А"));
+    doc.addObject(0, ObjectKind::Text, QRectF(50, 12, 20, 6), QStringLiteral("Б"));
+    doc.addObject(0, ObjectKind::Line, QRectF(0, 25, 100, 0));
+    const QRectF area = layoutBands(doc.page())[0].area;
+    DesignSurface *s = d.surface();
+    const QPoint from = s->toWidget(area.topLeft() + QPointF(5, 1)).toPoint();
+    const QPoint to = s->toWidget(area.topLeft() + QPointF(80, 20)).toPoint();
+    QTest::mousePress(s, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), s->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(s, &move);
+    QTest::mouseRelease(s, Qt::LeftButton, {}, to);
+    EXPECT_EQ(doc.selection(), (QList<ItemRef>{{0, 0}, {0, 1}})) << "the frame takes the texts, not the line below it";
+
+    d.action(QStringLiteral("align.Top"))->trigger();
+    EXPECT_DOUBLE_EQ(doc.page().bands[0].objects[1].top, 2);
+    d.action(QStringLiteral("copy"))->trigger();
+    d.action(QStringLiteral("paste"))->trigger();
+    EXPECT_EQ(doc.page().bands[0].objects.size(), 5);
+    EXPECT_EQ(doc.selection(), (QList<ItemRef>{{0, 3}, {0, 4}}));
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    s->setFocus();
+    QTest::keyClick(s, Qt::Key_Delete); // the window's shortcut
+    EXPECT_EQ(doc.page().bands[0].objects.size(), 3);
+    d.action(QStringLiteral("undo"))->trigger();
+    EXPECT_EQ(doc.page().bands[0].objects.size(), 5);
+
+    // A text object placed with the insert command and the mouse.
+    d.action(QStringLiteral("insert.Text"))->trigger();
+    QTest::mouseClick(s, Qt::LeftButton, {}, s->toWidget(area.topLeft() + QPointF(120.2, 15)).toPoint());
+    ASSERT_EQ(doc.page().bands[0].objects.size(), 6);
+    EXPECT_DOUBLE_EQ(doc.page().bands[0].objects[5].left, 120);
+    EXPECT_EQ(doc.page().bands[0].objects[5].fontFamily, QStringLiteral("Arial"));
+}
+
 TEST_F(Designer, TheFunctionListShowsTheProgramsNineteenFunctions)
 {
     ReportDesigner d(report);

@@ -5,6 +5,7 @@
 #include "platform/report/ReportFont.h"
 
 #include <QDragEnterEvent>
+#include <QImage>
 #include <QMimeData>
 #include <QPainter>
 #include <QWheelEvent>
@@ -153,6 +154,12 @@ void DesignSurface::paintBands(QPainter &p)
             if (o.kind == ObjectKind::Text && o.borders != (LeftBorder | TopBorder | RightBorder | BottomBorder)) {
                 p.setPen(QPen(QColor(0xd0, 0xd0, 0xd0), 0, Qt::DotLine));
                 p.drawRect(px(r));
+            }
+            if (o.kind == ObjectKind::Picture && QImage::fromData(o.picture).isNull()) {
+                p.fillRect(px(r), QColor(0xf0, 0xf0, 0xf0));
+                p.setPen(QColor(0x90, 0x90, 0x90));
+                p.setFont(reportFont(QStringLiteral("Arial"), 11, false, true));
+                p.drawText(px(r), Qt::AlignCenter, QStringLiteral("Малюнок"));
             }
             PreparedItem item;
             item.kind = o.kind;

@@ -1,6 +1,7 @@
 #include "platform/report/designer/PropertyPanel.h"
 
 #include "platform/report/TemplateExpression.h"
+#include "platform/widgets/Dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QFile>
+#include <QImage>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -138,7 +142,25 @@ void PropertyPanel::buildObjectPage()
     m_objectEvent = new QLineEdit(page);
     m_objectEvent->setPlaceholderText(QStringLiteral("процедура сценарію"));
     form->addRow(QStringLiteral("Перед друком"), m_objectEvent);
+    m_picture = new QPushButton(QStringLiteral("Малюнок із файлу…"), page);
+    form->addRow(QString(), m_picture);
     m_pages->addWidget(page);
+
+    connect(m_picture, &QPushButton::clicked, this, [this] {
+        const QString path = Dialogs::openFileName(this, QStringLiteral("Малюнок"), QString(),
+                                                   QStringLiteral("Зображення (*.png *.jpg *.jpeg *.bmp *.gif)"));
+        if (path.isEmpty())
+            return;
+        QFile file(path);
+        QByteArray bytes;
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        if (QImage::fromData(bytes).isNull()) {
+            Dialogs::error(this, QStringLiteral("Файл «%1» не читається як зображення.").arg(path));
+            return;
+        }
+        changeObject(QStringLiteral("Малюнок"), [&](ReportObject &o) { o.picture = bytes; });
+    });
 
     connect(m_name, &QLineEdit::editingFinished, this, [this] {
         const QString name = m_name->text().trimmed();
@@ -302,7 +324,7 @@ void PropertyPanel::changeObject(const QString &what, const std::function<void(R
         && probe.fontFamily == now.fontFamily && probe.fontSize == now.fontSize && probe.bold == now.bold && probe.italic == now.italic
         && probe.align == now.align && probe.borders == now.borders && probe.wordWrap == now.wordWrap && probe.canGrow == now.canGrow
         && probe.left == now.left && probe.top == now.top && probe.width == now.width && probe.height == now.height
-        && probe.onBeforePrint == now.onBeforePrint)
+        && probe.onBeforePrint == now.onBeforePrint && probe.picture == now.picture)
         return;
     m_updating = true; // the document's signals must not write back into the editor being typed in
     m_doc.editObject(ref, what, change, merge);
@@ -346,6 +368,7 @@ void PropertyPanel::refresh()
             w->setEnabled(text);
         for (QCheckBox *b : m_borders)
             b->setEnabled(text);
+        m_picture->setVisible(o->kind == ObjectKind::Picture);
         m_expression->setText(soleExpression(o->text));
         m_numberFormat->setCurrentText(o->numberFormat);
         m_dateFormat->setCurrentText(o->dateFormat);

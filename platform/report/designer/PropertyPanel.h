@@ -15,6 +15,7 @@ class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QStackedWidget;
 
 namespace platform::report::design {
@@ -66,6 +67,7 @@ private:
     QCheckBox *m_canGrow = nullptr;
     QDoubleSpinBox *m_geometry[4] = {};
     QLineEdit *m_objectEvent = nullptr;
+    QPushButton *m_picture = nullptr;
 
     QLineEdit *m_bandName = nullptr;
     QLabel *m_bandKind = nullptr;
