@@ -10,6 +10,7 @@
 #include "platform/report/designer/DesignSurface.h"
 #include "platform/report/designer/PropertyPanel.h"
 #include "platform/report/designer/ReportDesigner.h"
+#include "platform/report/designer/ScriptEditor.h"
 #include "platform/system/Locale.h"
 #include "platform/widgets/Dialogs.h"
 
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTest>
 #include <QTimer>
 
@@ -153,8 +155,17 @@ public:
             QTest::keyClick(s, Qt::Key_Left, Qt::ShiftModifier);
         shot(QStringLiteral("2-designer-changed"));
 
+        // A script line that does not compile: checked, its line marked, then undone.
         d.tabs()->setCurrentIndex(1);
-        shot(QStringLiteral("3-designer-script"));
+        ScriptEditor *editor = d.scriptEditor();
+        QTextCursor at(editor->document()->findBlockByNumber(8));
+        editor->setTextCursor(at);
+        type(editor, QStringLiteral("  Total := ;\n"));
+        d.action(QStringLiteral("checkScript"))->trigger();
+        shot(QStringLiteral("3-designer-script-error"));
+        std::printf("error line %d\n", editor->errorLine());
+        while (doc.undoStack().undoText() == QStringLiteral("Змінити сценарій"))
+            doc.undoStack().undo();
         d.tabs()->setCurrentIndex(0);
         d.action(QStringLiteral("save"))->trigger();
         settle();

@@ -10,6 +10,7 @@
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/report/designer/ScriptCheck.h"
 #include "platform/report/designer/ScriptEditor.h"
+#include "platform/report/ReportPreview.h"
 #include "tests/ReportFixture.h"
 #include "tests/ScriptedDialogs.h"
 
@@ -459,6 +460,25 @@ TEST_F(Designer, PageSettingsAreOneUndoStep)
     EXPECT_DOUBLE_EQ(d.document().page().leftMargin, 20);
     d.action(QStringLiteral("undo"))->trigger();
     EXPECT_DOUBLE_EQ(d.document().page().paperWidth, 210);
+}
+
+TEST_F(Designer, ThePreviewShowsTheTemplateAsDesigned)
+{
+    report.clear();
+    ReportDesigner d(report);
+    d.show();
+    d.document().addBand(BandKind::ReportTitle);
+    d.document().addObject(0, ObjectKind::Text, QRectF(0, 0, 50, 6), QStringLiteral("Ще не збережено"));
+    QStringList shown;
+    dialogs.users.push_back([&](QDialog &dialog) {
+        shown = report.prepare().texts(0);
+        EXPECT_NE(dynamic_cast<ReportPreview *>(&dialog), nullptr);
+        dialog.accept();
+    });
+    d.action(QStringLiteral("preview"))->trigger();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Ще не збережено")});
+    EXPECT_TRUE(report.reportTemplate().pages.isEmpty()) << "the report holds what it held before";
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(Designer, TheZoomIsKeptForTheNextTime)

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,6 +66,8 @@ PropertyPanel::PropertyPanel(DesignDocument &doc, QWidget *parent) : QWidget(par
     buildBandPage();
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMinimumWidth(340);
     scroll->setWidget(m_pages);
     layout->addWidget(scroll, 1);
     connect(&m_doc, &DesignDocument::selectionChanged, this, &PropertyPanel::refresh);
@@ -120,11 +123,11 @@ void PropertyPanel::buildObjectPage()
     for (const auto &[flag, text] : kVertical)
         m_vAlign->addItem(QString::fromUtf8(text), int(flag));
     form->addRow(QStringLiteral("По вертикалі"), m_vAlign);
-    auto *borders = new QHBoxLayout;
+    auto *borders = new QGridLayout;
     const char *sides[] = {"ліва", "верхня", "права", "нижня"};
     for (int i = 0; i < 4; ++i) {
         m_borders[i] = new QCheckBox(QString::fromUtf8(sides[i]), page);
-        borders->addWidget(m_borders[i]);
+        borders->addWidget(m_borders[i], i / 2, i % 2);
     }
     form->addRow(QStringLiteral("Рамка"), borders);
     m_wordWrap = new QCheckBox(QStringLiteral("переносити слова"), page);

@@ -104,7 +104,7 @@ ReportDesigner::ReportDesigner(Report &report, QWidget *parent) : QDialog(parent
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
     split->setStretchFactor(2, 0);
-    split->setSizes({220, 800, 300});
+    split->setSizes({220, 760, 360});
     layout->addWidget(split, 1);
     m_status = new QLabel(this);
     layout->addWidget(m_status);
