@@ -481,6 +481,30 @@ TEST_F(Designer, ThePreviewShowsTheTemplateAsDesigned)
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(Designer, TheExpressionRewritesTheTextAndPagesComeAndGo)
+{
+    report.clear();
+    ReportDesigner d(report);
+    d.show();
+    d.document().addBand(BandKind::ReportTitle);
+    d.document().addObject(0, ObjectKind::Text, QRectF(0, 0, 50, 6), QStringLiteral("Сума"));
+    d.properties()->expressionEdit()->setText(QStringLiteral("SumWrite(1, True)"));
+    emit d.properties()->expressionEdit()->editingFinished();
+    EXPECT_EQ(d.document().page().bands[0].objects[0].text, QStringLiteral("[SumWrite(1, True)]"));
+    EXPECT_EQ(d.properties()->textEdit()->toPlainText(), QStringLiteral("[SumWrite(1, True)]"));
+
+    d.action(QStringLiteral("addPage"))->trigger();
+    ASSERT_EQ(d.document().report().pages.size(), 2);
+    EXPECT_EQ(d.document().pageIndex(), 1);
+    EXPECT_EQ(d.document().page().name, QStringLiteral("Page2"));
+    EXPECT_TRUE(d.document().page().bands.isEmpty());
+    dialogs.answers = {true};
+    d.action(QStringLiteral("deletePage"))->trigger();
+    ASSERT_EQ(d.document().report().pages.size(), 1);
+    EXPECT_EQ(d.document().pageIndex(), 0);
+    EXPECT_EQ(d.document().page().bands.size(), 1);
+}
+
 TEST_F(Designer, TheZoomIsKeptForTheNextTime)
 {
     {

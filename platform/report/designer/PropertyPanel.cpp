@@ -332,6 +332,7 @@ void PropertyPanel::changeObject(const QString &what, const std::function<void(R
     m_updating = true; // the document's signals must not write back into the editor being typed in
     m_doc.editObject(ref, what, change, merge);
     m_updating = false;
+    refresh(); // the other editors show what the change did (an expression rewrites the text)
 }
 
 void PropertyPanel::changeBand(const QString &what, const std::function<void(ReportBand &)> &change)
@@ -351,6 +352,7 @@ void PropertyPanel::changeBand(const QString &what, const std::function<void(Rep
     m_updating = true;
     m_doc.editBand(b, what, change);
     m_updating = false;
+    refresh();
 }
 
 void PropertyPanel::refresh()

@@ -120,7 +120,11 @@ ReportDesigner::ReportDesigner(Report &report, QWidget *parent) : QDialog(parent
         m_script->insertAtCursor(text);
     });
     connect(m_surface, &DesignSurface::editRequested, m_properties, &PropertyPanel::focusText);
-    connect(&m_doc, &DesignDocument::changed, this, [this] {
+    connect(&m_doc, &DesignDocument::changed, this, [this, listed = m_doc.report().datasets]() mutable {
+        if (listed != m_doc.report().datasets) { // a field dropped from a dataset not yet in the list
+            listed = m_doc.report().datasets;
+            m_data->fill(m_report, m_doc.report());
+        }
         updateTitle();
         updateActions();
         syncScript();
