@@ -138,6 +138,32 @@ TEST(DesignDocumentTest, AMoveIsUndoneAndRedoneWithItsSelection)
     EXPECT_EQ(doc.object(a), nullptr) << "the object's creation undone too";
 }
 
+TEST(DesignDocumentTest, ADraggedObjectGoesOverIntoTheBandItLandsIn)
+{
+    DesignDocument doc;
+    doc.reset(ReportTemplate(), QString());
+    doc.addBand(BandKind::ReportTitle);
+    const int data = doc.addBand(BandKind::MasterData);
+    ASSERT_EQ(data, 1);
+    const ItemRef stay = doc.addObject(0, ObjectKind::Text, QRectF(0, 0, 20, 5), QStringLiteral("лишається"));
+    const ItemRef go = doc.addObject(0, ObjectKind::Text, QRectF(30, 2, 20, 5), QStringLiteral("переходить"));
+    doc.select({go});
+    const QList<BandPlace> places = layoutBands(doc.page());
+    const QPointF target = places[1].area.topLeft() + QPointF(40, 1);
+    doc.dragSelection(target - doc.objectSheetRect(go).topLeft());
+    ASSERT_EQ(doc.page().bands[0].objects.size(), 1);
+    ASSERT_EQ(doc.page().bands[1].objects.size(), 1);
+    EXPECT_EQ(doc.page().bands[0].objects[0].text, QStringLiteral("лишається"));
+    EXPECT_EQ(doc.page().bands[1].objects[0].text, QStringLiteral("переходить"));
+    EXPECT_DOUBLE_EQ(doc.page().bands[1].objects[0].left, 40);
+    EXPECT_DOUBLE_EQ(doc.page().bands[1].objects[0].top, 1);
+    EXPECT_EQ(doc.selection(), QList<ItemRef>{(ItemRef{1, 0})});
+    doc.undoStack().undo();
+    EXPECT_EQ(doc.page().bands[0].objects.size(), 2);
+    EXPECT_EQ(doc.selection(), QList<ItemRef>{go});
+    Q_UNUSED(stay);
+}
+
 TEST(DesignDocumentTest, BandsGoWhereTheEngineReadsThem)
 {
     DesignDocument doc;

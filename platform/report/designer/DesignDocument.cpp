@@ -326,6 +326,62 @@ void DesignDocument::moveSelection(QPointF delta)
     });
 }
 
+void DesignDocument::dragSelection(QPointF delta)
+{
+    const QList<QPair<int, int>> objects = selectedObjects();
+    if (objects.isEmpty() || delta.isNull())
+        return;
+    const QList<BandPlace> places = layoutBands(page());
+    // Where each object lands: its band by the new top left corner, else its own band.
+    struct Landing
+    {
+        int from, object, to;
+        QPointF topLeft; // relative to the band it lands in
+    };
+    QList<Landing> landings;
+    bool crossing = false;
+    for (const auto &[b, o] : objects) {
+        const QRectF moved = objectSheetRect(ItemRef{b, o}).translated(delta);
+        int to = bandAt(page(), moved.topLeft());
+        if (to < 0)
+            to = b;
+        crossing = crossing || to != b;
+        landings << Landing{b, o, to, moved.topLeft() - places[to].area.topLeft()};
+    }
+    if (!crossing) {
+        moveSelection(delta);
+        return;
+    }
+    // Removing from the end keeps the indexes of the rest; new objects go after the old ones.
+    std::sort(landings.begin(), landings.end(), [](const Landing &a, const Landing &b) {
+        return a.from != b.from ? a.from > b.from : a.object > b.object;
+    });
+    QList<int> counts;
+    for (const ReportBand &band : page().bands)
+        counts << int(band.objects.size());
+    for (const Landing &l : landings)
+        --counts[l.from];
+    QList<ItemRef> selectionAfter;
+    QList<QPair<int, ReportObject>> moved;
+    for (auto it = landings.rbegin(); it != landings.rend(); ++it) {
+        ReportObject o = page().bands[it->from].objects[it->object];
+        o.left = std::max(0.0, it->topLeft.x());
+        o.top = std::max(0.0, it->topLeft.y());
+        selectionAfter << ItemRef{it->to, counts[it->to]++};
+        moved << qMakePair(it->to, o);
+    }
+    const int p = m_page;
+    edit(QStringLiteral("Перемістити"),
+         [&](ReportTemplate &t) {
+             QList<ReportBand> &bands = t.pages[p].bands;
+             for (const Landing &l : landings)
+                 bands[l.from].objects.removeAt(l.object);
+             for (const auto &[to, o] : moved)
+                 bands[to].objects << o;
+         },
+         selectionAfter);
+}
+
 void DesignDocument::setObjectSheetRect(const ItemRef &ref, const QRectF &sheetRect)
 {
     if (!object(ref))

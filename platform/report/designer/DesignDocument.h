@@ -75,6 +75,9 @@ public:
     // invalid ref when the point is outside every band.
     ItemRef addField(QPointF sheetPoint, const QString &dataset, const QString &field, double grid = 0);
     void moveSelection(QPointF delta);
+    // Moves the selected objects by delta on the sheet; those whose new top left corner lies in
+    // another band go over into it. One undo step.
+    void dragSelection(QPointF delta);
     void setObjectSheetRect(const ItemRef &ref, const QRectF &sheetRect);
     void setBandHeight(int band, double height);
     void deleteSelection();

@@ -298,7 +298,7 @@ void DesignSurface::mouseReleaseEvent(QMouseEvent *event)
         if (m_dragged) {
             const QList<QPair<int, int>> sel = m_doc.selectedObjects();
             const QRectF first = m_doc.objectSheetRect(ItemRef{sel.front().first, sel.front().second});
-            m_doc.moveSelection(snap(first.topLeft() + raw, snapStep()) - first.topLeft());
+            m_doc.dragSelection(snap(first.topLeft() + raw, snapStep()) - first.topLeft());
         }
         break;
     case Drag::Resize:
