@@ -197,6 +197,12 @@ TEST(DesignDocumentTest, CopyPasteDeleteAndAlign)
     EXPECT_DOUBLE_EQ(doc.page().bands[band].objects[2].left, 12) << "shifted off the original";
     EXPECT_EQ(doc.page().bands[band].objects[2].name, QStringLiteral("Memo3"));
     EXPECT_EQ(doc.selection().size(), 2);
+    doc.select({ItemRef{band, 0}});
+    doc.raiseSelection(true);
+    EXPECT_EQ(doc.page().bands[band].objects.back().text, QStringLiteral("А")) << "painted last, on top";
+    EXPECT_EQ(doc.selection(), QList<ItemRef>{(ItemRef{band, 3})});
+    doc.undoStack().undo();
+    doc.select({ItemRef{band, 2}, ItemRef{band, 3}});
     doc.deleteSelection();
     EXPECT_EQ(doc.page().bands[band].objects.size(), 2);
     doc.undoStack().undo();

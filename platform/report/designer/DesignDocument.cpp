@@ -445,6 +445,29 @@ void DesignDocument::alignSelection(Alignment how)
     });
 }
 
+void DesignDocument::raiseSelection(bool toFront)
+{
+    const QList<QPair<int, int>> objects = selectedObjects();
+    if (objects.isEmpty())
+        return;
+    QList<ItemRef> after;
+    const int p = m_page;
+    ReportTemplate next = m_report;
+    QList<ReportBand> &bands = next.pages[p].bands;
+    for (int b = 0; b < bands.size(); ++b) {
+        QList<ReportObject> chosen, rest;
+        for (int o = 0; o < bands[b].objects.size(); ++o)
+            (objects.contains(qMakePair(b, o)) ? chosen : rest) << bands[b].objects[o];
+        if (chosen.isEmpty())
+            continue;
+        bands[b].objects = toFront ? rest + chosen : chosen + rest;
+        const int first = toFront ? int(rest.size()) : 0;
+        for (int i = 0; i < chosen.size(); ++i)
+            after << ItemRef{b, first + i};
+    }
+    edit(toFront ? QStringLiteral("На передній план") : QStringLiteral("На задній план"), [&](ReportTemplate &t) { t = next; }, after);
+}
+
 void DesignDocument::setScript(const QString &script)
 {
     if (script == m_report.script)

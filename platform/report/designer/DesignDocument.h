@@ -82,6 +82,8 @@ public:
     void setBandHeight(int band, double height);
     void deleteSelection();
     void alignSelection(Alignment how);
+    // The selected objects painted last (on top) or first, within their bands.
+    void raiseSelection(bool toFront);
     void setScript(const QString &script);
 
     // The selected objects as XML; paste puts copies into the band (of the selection),

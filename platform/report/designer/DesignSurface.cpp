@@ -4,6 +4,7 @@
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportFont.h"
 
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QImage>
 #include <QMimeData>
@@ -358,6 +359,15 @@ void DesignSurface::mouseDoubleClickEvent(QMouseEvent *event)
         m_doc.select({ItemRef{hit.band, hit.object}});
         emit editRequested();
     }
+}
+
+void DesignSurface::contextMenuEvent(QContextMenuEvent *event)
+{
+    // A right click on an object not yet selected selects it first.
+    const Hit hit = hitTest(m_doc.page(), toSheet(event->pos()), m_doc.selectedObjects(), 4 / scale());
+    if (hit.band >= 0 && !m_doc.selection().contains(ItemRef{hit.band, hit.object}) && hit.handle == Handle::None)
+        m_doc.select({ItemRef{hit.band, hit.object}});
+    emit contextMenuWanted(event->globalPos());
 }
 
 void DesignSurface::updateCursor(QPointF sheetPoint)

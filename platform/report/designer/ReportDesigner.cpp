@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -120,6 +121,16 @@ ReportDesigner::ReportDesigner(Report &report, QWidget *parent) : QDialog(parent
         m_script->insertAtCursor(text);
     });
     connect(m_surface, &DesignSurface::editRequested, m_properties, &PropertyPanel::focusText);
+    connect(m_surface, &DesignSurface::contextMenuWanted, this, [this](QPoint at) {
+        QMenu menu(this);
+        for (const char *name : {"cut", "copy", "paste", "delete", "", "toFront", "toBack", "", "bandUp", "bandDown"}) {
+            if (*name)
+                menu.addAction(m_actions.value(QLatin1String(name)));
+            else
+                menu.addSeparator();
+        }
+        menu.exec(at);
+    });
     connect(&m_doc, &DesignDocument::changed, this, [this, listed = m_doc.report().datasets]() mutable {
         if (listed != m_doc.report().datasets) { // a field dropped from a dataset not yet in the list
             listed = m_doc.report().datasets;
@@ -210,6 +221,8 @@ void ReportDesigner::buildActions()
         });
     }
     m_actions.value(QStringLiteral("band.MasterData"))->setText(QStringLiteral("Смуга даних"));
+    addAction(QStringLiteral("toFront"), QStringLiteral("На передній план"), {}, [this] { m_doc.raiseSelection(true); });
+    addAction(QStringLiteral("toBack"), QStringLiteral("На задній план"), {}, [this] { m_doc.raiseSelection(false); });
     addAction(QStringLiteral("bandUp"), QStringLiteral("Смугу вище"), {}, [this] {
         if (!m_doc.selection().isEmpty())
             m_doc.moveBand(m_doc.selection().front().band, -1);
@@ -288,7 +301,8 @@ void ReportDesigner::buildMenus()
         bands->addAction(m_actions.value(QStringLiteral("band.") + QLatin1String(key)));
     add(insert, {"", "insert.Text", "insert.Line", "insert.Rect", "insert.Picture"});
     add(bar->addMenu(QStringLiteral("&Упорядкувати")), {"align.Left", "align.Right", "align.Top", "align.Bottom", "align.HCentre",
-                                                        "align.VCentre", "", "align.SameWidth", "align.SameHeight", "", "bandUp", "bandDown"});
+                                                        "align.VCentre", "", "align.SameWidth", "align.SameHeight", "", "toFront", "toBack", "",
+                                                        "bandUp", "bandDown"});
     QMenu *view = bar->addMenu(QStringLiteral("В&игляд"));
     add(view, {"zoomIn", "zoomOut", "zoom100", "", "showGrid", "snap", ""});
     auto *steps = new QActionGroup(this);
@@ -415,7 +429,7 @@ void ReportDesigner::updateActions()
     const int objects = int(m_doc.selectedObjects().size());
     m_actions.value(QStringLiteral("undo"))->setEnabled(m_doc.undoStack().canUndo());
     m_actions.value(QStringLiteral("redo"))->setEnabled(m_doc.undoStack().canRedo());
-    for (const char *name : {"cut", "copy"})
+    for (const char *name : {"cut", "copy", "toFront", "toBack"})
         m_actions.value(QLatin1String(name))->setEnabled(objects > 0);
     m_actions.value(QStringLiteral("delete"))->setEnabled(!sel.isEmpty());
     for (const QString &name : m_actions.keys())
