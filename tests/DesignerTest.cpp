@@ -10,6 +10,7 @@
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/report/designer/ScriptCheck.h"
 #include "platform/report/designer/ScriptEditor.h"
+#include "platform/report/designer/VariablesDialog.h"
 #include "platform/report/ReportPreview.h"
 #include "tests/ReportFixture.h"
 #include "tests/ScriptedDialogs.h"
@@ -26,6 +27,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTest>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 #include <unistd.h>
@@ -535,6 +537,26 @@ TEST_F(Designer, TheExpressionRewritesTheTextAndPagesComeAndGo)
     ASSERT_EQ(d.document().report().pages.size(), 1);
     EXPECT_EQ(d.document().pageIndex(), 0);
     EXPECT_EQ(d.document().page().bands.size(), 1);
+}
+
+TEST_F(Designer, VariablesAreEditedInTheirDialog)
+{
+    report.clear();
+    ReportDesigner d(report);
+    d.show();
+    dialogs.users.push_back([](QDialog &dialog) {
+        auto &v = dynamic_cast<VariablesDialog &>(dialog);
+        v.table()->insertRow(0);
+        v.table()->setItem(0, 0, new QTableWidgetItem(QStringLiteral("PriceIndex")));
+        v.table()->setItem(0, 1, new QTableWidgetItem(QStringLiteral("1.25")));
+        dialog.accept();
+    });
+    d.action(QStringLiteral("variables"))->trigger();
+    ASSERT_EQ(d.document().report().variables.size(), 1);
+    EXPECT_EQ(d.document().report().variables[0].name, QStringLiteral("PriceIndex"));
+    EXPECT_EQ(d.document().report().variables[0].value, QStringLiteral("1.25"));
+    d.action(QStringLiteral("undo"))->trigger();
+    EXPECT_TRUE(d.document().report().variables.isEmpty());
 }
 
 TEST_F(Designer, TheZoomIsKeptForTheNextTime)

@@ -12,6 +12,7 @@
 #include "platform/report/designer/Ruler.h"
 #include "platform/report/designer/ScriptCheck.h"
 #include "platform/report/designer/ScriptEditor.h"
+#include "platform/report/designer/VariablesDialog.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QAction>
@@ -178,6 +179,7 @@ void ReportDesigner::buildActions()
     addAction(QStringLiteral("saveAs"), QStringLiteral("Зберегти як…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { saveAs(); });
     addAction(QStringLiteral("preview"), QStringLiteral("Перегляд"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { preview(); });
     addAction(QStringLiteral("pageSettings"), QStringLiteral("Параметри сторінки…"), {}, [this] { pageSettings(); });
+    addAction(QStringLiteral("variables"), QStringLiteral("Змінні звіту…"), {}, [this] { editVariables(); });
     addAction(QStringLiteral("addPage"), QStringLiteral("Додати сторінку"), {}, [this] {
         const int at = int(m_doc.report().pages.size());
         m_doc.edit(QStringLiteral("Додати сторінку"), [&](ReportTemplate &t) {
@@ -293,7 +295,7 @@ void ReportDesigner::buildMenus()
                 menu->addAction(m_actions.value(QLatin1String(name)));
         }
     };
-    add(bar->addMenu(QStringLiteral("&Файл")), {"save", "saveAs", "", "pageSettings", "addPage", "deletePage", "", "preview", "", "close"});
+    add(bar->addMenu(QStringLiteral("&Файл")), {"save", "saveAs", "", "pageSettings", "addPage", "deletePage", "variables", "", "preview", "", "close"});
     add(bar->addMenu(QStringLiteral("&Правка")), {"undo", "redo", "", "cut", "copy", "paste", "delete", "", "selectAll"});
     QMenu *insert = bar->addMenu(QStringLiteral("&Вставка"));
     QMenu *bands = insert->addMenu(QStringLiteral("Смуга"));
@@ -547,6 +549,20 @@ void ReportDesigner::pageSettings()
         return;
     const ReportPage changed = dialog.apply(m_doc.page());
     m_doc.editPage(QStringLiteral("Параметри сторінки"), [&](ReportPage &p) { p = changed; });
+}
+
+void ReportDesigner::editVariables()
+{
+    VariablesDialog dialog(m_doc.report().variables, this);
+    if (Dialogs::showModal(dialog) != QDialog::Accepted)
+        return;
+    const QList<ReportVariable> variables = dialog.variables();
+    if (variables.size() == m_doc.report().variables.size()
+        && std::equal(variables.begin(), variables.end(), m_doc.report().variables.begin(),
+                      [](const ReportVariable &a, const ReportVariable &b) { return a.name == b.name && a.value == b.value; }))
+        return;
+    m_doc.edit(QStringLiteral("Змінні звіту"), [&](ReportTemplate &t) { t.variables = variables; });
+    m_data->fill(m_report, m_doc.report());
 }
 
 bool ReportDesigner::mayClose()

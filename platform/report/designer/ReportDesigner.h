@@ -56,6 +56,7 @@ public:
     bool saveTo(const QString &path);
     void preview();
     void pageSettings();
+    void editVariables();
     // Compiles the script; an error is marked at its line. True when it compiles.
     bool checkScript();
     // Asks about unsaved changes; true when the designer may close.
