@@ -398,11 +398,14 @@ void DesignSurface::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Up: dir = {0, -1}; break;
     case Qt::Key_Down: dir = {0, 1}; break;
     case Qt::Key_Escape:
+        // Esc first drops what is armed or selected; with nothing left it closes the window.
         if (m_insert) {
             m_insert.reset();
             unsetCursor();
-        } else
+        } else if (!m_doc.selection().isEmpty())
             m_doc.select({});
+        else
+            event->ignore();
         return;
     default: QWidget::keyPressEvent(event); return;
     }
