@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QDragEnterEvent>
@@ -537,6 +538,30 @@ TEST_F(Designer, TheExpressionRewritesTheTextAndPagesComeAndGo)
     ASSERT_EQ(d.document().report().pages.size(), 1);
     EXPECT_EQ(d.document().pageIndex(), 0);
     EXPECT_EQ(d.document().page().bands.size(), 1);
+}
+
+TEST_F(Designer, SeveralObjectsTakeALookChangeTogetherInOneStep)
+{
+    report.clear();
+    ReportDesigner d(report);
+    d.show();
+    d.document().addBand(BandKind::MasterData);
+    d.document().addObject(0, ObjectKind::Text, QRectF(0, 0, 20, 6), QStringLiteral("а"));
+    d.document().addObject(0, ObjectKind::Text, QRectF(20, 0, 20, 6), QStringLiteral("б"));
+    d.document().select({{0, 0}, {0, 1}});
+    QCheckBox *boldBox = nullptr;
+    for (QCheckBox *box : d.properties()->findChildren<QCheckBox *>())
+        if (box->text() == QStringLiteral("жирний"))
+            boldBox = box;
+    ASSERT_NE(boldBox, nullptr);
+    EXPECT_TRUE(boldBox->isEnabled());
+    EXPECT_FALSE(d.properties()->textEdit()->isEnabled()) << "texts stay each object's own";
+    boldBox->setChecked(true);
+    EXPECT_TRUE(d.document().page().bands[0].objects[0].bold);
+    EXPECT_TRUE(d.document().page().bands[0].objects[1].bold);
+    d.action(QStringLiteral("undo"))->trigger();
+    EXPECT_FALSE(d.document().page().bands[0].objects[0].bold);
+    EXPECT_FALSE(d.document().page().bands[0].objects[1].bold);
 }
 
 TEST_F(Designer, VariablesAreEditedInTheirDialog)

@@ -302,8 +302,15 @@ void PropertyPanel::focusText()
 
 ItemRef PropertyPanel::currentObject() const
 {
+    const QList<ItemRef> refs = currentObjects();
+    return refs.isEmpty() ? ItemRef{} : refs.front();
+}
+
+QList<ItemRef> PropertyPanel::currentObjects() const
+{
     const QList<ItemRef> &sel = m_doc.selection();
-    return sel.size() == 1 && !sel.front().isBand() ? sel.front() : ItemRef{};
+    const bool objectsOnly = std::none_of(sel.begin(), sel.end(), [](const ItemRef &r) { return r.isBand(); });
+    return objectsOnly ? sel : QList<ItemRef>{};
 }
 
 int PropertyPanel::currentBand() const
@@ -316,21 +323,32 @@ void PropertyPanel::changeObject(const QString &what, const std::function<void(R
 {
     if (m_updating)
         return;
-    const ItemRef ref = currentObject();
-    if (!m_doc.object(ref))
-        return;
-    ReportObject probe = *m_doc.object(ref);
-    change(probe);
-    // Only a real change makes an undo step.
-    const ReportObject &now = *m_doc.object(ref);
-    if (probe.name == now.name && probe.text == now.text && probe.numberFormat == now.numberFormat && probe.dateFormat == now.dateFormat
-        && probe.fontFamily == now.fontFamily && probe.fontSize == now.fontSize && probe.bold == now.bold && probe.italic == now.italic
-        && probe.align == now.align && probe.borders == now.borders && probe.wordWrap == now.wordWrap && probe.canGrow == now.canGrow
-        && probe.left == now.left && probe.top == now.top && probe.width == now.width && probe.height == now.height
-        && probe.onBeforePrint == now.onBeforePrint && probe.picture == now.picture)
+    // Every selected object takes the change (a column's cells get their frame at once).
+    const QList<ItemRef> refs = currentObjects();
+    bool changes = false;
+    for (const ItemRef &ref : refs) {
+        if (!m_doc.object(ref))
+            return;
+        ReportObject probe = *m_doc.object(ref);
+        change(probe);
+        // Only a real change makes an undo step.
+        const ReportObject &now = *m_doc.object(ref);
+        changes = changes
+                  || !(probe.name == now.name && probe.text == now.text && probe.numberFormat == now.numberFormat
+                       && probe.dateFormat == now.dateFormat && probe.fontFamily == now.fontFamily && probe.fontSize == now.fontSize
+                       && probe.bold == now.bold && probe.italic == now.italic && probe.align == now.align && probe.borders == now.borders
+                       && probe.wordWrap == now.wordWrap && probe.canGrow == now.canGrow && probe.left == now.left && probe.top == now.top
+                       && probe.width == now.width && probe.height == now.height && probe.onBeforePrint == now.onBeforePrint
+                       && probe.picture == now.picture);
+    }
+    if (!changes)
         return;
     m_updating = true; // the document's signals must not write back into the editor being typed in
-    m_doc.editObject(ref, what, change, merge);
+    const int page = m_doc.pageIndex();
+    m_doc.edit(what, [&](ReportTemplate &t) {
+        for (const ItemRef &ref : refs)
+            change(t.pages[page].bands[ref.band].objects[ref.object]);
+    }, merge);
     m_updating = false;
     refresh(); // the other editors show what the change did (an expression rewrites the text)
 }
@@ -373,6 +391,12 @@ void PropertyPanel::refresh()
             w->setEnabled(text);
         for (QCheckBox *b : m_borders)
             b->setEnabled(text);
+        // Several objects share their look; names, texts and places stay their own.
+        const bool one = m_doc.selection().size() == 1;
+        for (QWidget *w : std::initializer_list<QWidget *>{m_name, m_geometry[0], m_geometry[1], m_objectEvent})
+            w->setEnabled(one);
+        m_text->setEnabled(text && one);
+        m_expression->setEnabled(text && one);
         m_picture->setVisible(o->kind == ObjectKind::Picture);
         m_expression->setText(soleExpression(o->text));
         m_numberFormat->setCurrentText(o->numberFormat);
@@ -412,7 +436,7 @@ void PropertyPanel::refresh()
         m_bandEvent->setText(b->onBeforePrint);
     } else {
         m_pages->setCurrentIndex(0);
-        m_none->setText(m_doc.selection().size() > 1 ? QStringLiteral("Вибрано об'єктів: %1.").arg(m_doc.selection().size())
+        m_none->setText(m_doc.selection().size() > 1 ? QStringLiteral("Вибрано смуг і об'єктів: %1.").arg(m_doc.selection().size())
                                                      : QStringLiteral("Виберіть об'єкт або смугу на сторінці."));
     }
     m_updating = false;

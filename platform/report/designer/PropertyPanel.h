@@ -1,6 +1,6 @@
 #pragma once
 
-// The properties of the selection: of one object (name, text and expression, format,
+// The properties of the selection: of one object or several (their look edited together) (name, text and expression, format,
 // font, alignment, borders, can-grow, position and size, its event) or of one band (name,
 // height, dataset, range, group condition, page break, keep-together, its event). Every
 // change is one undo step of the document.
@@ -41,7 +41,8 @@ private:
     void refresh();
     void buildObjectPage();
     void buildBandPage();
-    ItemRef currentObject() const;
+    ItemRef currentObject() const;          // the first of them
+    QList<ItemRef> currentObjects() const;  // when only objects are selected
     int currentBand() const;
     void changeObject(const QString &what, const std::function<void(ReportObject &)> &change, int merge = NoMerge);
     void changeBand(const QString &what, const std::function<void(ReportBand &)> &change);
