@@ -564,6 +564,20 @@ TEST_F(Designer, SeveralObjectsTakeALookChangeTogetherInOneStep)
     EXPECT_FALSE(d.document().page().bands[0].objects[1].bold);
 }
 
+TEST_F(Designer, ADoubleClickedFieldGoesIntoTheSelection)
+{
+    report.clear();
+    ReportDesigner d(report);
+    d.show();
+    d.document().addBand(BandKind::MasterData); // selected
+    emit d.dataTree()->fieldActivated(QStringLiteral("frxCostLnk"), QStringLiteral("Sum"));
+    ASSERT_EQ(d.document().page().bands[0].objects.size(), 1);
+    EXPECT_EQ(d.document().page().bands[0].objects[0].text, QStringLiteral("[<frxCostLnk.\"Sum\">]"));
+    EXPECT_EQ(d.document().selection(), QList<ItemRef>{(ItemRef{0, 0})});
+    emit d.dataTree()->fieldActivated(QString(), QStringLiteral("Page"));
+    EXPECT_EQ(d.document().page().bands[0].objects[0].text, QStringLiteral("[<frxCostLnk.\"Sum\">][Page]"));
+}
+
 TEST_F(Designer, VariablesAreEditedInTheirDialog)
 {
     report.clear();

@@ -114,8 +114,20 @@ ReportDesigner::ReportDesigner(Report &report, QWidget *parent) : QDialog(parent
     m_data->fill(report, m_doc.report());
     connect(m_data, &DataTree::fieldActivated, this, [this](const QString &ds, const QString &field) {
         const QString text = ds.isEmpty() ? field : QStringLiteral("<%1.\"%2\">").arg(ds, field);
-        if (m_tabs->currentIndex() == 1)
+        if (m_tabs->currentIndex() == 1) {
             m_script->insertAtCursor(text);
+            return;
+        }
+        // On the page: into the selected text, or as a new text object on the selected band.
+        const QList<ItemRef> &sel = m_doc.selection();
+        if (sel.size() != 1)
+            return;
+        if (sel.front().isBand()) {
+            const BandPlace place = layoutBands(m_doc.page())[sel.front().band];
+            m_doc.addField(place.area.topLeft() + QPointF(0.1, 0.1), ds, field, m_surface->snapStep());
+        } else if (const ReportObject *o = m_doc.object(sel.front()); o && o->kind == ObjectKind::Text)
+            m_doc.editObject(sel.front(), QStringLiteral("Додати поле"),
+                             [&](ReportObject &obj) { obj.text += QLatin1Char('[') + text + QLatin1Char(']'); });
     });
     connect(m_functions, &FunctionList::functionActivated, this, [this](const QString &text) {
         m_tabs->setCurrentIndex(1);
