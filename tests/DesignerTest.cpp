@@ -456,6 +456,40 @@ TEST_F(Designer, BadFileNamesLoseNothing)
     EXPECT_EQ(report.fileName(), path);
 }
 
+// Needs a small file system of its own (as root: mount -t tmpfs -o size=16k tmpfs DIR), named
+// by VARNELA_FULL_DISK_DIR; skipped otherwise.
+TEST_F(Designer, AFullDiskLosesNothing)
+{
+    const QString folder = qEnvironmentVariable("VARNELA_FULL_DISK_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "no small file system given";
+    const QString path = folder + QStringLiteral("/old.fr3");
+    ReportTemplate old;
+    writeTemplateFile(old, path);
+    const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    {
+        QFile filler(folder + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(1024, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    ASSERT_TRUE(report.loadFromFile(path));
+    ReportDesigner d(report);
+    d.document().addBand(BandKind::ReportTitle);
+    for (int i = 0; i < 200; ++i)
+        d.document().addObject(0, ObjectKind::Text, QRectF(0, 0, 10, 5), QStringLiteral("Текст, що займає місце на диску"));
+    EXPECT_FALSE(d.saveTo(path));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("не записано: на диску немає місця"))) << dialogs.messages[0].toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{QStringLiteral("filler"), QStringLiteral("old.fr3")}));
+    EXPECT_TRUE(d.document().isModified());
+    QFile::remove(folder + QStringLiteral("/filler"));
+}
+
 TEST_F(Designer, ClosingWithUnsavedChangesAsks)
 {
     report.clear();

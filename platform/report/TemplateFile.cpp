@@ -333,10 +333,14 @@ void writeTemplateFile(const ReportTemplate &report, const QString &path)
     if (!file.open(QIODevice::WriteOnly))
         fail(QFileInfo(info.absolutePath()).isWritable() ? file.errorString()
                                                           : QStringLiteral("немає дозволу на запис у теку «%1»").arg(QDir::toNativeSeparators(info.absolutePath())));
+    const auto why = [&] {
+        return file.error() == QFileDevice::ResourceError ? QStringLiteral("на диску немає місця")
+                                                          : QStringLiteral("помилка запису: %1").arg(file.errorString());
+    };
     if (file.write(bytes) != bytes.size())
-        fail(QStringLiteral("не вдалося записати дані (можливо, диск заповнено): %1").arg(file.errorString()));
+        fail(why());
     if (!file.commit())
-        fail(QStringLiteral("не вдалося завершити запис (можливо, диск заповнено): %1").arg(file.errorString()));
+        fail(why());
 }
 
 } // namespace platform::report
