@@ -1,11 +1,17 @@
 #include "app/Fmain.h"
 
+#include "app/SectionPick.h"
 #include "app/Support.h"
 #include "data/Data4.h"
 #include "reporting/frxOriLib.h"
+#include "estimates/CardParameters.h"
 #include "estimates/Composition.h"
 #include "estimates/EdCost.h"
+#include "estimates/EdParam.h"
+#include "estimates/EstimateCalculation.h"
 #include "estimates/EstimateCommands.h"
+#include "estimates/FSeekCost.h"
+#include "estimates/SectionParameters.h"
 #include "reporting/DesignCommands.h"
 #include "reporting/PrintCommands.h"
 #include "reporting/ReportDatasets.h"
@@ -16,12 +22,14 @@
 #include "platform/widgets/ErrorReport.h"
 #include "platform/widgets/HelpViewer.h"
 #include "reference/ListCommands.h"
+#include "reference/LstTemplate.h"
 #include "reference/ReferenceWindows.h"
 
 #include <QButtonGroup>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSplitter>
@@ -113,6 +121,8 @@ TMain::~TMain()
     if (Main == this)
         Main = nullptr;
     delete m_card;
+    delete m_editParam;
+    delete m_seekCost;
 }
 
 QAction *TMain::place(const QString &handler, const QString &text, const QKeySequence &shortcut)
@@ -326,7 +336,12 @@ void TMain::attachData(TDM4 &dm)
                 [grid = grid, menu = menu](const QPoint &at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
     }
     setCommand(QStringLiteral("nCalcClick"), [this] { RecalculateEstimate(*m_dm); });
+    setCommand(QStringLiteral("N4Click"), [this] { N4Click(); });
+    setCommand(QStringLiteral("N5Click"), [this] { N5Click(); });
     setCommand(QStringLiteral("N6Click"), [this] { DeleteSelectedSection(*m_dm); });
+    setCommand(QStringLiteral("nEditParamClick"), [this] { nEditParamClick(); });
+    setCommand(QStringLiteral("N19Click"), [this] { N19Click(); });
+    setCommand(QStringLiteral("N20Click"), [this] { N20Click(); });
     // The program's script functions, which the templates call, come with the report component.
     frxOriLibInitialization();
     frxReport = std::make_unique<platform::report::Report>();
@@ -382,7 +397,8 @@ void TMain::nCostAppendClick()
     inDateOrder();
     TNewCost &c = card();
     m_dm->TbCost.append();
-    c.showWithMode(QStringLiteral("New"));
+    if (c.showWithMode(QStringLiteral("New")) == QStringLiteral("Ok"))
+        OfferTemplate();
 }
 
 void TMain::nCostEditClick()
@@ -421,3 +437,56 @@ void TMain::nListTemplateClick() { BrowseTemplates(*m_reference); }
 void TMain::N1Click() { MaintainParameterKinds(*m_reference); }
 
 void TMain::N13Click() { platform::HelpViewer::showTopic(HelpFile, QStringLiteral("Варнела")); }
+
+void TMain::N4Click() { OfferTemplate(); }
+
+void TMain::OfferTemplate()
+{
+    if (m_reference->listTemplate().showWithMode(QStringLiteral("Select")) != QStringLiteral("Ok"))
+        return;
+    ComposeFromTemplate(*m_dm);
+    completeFromTemplate();
+}
+
+void TMain::completeFromTemplate()
+{
+    nEditParamClick();
+    PrintEstimate(*frxReport, WorkDir, this);
+}
+
+// However the pick ends, the sections get their parameter rows and the estimate its values.
+void TMain::N5Click()
+{
+    PickSection(*m_reference);
+    EnsureSectionParameters(*m_dm);
+    CalculateEstimate(*m_dm);
+}
+
+TEditParam &TMain::parameterEditor()
+{
+    if (!m_editParam)
+        m_editParam = new TEditParam(*m_dm, WorkDir, HelpFile);
+    return *m_editParam;
+}
+
+void TMain::nEditParamClick()
+{
+    DeriveCardParameters(*m_dm);
+    parameterEditor().execute();
+    CalculateEstimate(*m_dm);
+}
+
+void TMain::N19Click()
+{
+    if (!m_seekCost)
+        m_seekCost = new TSeekCost(*m_dm, HelpFile);
+    m_seekCost->execute();
+}
+
+void TMain::N20Click()
+{
+    if (!m_seekCost)
+        return;
+    m_seekCost->sbFindNext->setEnabled(m_seekCost->search().isOpen());
+    m_seekCost->sbFindNextClick();
+}

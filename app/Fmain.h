@@ -13,7 +13,9 @@ class QSplitter;
 class QToolButton;
 class ReferenceWindows;
 class TDM4;
+class TEditParam;
 class TNewCost;
+class TSeekCost;
 
 namespace platform {
 class DbGrid;
@@ -46,6 +48,12 @@ public:
     void nListServiceClick();
     void nListTemplateClick();
     void N1Click();
+    void N4Click();
+    void OfferTemplate();
+    void N5Click();
+    void nEditParamClick();
+    void N19Click();
+    void N20Click();
 
     // Every menu item, tool button and context item of a command shares its state; the
     // command is named by its handler ("nCalcClick").
@@ -82,6 +90,9 @@ private:
     void placeSortButtons();
     void inDateOrder();
     TNewCost &card();
+    TEditParam &parameterEditor();
+    // The rest of the estimate's making once its sections have come from the template.
+    void completeFromTemplate();
 
     TDM4 *m_dm = nullptr;
     QHash<QString, Command> m_commands;
@@ -93,6 +104,8 @@ private:
     QSplitter *m_bottomSplit = nullptr;
     QAction *m_navigatorAction = nullptr;
     TNewCost *m_card = nullptr;
+    TEditParam *m_editParam = nullptr;
+    TSeekCost *m_seekCost = nullptr;
     // The list and card windows of collections, templates and kinds, made on first use.
     std::unique_ptr<ReferenceWindows> m_reference;
 };

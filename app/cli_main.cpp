@@ -132,12 +132,14 @@ int print(TDM4 &dm, const QStringList &args)
     return 0;
 }
 
-// Fills an empty working folder with the demonstration data, calculated.
+// Fills an empty working folder with the demonstration data, calculated and priced by the
+// folder's template, so the register shows their sums from the start.
 int demo(TDM4 &dm, const QStringList &args)
 {
     if (!args.isEmpty())
         return usage();
     CreateDemoFolder(dm);
+    PriceEveryEstimate(dm, defaultTemplatePath(dm.workDir()));
     out() << "demonstration data written to " << dm.workDir() << Qt::endl;
     return 0;
 }
@@ -156,7 +158,7 @@ const Command kCommands[] = {
     {"run-script", " FILE", "run a report script with the program's functions; WriteLn to stdout", runScript},
     {"calc", " --estimate NUMBER | --all",
      "recalculate the estimate with that number (the one created last) or every estimate", calc},
-    {"demo", "", "fill the empty current folder with the demonstration data, calculated", demo},
+    {"demo", "", "fill the empty current folder with the demonstration data, calculated and priced", demo, true},
     {"print", " --estimate NUMBER [--template FILE] --pdf OUT.pdf",
      "print the estimate with that number (the one created last) through the template into a PDF", print, true},
 };

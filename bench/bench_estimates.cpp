@@ -1,8 +1,11 @@
 // Pricing an estimate as the calculation command does it: parameter rows completed, then
 // every section's value lines rebuilt. Estimates of 10, 50 and 200 sections show the growth.
+// Finding estimates in the register of 100 000 generated ones, and stepping through the matches.
 
+#include "bench/DataGenerator.h"
 #include "bench/PricingData.h"
 #include "data/Data4.h"
+#include "estimates/CostSearch.h"
 #include "estimates/EstimateCalculation.h"
 #include "estimates/SectionParameters.h"
 
@@ -40,5 +43,33 @@ void EnsureParametersAndCalculate(benchmark::State &state)
     state.SetComplexityN(sections);
 }
 BENCHMARK(EnsureParametersAndCalculate)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// A search by a fragment of the number ("15") or of the customer's name (one surname in 15),
+// until the register shows the first match.
+void FindEstimates(benchmark::State &state)
+{
+    TDM4 dm(generatedRegisterFolder());
+    dm.openDatasets({});
+    CostSearch search(dm);
+    const bool byNumber = state.range(0) == 0;
+    for (auto _ : state)
+        search.find(byNumber ? CostSearch::By::Number : CostSearch::By::Customer,
+                    byNumber ? QStringLiteral("15") : QStringLiteral("Мельник"));
+    state.SetLabel(byNumber ? "number 15" : "customer Мельник");
+    state.counters["matches"] = search.QbSelect.recordCount();
+}
+BENCHMARK(FindEstimates)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One F3: the register moves to the next match.
+void StepToNextMatch(benchmark::State &state)
+{
+    TDM4 dm(generatedRegisterFolder());
+    dm.openDatasets({});
+    CostSearch search(dm);
+    search.find(CostSearch::By::Customer, QStringLiteral("Мельник"));
+    for (auto _ : state)
+        search.showNext();
+}
+BENCHMARK(StepToNextMatch)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,9 +1,10 @@
 #pragma once
 
-// The format (`TypeParameter.ID_TypeValue`) of every parameter kind, read once per
+// The format (`TypeParameter.ID_TypeValue`) and name of every parameter kind, read once per
 // operation from TbTypeParameter without moving its cursor, which a list window shows.
 
 #include <QHash>
+#include <QString>
 
 #include <optional>
 
@@ -19,9 +20,17 @@ class ParameterKinds
 public:
     explicit ParameterKinds(platform::Dataset &kinds);
 
+    struct Kind
+    {
+        int format = 0;
+        QString name;
+    };
+
+    // Null when the kind is missing from TypeParameter.
+    const Kind *find(int idTypeParameter) const;
     // Nothing when the kind is missing from TypeParameter.
     std::optional<int> format(int idTypeParameter) const;
 
 private:
-    QHash<int, int> m_formats;
+    QHash<int, Kind> m_kinds;
 };

@@ -47,7 +47,7 @@ void walkSubsections(ReferenceWindows &windows)
 
 } // namespace
 
-void WalkPriceCollections(ReferenceWindows &windows)
+void WalkCollectionSections(ReferenceWindows &windows, const std::function<void()> &sectionChosen)
 {
     TListService &collections = windows.listService();
     collections.Hint = kSelect;
@@ -58,9 +58,14 @@ void WalkPriceCollections(ReferenceWindows &windows)
         sections.Hint = kSelect;
         while (sections.Hint != kCancel) {
             if (sections.showWithMode(kSelect) == kOk)
-                walkSubsections(windows);
+                sectionChosen();
         }
     }
+}
+
+void WalkPriceCollections(ReferenceWindows &windows)
+{
+    WalkCollectionSections(windows, [&] { walkSubsections(windows); });
 }
 
 void BrowseTemplates(ReferenceWindows &windows)

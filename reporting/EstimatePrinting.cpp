@@ -1,5 +1,6 @@
 #include "reporting/EstimatePrinting.h"
 
+#include "data/Data4.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/Report.h"
 #include "reporting/ReportDatasets.h"
@@ -17,4 +18,14 @@ int PrintToPdf(TDM4 &dm, const QString &templatePath, const QString &pdfPath)
     const platform::report::PreparedReport prepared = report.prepare();
     platform::report::writePdf(prepared, pdfPath);
     return int(prepared.pages.size());
+}
+
+void PriceEveryEstimate(TDM4 &dm, const QString &templatePath)
+{
+    platform::report::Report report;
+    addReportDatasets(report, dm);
+    report.loadFromFile(templatePath);
+    platform::Dataset &estimates = dm.TbCost;
+    for (estimates.first(); !estimates.eof(); estimates.next())
+        report.prepare();
 }

@@ -154,6 +154,18 @@ TEST(CliPrint, TheDemoEstimatesPrintWithTheirSumsVatAndWords)
     QString out = run(QStringLiteral(VARNELA_CLI), {QStringLiteral("demo")}, dir.path(), &code);
     ASSERT_EQ(code, 0) << out.toStdString();
 
+    const auto expectStoredSums = [&](const char *number) {
+        TDM4 dm(dir.path());
+        const Expected e = price(dm.database().connection(), QLatin1String(number));
+        auto stored = dm.database().connection().prepare(QStringLiteral("Select Sum_Full, PDV From Cost Where Cost_Number = '%1'").arg(QLatin1String(number)));
+        ASSERT_TRUE(stored->next());
+        EXPECT_DOUBLE_EQ(stored->value(0, platform::FieldType::Float).toDouble(), e.withVat) << number;
+        EXPECT_DOUBLE_EQ(stored->value(1, platform::FieldType::Float).toDouble(), e.vat) << number;
+    };
+    // The demonstration estimates come priced.
+    for (const char *number : {"1/2026", "2/2026", "3/2026"})
+        expectStoredSums(number);
+
     for (const char *number : {"1/2026", "2/2026", "3/2026"}) {
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
         out = run(QStringLiteral(VARNELA_CLI), {QStringLiteral("print"), QStringLiteral("--estimate"), QLatin1String(number), QStringLiteral("--pdf"), pdf},
@@ -172,12 +184,7 @@ TEST(CliPrint, TheDemoEstimatesPrintWithTheirSumsVatAndWords)
                                     QStringLiteral("Всього з ПДВ: ") + flat(AmountToWords(e.withVat, true)).trimmed() + QLatin1Char(','),
                                     QStringLiteral("Сторінка 1 з 1")})
             EXPECT_TRUE(text.contains(line)) << number << ": " << line.toStdString() << "\n" << text.toStdString();
-
-        // The template wrote the sums back into the estimate.
-        auto stored = dm.database().connection().prepare(QStringLiteral("Select Sum_Full, PDV From Cost Where Cost_Number = '%1'").arg(QLatin1String(number)));
-        ASSERT_TRUE(stored->next());
-        EXPECT_DOUBLE_EQ(stored->value(0, platform::FieldType::Float).toDouble(), e.withVat);
-        EXPECT_DOUBLE_EQ(stored->value(1, platform::FieldType::Float).toDouble(), e.vat);
+        expectStoredSums(number);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "tests/DataModuleFixture.h"
 #include "tests/QtPrinters.h"
+#include "tests/SqlRows.h"
 
 #include <QStringList>
 
@@ -34,19 +35,7 @@ protected:
 
     int selectedSection() { return dm.TbCostLnk.fieldByName(QStringLiteral("ID_CostLnk")).asInteger(); }
 
-    // Each row of the statement as its columns joined by "|", empty columns as "".
-    QStringList rows(const QString &statement)
-    {
-        auto s = dm.database().connection().prepare(statement);
-        QStringList result;
-        while (s->next()) {
-            QStringList columns;
-            for (int c = 0; c < s->columnCount(); ++c)
-                columns << s->value(c, platform::FieldType::Variant).toString();
-            result << columns.join(QLatin1Char('|'));
-        }
-        return result;
-    }
+    QStringList rows(const QString &statement) { return sqlRows(dm.database().connection(), statement); }
 
     // Value lines of a section: kind|indicator|rate row|parameter kind|name|A|B|DaysA|DaysB|
     // ParamA|ParamB|Formula|Kof, base line first.

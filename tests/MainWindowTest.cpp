@@ -1,56 +1,23 @@
-#include "app/Fmain.h"
-#include "data/Data4.h"
 #include "estimates/EdCost.h"
-#include "platform/system/Clock.h"
-#include "platform/system/Locale.h"
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
-#include "tests/QtPrinters.h"
-#include "tests/ScriptedDialogs.h"
-
-#include <gtest/gtest.h>
+#include "tests/MainWindowFixture.h"
 
 #include <QAbstractItemModelTester>
-#include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 using platform::Dataset;
 
 namespace {
 
-class MainWindow : public ::testing::Test
+class MainWindow : public MainWindowFixture
 {
 protected:
-    MainWindow()
-    {
-        platform::setClock([] { return QDateTime(QDate(2026, 12, 15), QTime(10, 30)); });
-        platform::setDecimalSeparator(QLatin1Char(','));
-        platform::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        QDir::setCurrent(dir.path());
-        main = std::make_unique<TMain>();
-        dm.DataModuleCreate([](const QString &) {}, [] {});
-        main->attachData(dm);
-        main->show();
-    }
-    ~MainWindow() override
-    {
-        main.reset();
-        QDir::setCurrent(m_previous);
-        platform::setClock({});
-    }
+    MainWindow() { main->show(); }
 
-    void sql(const QString &statement) { dm.database().connection().execute(statement); }
-    QVariant scalar(const QString &statement)
-    {
-        auto s = dm.database().connection().prepare(statement);
-        return s->next() ? s->value(0, platform::FieldType::Variant) : QVariant();
-    }
-    void run(const char *handler) { main->commandActions(QString::fromLatin1(handler)).first()->trigger(); }
     void sortBy(const char *button) { main->sortButton(QString::fromLatin1(button))->click(); }
     int currentId() { return dm.TbCost.fieldByName(QStringLiteral("ID_Cost")).asInteger(); }
     QString text(const char *field) { return dm.TbCost.fieldByName(QString::fromLatin1(field)).asString(); }
@@ -66,12 +33,6 @@ protected:
         edit->setText(value);
         emit edit->textEdited(value);
     }
-
-    QString m_previous = QDir::currentPath();
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    TDM4 dm{dir.path()};
-    std::unique_ptr<TMain> main;
 };
 
 } // namespace
@@ -84,9 +45,10 @@ TEST_F(MainWindow, ShowsTheCaptionAndEveryCommandInItsPlaces)
     struct Case { const char *handler; int places; bool enabled; };
     const Case cases[] = {
         {"nCostAppendClick", 3, true}, {"nCostDeleteClick", 3, true}, {"tbSaveClick", 1, true},
-        {"N13Click", 1, true},         {"nCalcClick", 3, true},      {"nEditParamClick", 3, false},
+        {"N13Click", 1, true},         {"nCalcClick", 3, true},      {"nEditParamClick", 3, true},
         {"nPrintSmetaClick", 3, true},  {"N6Click", 1, true},        {"N1Click", 1, true},
-        {"nListServiceClick", 2, true}, {"nListTemplateClick", 2, true},
+        {"nListServiceClick", 2, true}, {"nListTemplateClick", 2, true}, {"N4Click", 1, true},
+        {"N5Click", 1, true},           {"N19Click", 2, true},        {"N20Click", 1, true},
     };
     for (const Case &c : cases) {
         const QList<QAction *> actions = main->commandActions(QString::fromLatin1(c.handler));
@@ -155,8 +117,19 @@ TEST_F(MainWindow, ANewEstimateIsCreatedThroughTheCard)
         type(card, "Sum_Full", QStringLiteral("1200"));
         card.SpeedButton1->click();
     });
+    // A saved estimate is offered a template; refused, it stays without sections.
+    sql(QStringLiteral("INSERT INTO ListService (Name) VALUES ('Шаблон')"));
+    dm.TbListService.refresh();
+    QString offered;
+    user<QDialog>([&](QDialog &list) {
+        offered = list.windowTitle();
+        list.reject();
+    });
     sortBy("sbSortNumber");
     run("nCostAppendClick");
+    EXPECT_TRUE(dialogs.users.empty());
+    EXPECT_EQ(offered, QStringLiteral("Список шаблонів кошторисів"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CostLnk")).toInt(), 0);
     EXPECT_TRUE(main->sortButton(QStringLiteral("sbSortDate"))->isChecked());
     EXPECT_EQ(NewCost->Hint, QStringLiteral("Ok"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Cust_Name FROM Cost")).toString(), QStringLiteral("Нове ТОВ \"Обрій\""));

@@ -1,7 +1,3 @@
-#include "app/Fmain.h"
-#include "data/Data4.h"
-#include "platform/system/Clock.h"
-#include "platform/system/Locale.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookup.h"
@@ -22,20 +18,15 @@
 #include "reference/LstTemplateLst.h"
 #include "reference/LstTypeParameter.h"
 #include "reference/ReferenceWindows.h"
-#include "tests/QtPrinters.h"
-#include "tests/ScriptedDialogs.h"
-
-#include <gtest/gtest.h>
+#include "tests/MainWindowFixture.h"
 
 #include <QAction>
 #include <QClipboard>
-#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 using platform::Dataset;
@@ -44,58 +35,12 @@ namespace {
 
 // The reference windows over a fresh working folder, driven as a person would: each window
 // shown modally is handed to the next scripted user in turn.
-class ReferenceWindowsTest : public ::testing::Test
+class ReferenceWindowsTest : public MainWindowFixture
 {
 protected:
-    ReferenceWindowsTest()
-    {
-        platform::setClock([] { return QDateTime(QDate(2026, 12, 15), QTime(10, 30)); });
-        platform::setDecimalSeparator(QLatin1Char(','));
-        platform::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
-        QDir::setCurrent(dir.path());
-        main = std::make_unique<TMain>();
-        dm.DataModuleCreate([](const QString &) {}, [] {});
-        main->attachData(dm);
-        windows = std::make_unique<ReferenceWindows>(dm, main->HelpFile, main.get());
-    }
-    ~ReferenceWindowsTest() override
-    {
-        windows.reset();
-        main.reset();
-        QDir::setCurrent(m_previous);
-        platform::setClock({});
-    }
+    ReferenceWindowsTest() { windows = std::make_unique<ReferenceWindows>(dm, main->HelpFile, main.get()); }
+    ~ReferenceWindowsTest() override { windows.reset(); }
 
-    void sql(const QString &statement) { dm.database().connection().execute(statement); }
-    QVariant scalar(const QString &statement)
-    {
-        auto s = dm.database().connection().prepare(statement);
-        return s->next() ? s->value(0, platform::FieldType::Variant) : QVariant();
-    }
-    void reopen()
-    {
-        for (Dataset *d : dm.datasets()) {
-            if (d->isActive())
-                d->refresh();
-        }
-    }
-    void run(const char *handler) { main->commandActions(QString::fromLatin1(handler)).first()->trigger(); }
-
-    // A modal window to come, as the given class: after those already awaited, or before
-    // them when it is opened from within the window being played.
-    template <class T>
-    void user(std::function<void(T &)> act, bool first = false)
-    {
-        auto play = [act](QDialog &d) {
-            auto *window = dynamic_cast<T *>(&d);
-            ASSERT_NE(window, nullptr) << "another window came: " << d.windowTitle().toStdString();
-            act(*window);
-        };
-        if (first)
-            dialogs.users.push_front(play);
-        else
-            dialogs.users.push_back(play);
-    }
     static void type(QWidget &card, const char *field, const QString &value)
     {
         const QString name = QString::fromLatin1(field);
@@ -111,11 +56,6 @@ protected:
     static void doubleClick(TListWindow &list) { emit list.DBGrid1->doubleClicked(list.DBGrid1->currentIndex()); }
     static QString field(Dataset &d, const char *name) { return d.fieldByName(QString::fromLatin1(name)).asString(); }
 
-    QString m_previous = QDir::currentPath();
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    TDM4 dm{dir.path()};
-    std::unique_ptr<TMain> main;
     std::unique_ptr<ReferenceWindows> windows;
 };
 

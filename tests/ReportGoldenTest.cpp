@@ -51,8 +51,9 @@ TEST_P(ReportGolden, PreparesAsExpected)
     const QDir folder(QStringLiteral(VARNELA_REPORT_CASES) + QLatin1Char('/') + GetParam());
     load(folder.filePath(QStringLiteral("data.sql")));
     const QString current = read(folder.filePath(QStringLiteral("current"))).trimmed();
-    if (!current.isEmpty())
+    if (!current.isEmpty()) {
         ASSERT_TRUE(dm.TbCost.locate(QStringLiteral("ID_Cost"), current.toInt()));
+    }
     report.setTemplate(platform::report::readTemplateFile(folder.filePath(QStringLiteral("template.fr3"))));
     const int selected = dm.TbCost.recNo();
 

@@ -490,8 +490,11 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, int option
     const QVariant wanted = (options & PartialKey) ? value : f.converted(value);
     if (f.index() == m_keyField && !(options & PartialKey)) {
         // Keys are known for every row, read or not.
+        if (wanted.isNull())
+            return false;
+        const qint64 key = wanted.toLongLong();
         for (int i = 0; i < rowCount(); ++i) {
-            if (!wanted.isNull() && m_rows[std::size_t(i)].key == wanted.toLongLong()) {
+            if (m_rows[std::size_t(i)].key == key) {
                 m_bof = m_eof = false;
                 setCurrent(i);
                 return true;

@@ -21,24 +21,31 @@ struct PreparedItem
     double fontSize = 13;
     bool bold = false;
     bool italic = false;
-    Qt::Alignment align;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     bool wordWrap = true;
     int borders = NoBorder;
     QByteArray picture;
+
+    friend bool operator==(const PreparedItem &, const PreparedItem &) = default;
 };
 
 struct PreparedPage
 {
     double width = 210, height = 297;
     std::vector<PreparedItem> items;
+
+    friend bool operator==(const PreparedPage &, const PreparedPage &) = default;
 };
 
 struct PreparedReport
 {
+    QString name; // the template's file name without its folder and extension, when it has one
     std::vector<PreparedPage> pages;
 
     // Every text of a page, top to bottom, for find and for tests.
     QStringList texts(int page) const;
+
+    friend bool operator==(const PreparedReport &, const PreparedReport &) = default;
 };
 
 } // namespace platform::report

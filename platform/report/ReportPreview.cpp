@@ -3,14 +3,20 @@
 #include "platform/Errors.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/PageView.h"
+#include "platform/report/PreparedReportFile.h"
+#include "platform/report/PreparedTextDialog.h"
+#include "platform/report/ReportFont.h"
 #include "platform/report/Report.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -18,104 +24,234 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace platform::report {
 
-ReportPreview::ReportPreview(PreparedReport report, QWidget *parent)
-    : QDialog(parent), m_report(std::move(report)), m_printer(std::make_unique<QPrinter>())
+namespace {
+
+const QString kPdf = QStringLiteral("pdf");
+const QString kPdfFilter = QStringLiteral("Документ PDF (*.pdf)");
+
+QString preparedSuffix()
 {
+    return QLatin1String(kPreparedReportExtension);
+}
+
+QString preparedFilter()
+{
+    return QStringLiteral("Підготовлений звіт Варнели (*.%1)").arg(preparedSuffix());
+}
+
+// A name typed without the extension gets it, as the filter promised.
+QString withSuffix(QString path, const QString &suffix)
+{
+    if (!path.isEmpty() && QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
+        path += QLatin1Char('.') + suffix;
+    return path;
+}
+
+struct Button
+{
+    const char *id;
+    const char *text;
+    const char *tip;
+    QKeySequence key;
+    std::function<void()> run;
+    // Page turning shows pictures, the rest words.
+    QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
+};
+
+} // namespace
+
+ReportPreview::ReportPreview(PreparedReport report, QWidget *parent)
+    : QDialog(parent), m_printer(std::make_unique<QPrinter>())
+{
+    setWindowState(windowState() | Qt::WindowMaximized);
+    setModal(true);
+
+    m_outline = new QListWidget(this);
+    connect(m_outline, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            showPage(row);
+    });
+    m_view = new PageView;
+    connect(m_view, &PageView::editRequested, this, &ReportPreview::editText);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidget(m_view);
+    m_scroll->setAlignment(Qt::AlignHCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    auto *splitter = new QSplitter(this);
+    splitter->addWidget(m_outline);
+    splitter->addWidget(m_scroll);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({160, 1000});
+    m_status = new QStatusBar(this);
+    m_status->setSizeGripEnabled(false);
+    m_pageLabel = new QLabel(m_status);
+    m_status->addPermanentWidget(m_pageLabel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    buildToolBar(layout);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(m_status);
+
+    setReport(std::move(report));
+    // What the user chose last time; the first time 100 % and no outline.
+    setZoom(m_settings.zoom());
+    m_outlineAction->setChecked(m_settings.outlineVisible());
+    setOutlineVisible(m_settings.outlineVisible());
+}
+
+ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::buildToolBar(QLayout *layout)
+{
+    auto *bar = new QToolBar(this);
+    bar->setIconSize(QSize(16, 16)); // the whole row fits a screen 1280 pixels wide
+    layout->addWidget(bar);
+    const auto add = [&](const Button &b) {
+        QAction *a = bar->addAction(QString::fromUtf8(b.text));
+        a->setObjectName(QLatin1String(b.id));
+        const QString key = b.key.toString(QKeySequence::NativeText);
+        a->setToolTip(QString::fromUtf8(b.tip) + (key.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(key)));
+        a->setShortcut(b.key);
+        if (b.icon != QStyle::SP_CustomBase)
+            a->setIcon(style()->standardIcon(b.icon));
+        if (b.run)
+            connect(a, &QAction::triggered, this, b.run);
+        return a;
+    };
+    const Button files[] = {
+        {"print", "Друк", "Надрукувати звіт на принтері", QKeySequence::Print, [this] { print(); }},
+        {"open", "Відкрити", "Відкрити збережений підготовлений звіт", QKeySequence::Open, [this] { openReport(); }},
+        {"save", "Зберегти", "Зберегти підготовлені сторінки у файл, щоб відкрити їх пізніше", QKeySequence::Save,
+         [this] { saveReport(); }},
+        {"export", "Експорт у PDF", "Зберегти звіт як документ PDF, вибравши файл", {}, [this] { exportPdf(); }},
+        {"quickExport", "Швидкий PDF", "Одним клацанням зберегти звіт як PDF у теці останнього збереження", {},
+         [this] { quickExport(); }},
+        {"pageSetup", "Параметри сторінки", "Папір, орієнтація і поля для друку", {}, [this] { pageSetup(); }},
+    };
+    for (const Button &b : files)
+        add(b);
+    bar->addSeparator();
+
+    m_zoom = new QSpinBox(bar);
+    m_zoom->setObjectName(QStringLiteral("zoom"));
+    m_zoom->setToolTip(QStringLiteral("Масштаб сторінки на екрані"));
+    m_zoom->setRange(10, 400);
+    m_zoom->setSingleStep(10);
+    m_zoom->setSuffix(QStringLiteral(" %"));
+    m_zoom->setValue(100);
+    connect(m_zoom, &QSpinBox::valueChanged, this, [this](int percent) {
+        m_view->setZoom(percent / 100.0);
+        m_settings.setZoom(percent / 100.0);
+    });
+    bar->addWidget(m_zoom);
+    bar->addSeparator();
+
+    m_find = new QLineEdit(bar);
+    m_find->setPlaceholderText(QStringLiteral("Знайти текст"));
+    m_find->setToolTip(QStringLiteral("Текст, який шукати на сторінках звіту"));
+    m_find->setFixedWidth(150);
+    bar->addWidget(m_find);
+    const auto findTyped = [this] {
+        if (!m_find->text().isEmpty() && !findNext(m_find->text()))
+            Dialogs::warning(this, QStringLiteral("Текст «%1» не знайдено").arg(m_find->text()));
+    };
+    connect(m_find, &QLineEdit::returnPressed, this, findTyped);
+    add({"find", "Знайти", "Перейти до наступної сторінки з цим текстом", QKeySequence::FindNext, findTyped});
+    auto *focusFind = new QAction(this);
+    focusFind->setShortcut(QKeySequence::Find);
+    connect(focusFind, &QAction::triggered, m_find, [this] { m_find->setFocus(); });
+    addAction(focusFind);
+
+    m_outlineAction = add({"outline", "Зміст", "Показати або сховати перелік сторінок", {}, {}});
+    m_outlineAction->setCheckable(true);
+    connect(m_outlineAction, &QAction::toggled, this, &ReportPreview::setOutlineVisible);
+    QAction *edit = add({"edit", "Редагувати",
+                         "Режим зміни тексту: клацніть текст на сторінці, щоб змінити його; "
+                         "поза режимом — подвійне клацання",
+                         {}, {}});
+    edit->setCheckable(true);
+    connect(edit, &QAction::toggled, m_view, &PageView::setEditMode);
+
+    auto *tools = new QMenu(this);
+    const Button toolItems[] = {
+        {"fitWidth", "Масштаб за шириною сторінки", "", {}, [this] { fitPage(false); }},
+        {"fitPage", "Масштаб: сторінка цілком", "", {}, [this] { fitPage(true); }},
+        {"restoreTexts", "Скасувати зміни тексту", "", {}, [this] { restoreTexts(); }},
+        {"copyPageText", "Копіювати текст сторінки", "", QKeySequence::Copy, [this] { copyPageText(); }},
+        {"fullScreen", "На весь екран", "", Qt::Key_F11, [this] { toggleFullScreen(); }},
+    };
+    for (const Button &b : toolItems) {
+        QAction *a = tools->addAction(QString::fromUtf8(b.text), this, b.run);
+        a->setObjectName(QLatin1String(b.id));
+        a->setShortcut(b.key);
+        addAction(a); // the shortcuts work while the menu is closed
+    }
+    QAction *toolsAction = add({"tools", "Інструменти",
+                                "Масштаб за сторінкою, скасування змін тексту, копіювання тексту сторінки, повний екран",
+                                {}, {}});
+    toolsAction->setMenu(tools);
+    if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(toolsAction)))
+        button->setPopupMode(QToolButton::InstantPopup);
+    bar->addSeparator();
+
+    const Button pages[] = {
+        {"first", "Перша", "Перша сторінка", Qt::CTRL | Qt::Key_Home, [this] { showPage(0); }, QStyle::SP_MediaSkipBackward},
+        {"previous", "Попередня", "Попередня сторінка", Qt::Key_PageUp, [this] { showPage(m_page - 1); },
+         QStyle::SP_MediaSeekBackward},
+        {"next", "Наступна", "Наступна сторінка", Qt::Key_PageDown, [this] { showPage(m_page + 1); },
+         QStyle::SP_MediaSeekForward},
+        {"last", "Остання", "Остання сторінка", Qt::CTRL | Qt::Key_End, [this] { showPage(pageCount() - 1); },
+         QStyle::SP_MediaSkipForward},
+    };
+    for (const Button &b : pages)
+        add(b);
+    bar->addSeparator();
+    add({"close", "Закрити", "Закрити попередній перегляд", {}, [this] { accept(); }});
+}
+
+void ReportPreview::setReport(PreparedReport report)
+{
+    m_report = std::move(report);
+    m_originals.clear();
     // The printer starts on the report's own paper; page setup may change it.
     if (!m_report.pages.empty()) {
         const PreparedPage &first = m_report.pages.front();
         m_printer->setPageSize(QPageSize(QSizeF(first.width, first.height), QPageSize::Millimeter));
         m_printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     }
-    setWindowTitle(QStringLiteral("Попередній перегляд"));
-    setWindowState(windowState() | Qt::WindowMaximized);
-    setModal(true);
-
-    auto *bar = new QToolBar(this);
-    const std::pair<const char *, std::function<void()>> actions[] = {
-        {"Друк", [this] { print(); }},
-        {"Експорт у PDF", [this] { exportPdf(); }},
-        {"Параметри сторінки", [this] { pageSetup(); }},
-        {"Зміст", [this] { m_outline->setVisible(!m_outline->isVisible()); }},
-        {"Перша", [this] { showPage(0); }},
-        {"Попередня", [this] { showPage(m_page - 1); }},
-        {"Наступна", [this] { showPage(m_page + 1); }},
-        {"Остання", [this] { showPage(pageCount() - 1); }},
-    };
-    for (const auto &[text, run] : actions) {
-        QAction *a = bar->addAction(QString::fromUtf8(text));
-        a->setObjectName(QString::fromUtf8(text));
-        connect(a, &QAction::triggered, this, run);
-    }
-    m_pageLabel = new QLabel(bar);
-    bar->addWidget(m_pageLabel);
-    bar->addSeparator();
-    bar->addWidget(new QLabel(QStringLiteral("Масштаб: "), bar));
-    m_zoom = new QSpinBox(bar);
-    m_zoom->setRange(10, 400);
-    m_zoom->setSingleStep(10);
-    m_zoom->setSuffix(QStringLiteral(" %"));
-    m_zoom->setValue(100);
-    connect(m_zoom, &QSpinBox::valueChanged, this, [this](int percent) { m_view->setZoom(percent / 100.0); });
-    bar->addWidget(m_zoom);
-    bar->addSeparator();
-    m_find = new QLineEdit(bar);
-    m_find->setPlaceholderText(QStringLiteral("Знайти текст"));
-    m_find->setMaximumWidth(220);
-    bar->addWidget(m_find);
-    QAction *find = bar->addAction(QStringLiteral("Знайти далі"));
-    const auto findTyped = [this] {
-        if (!m_find->text().isEmpty() && !findNext(m_find->text()))
-            Dialogs::warning(this, QStringLiteral("Текст «%1» не знайдено").arg(m_find->text()));
-    };
-    connect(find, &QAction::triggered, this, findTyped);
-    connect(m_find, &QLineEdit::returnPressed, this, findTyped);
-    QAction *close = bar->addAction(QStringLiteral("Закрити"));
-    connect(close, &QAction::triggered, this, &QDialog::accept);
-
-    m_outline = new QListWidget(this);
+    setWindowTitle(m_report.name.isEmpty() ? QStringLiteral("Попередній перегляд")
+                                           : QStringLiteral("Попередній перегляд — %1").arg(m_report.name));
+    const QSignalBlocker quiet(m_outline);
+    m_outline->clear();
     for (int i = 0; i < pageCount(); ++i)
         m_outline->addItem(QStringLiteral("Сторінка %1").arg(i + 1));
-    m_outline->setVisible(false);
-    connect(m_outline, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            showPage(row);
-    });
-
-    m_view = new PageView;
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidget(m_view);
-    m_scroll->setAlignment(Qt::AlignHCenter);
-    m_scroll->setBackgroundRole(QPalette::Dark);
-
-    auto *splitter = new QSplitter(this);
-    splitter->addWidget(m_outline);
-    splitter->addWidget(m_scroll);
-    splitter->setStretchFactor(1, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(bar);
-    layout->addWidget(splitter);
     showPage(0);
 }
-
-ReportPreview::~ReportPreview() = default;
 
 void ReportPreview::showPage(int index)
 {
     if (pageCount() == 0) {
+        m_page = 0;
         m_view->setPage(nullptr);
-        m_pageLabel->setText(QStringLiteral("  Звіт порожній  "));
+        m_pageLabel->setText(QStringLiteral("Звіт порожній"));
         return;
     }
     m_page = std::clamp(index, 0, pageCount() - 1);
     m_view->setPage(&m_report.pages[std::size_t(m_page)]);
-    m_pageLabel->setText(QStringLiteral("  Сторінка %1 з %2  ").arg(m_page + 1).arg(pageCount()));
+    m_pageLabel->setText(QStringLiteral("Сторінка %1 з %2").arg(m_page + 1).arg(pageCount()));
+    const QSignalBlocker quiet(m_outline);
+    m_outline->setCurrentRow(m_page);
 }
 
 double ReportPreview::zoom() const
@@ -126,6 +262,24 @@ double ReportPreview::zoom() const
 void ReportPreview::setZoom(double zoom)
 {
     m_zoom->setValue(qRound(zoom * 100));
+}
+
+void ReportPreview::fitPage(bool whole)
+{
+    if (pageCount() == 0)
+        return;
+    const PreparedPage &page = m_report.pages[std::size_t(m_page)];
+    // A little room on each side, so that the page's edge shows against the grey.
+    const QSizeF room = QSizeF(m_scroll->viewport()->size()) - QSizeF(16, 16);
+    const double width = room.width() / (page.width * kPixelsPerMm);
+    const double height = room.height() / (page.height * kPixelsPerMm);
+    setZoom(whole ? std::min(width, height) : width);
+}
+
+void ReportPreview::setOutlineVisible(bool visible)
+{
+    m_outline->setVisible(visible);
+    m_settings.setOutlineVisible(visible);
 }
 
 bool ReportPreview::findNext(const QString &text)
@@ -141,26 +295,117 @@ bool ReportPreview::findNext(const QString &text)
     return false;
 }
 
+QString ReportPreview::fileInFolder(const QString &suffix) const
+{
+    const QString name = m_report.name.isEmpty() ? QStringLiteral("Звіт") : m_report.name;
+    return QDir(m_settings.folder()).filePath(name + QLatin1Char('.') + suffix);
+}
+
+void ReportPreview::tell(const QString &message)
+{
+    m_status->showMessage(message);
+}
+
+bool ReportPreview::writeFile(const QString &path, FileWriter write, const QString &done)
+{
+    try {
+        write(m_report, path);
+    } catch (const Error &e) {
+        reportEngineError(this, e.message());
+        return false;
+    }
+    m_settings.setFolderOf(path);
+    tell(done.arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
 void ReportPreview::exportPdf()
 {
-    QString path = Dialogs::saveFileName(this, QStringLiteral("Експорт у PDF"), QString(),
-                                         QStringLiteral("Документ PDF (*.pdf)"));
+    const QString path = withSuffix(
+        Dialogs::saveFileName(this, QStringLiteral("Експорт у PDF"), fileInFolder(kPdf), kPdfFilter), kPdf);
+    if (!path.isEmpty())
+        writeFile(path, &writePdf, QStringLiteral("Звіт збережено у PDF: %1"));
+}
+
+QString ReportPreview::quickExport()
+{
+    // Never over an earlier export: "Смета.pdf", then "Смета (2).pdf" and so on.
+    const QFileInfo first(fileInFolder(kPdf));
+    QString path = first.filePath();
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = first.dir().filePath(QStringLiteral("%1 (%2).pdf").arg(first.completeBaseName()).arg(n));
+    return writeFile(path, &writePdf, QStringLiteral("Звіт збережено у PDF: %1")) ? path : QString();
+}
+
+void ReportPreview::saveReport()
+{
+    const QString path = withSuffix(Dialogs::saveFileName(this, QStringLiteral("Зберегти підготовлений звіт"),
+                                                          fileInFolder(preparedSuffix()), preparedFilter()),
+                                    preparedSuffix());
+    if (!path.isEmpty())
+        writeFile(path, &writePreparedReportFile, QStringLiteral("Звіт збережено: %1"));
+}
+
+void ReportPreview::openReport()
+{
+    const QString path = Dialogs::openFileName(this, QStringLiteral("Відкрити підготовлений звіт"), m_settings.folder(),
+                                               preparedFilter());
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
     try {
-        writePdf(m_report, path);
+        setReport(readPreparedReportFile(path));
+        m_settings.setFolderOf(path);
+        tell(QStringLiteral("Відкрито звіт: %1").arg(QDir::toNativeSeparators(path)));
     } catch (const Error &e) {
         reportEngineError(this, e.message());
     }
 }
 
+void ReportPreview::editText(int item)
+{
+    if (pageCount() == 0 || item < 0 || item >= int(m_report.pages[std::size_t(m_page)].items.size()))
+        return;
+    PreparedItem &target = m_report.pages[std::size_t(m_page)].items[std::size_t(item)];
+    if (target.kind != ObjectKind::Text)
+        return;
+    PreparedTextDialog dialog(target.text, this);
+    if (Dialogs::showModal(dialog) != QDialog::Accepted || dialog.text() == target.text)
+        return;
+    m_originals.try_emplace({m_page, item}, target.text);
+    target.text = dialog.text();
+    m_view->update();
+    tell(QStringLiteral("Текст змінено на сторінці %1").arg(m_page + 1));
+}
+
+void ReportPreview::restoreTexts()
+{
+    for (const auto &[place, text] : m_originals)
+        m_report.pages[std::size_t(place.first)].items[std::size_t(place.second)].text = text;
+    if (!m_originals.empty())
+        tell(QStringLiteral("Зміни тексту скасовано"));
+    m_originals.clear();
+    m_view->update();
+}
+
+void ReportPreview::copyPageText()
+{
+    if (pageCount() > 0)
+        QApplication::clipboard()->setText(m_report.texts(m_page).join(QLatin1Char('\n')));
+}
+
+void ReportPreview::toggleFullScreen()
+{
+    setWindowState(windowState() ^ Qt::WindowFullScreen);
+}
+
 void ReportPreview::print()
 {
     QPrintDialog dialog(m_printer.get(), this);
-    if (Dialogs::showModal(dialog) == QDialog::Accepted)
-        paintReport(*m_printer, m_report, PageFit::DevicePage);
+    if (Dialogs::showModal(dialog) != QDialog::Accepted)
+        return;
+    paintReport(*m_printer, m_report, PageFit::DevicePage);
+    tell(QStringLiteral("Звіт надіслано на друк: %1").arg(m_printer->printerName().isEmpty() ? m_printer->outputFileName()
+                                                                                            : m_printer->printerName()));
 }
 
 void ReportPreview::pageSetup()
@@ -194,6 +439,8 @@ bool showReport(const Report &report, QWidget *parent)
             return false;
         }
     }
+    if (!report.fileName().isEmpty())
+        prepared.name = QFileInfo(report.fileName()).completeBaseName();
     ReportPreview preview(std::move(prepared), parent);
     Dialogs::showModal(preview);
     return true;

@@ -1,20 +1,26 @@
 #pragma once
 
-// The preview: modal and maximised, at 100 % at first; pages, zoom, find, print, export to
-// PDF and page setup, with the page outline hidden until asked for.
+// The preview: modal and maximised; pages, zoom, find, outline, print, page setup, export to
+// PDF (also in one click), saving the prepared pages to a file and opening them again, and
+// changing the texts of prepared pages. Zoom, outline and the last folder used are kept per
+// user between runs; a first run opens at 100 % with the outline hidden.
 
 #include "platform/report/PreparedReport.h"
+#include "platform/report/PreviewSettings.h"
 
 #include <QDialog>
 
+#include <map>
 #include <memory>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPrinter;
 class QScrollArea;
 class QSpinBox;
+class QStatusBar;
 
 namespace platform::report {
 
@@ -29,20 +35,47 @@ public:
     ReportPreview(PreparedReport report, QWidget *parent = nullptr);
     ~ReportPreview() override;
 
+    const PreparedReport &preparedReport() const { return m_report; }
     int pageIndex() const { return m_page; }
     int pageCount() const { return int(m_report.pages.size()); }
     void showPage(int index);
     double zoom() const;
     void setZoom(double zoom);
+    // The zoom at which the shown page's width, or the whole page, fits the window.
+    void fitPage(bool whole);
     // Finds the text from the page after the shown one on, wrapping; false when nowhere.
     bool findNext(const QString &text);
     void exportPdf();
+    // Writes the PDF without asking, beside the last export as "<report name>.pdf" (a free
+    // name when that is taken); returns its path, empty when it failed.
+    QString quickExport();
     void print();
     void pageSetup();
+    void saveReport();
+    void openReport();
+    // Lets the user change the text of an item of the shown page.
+    void editText(int item);
+    // Puts back every text changed since the pages were prepared or opened.
+    void restoreTexts();
     QListWidget *outline() const { return m_outline; }
+    PageView *pageView() const { return m_view; }
 
 private:
+    void buildToolBar(QLayout *layout);
+    void setReport(PreparedReport report);
+    void setOutlineVisible(bool visible);
+    void copyPageText();
+    void toggleFullScreen();
+    QString fileInFolder(const QString &suffix) const;
+    // Writes the pages to a file and remembers its folder; false after the error box.
+    using FileWriter = void (*)(const PreparedReport &, const QString &);
+    bool writeFile(const QString &path, FileWriter write, const QString &done);
+    void tell(const QString &message);
+
     PreparedReport m_report;
+    // The texts as they were before the user changed them, by page and item.
+    std::map<std::pair<int, int>, QString> m_originals;
+    PreviewSettings m_settings;
     std::unique_ptr<QPrinter> m_printer;
     int m_page = 0;
     PageView *m_view = nullptr;
@@ -51,6 +84,8 @@ private:
     QSpinBox *m_zoom = nullptr;
     QLineEdit *m_find = nullptr;
     QListWidget *m_outline = nullptr;
+    QAction *m_outlineAction = nullptr;
+    QStatusBar *m_status = nullptr;
 };
 
 // The report component's "show report": prepares the report anew (with progress and a way

@@ -1,10 +1,11 @@
 #include "platform/report/TemplateFile.h"
 
+#include "platform/report/XmlReader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace platform::report {
@@ -29,10 +30,10 @@ const std::pair<Qt::Alignment, const char *> kAlignments[] = {
 
 const std::pair<int, char> kBorders[] = {{LeftBorder, 'l'}, {TopBorder, 't'}, {RightBorder, 'r'}, {BottomBorder, 'b'}};
 
-class Reader
+class Reader : XmlReader<TemplateError>
 {
 public:
-    explicit Reader(const QByteArray &xml) : m_xml(xml) {}
+    explicit Reader(const QByteArray &xml) : XmlReader(xml) {}
 
     ReportTemplate read()
     {
@@ -144,50 +145,6 @@ private:
         return o;
     }
 
-    bool nextChild()
-    {
-        const bool more = m_xml.readNextStartElement();
-        check();
-        return more;
-    }
-    void skip() { m_xml.skipCurrentElement(); }
-    QXmlStreamAttributes attrs() const { return m_xml.attributes(); }
-    QString attr(const char *name, const QString &fallback = {}) const
-    {
-        const QString key = QLatin1String(name);
-        return attrs().hasAttribute(key) ? attrs().value(key).toString() : fallback;
-    }
-    QString required(const QString &name)
-    {
-        if (!attrs().hasAttribute(name))
-            fail(QStringLiteral("елемент «%1» без атрибута «%2»").arg(m_xml.name(), name));
-        return attrs().value(name).toString();
-    }
-    double number(const char *name, double fallback)
-    {
-        const QString text = attr(name);
-        if (text.isEmpty())
-            return fallback;
-        bool ok = false;
-        const double value = text.toDouble(&ok);
-        if (!ok)
-            fail(QStringLiteral("атрибут «%1» не є числом: «%2»").arg(QLatin1String(name), text));
-        return value;
-    }
-    [[noreturn]] void unknown() { fail(QStringLiteral("невідомий елемент «%1»").arg(m_xml.name())); }
-    void check()
-    {
-        if (m_xml.hasError())
-            fail(m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
-                     ? QStringLiteral("файл обірвано")
-                     : m_xml.errorString());
-    }
-    [[noreturn]] void fail(const QString &message)
-    {
-        throw TemplateError(QStringLiteral("Рядок %1: %2").arg(m_xml.lineNumber()).arg(message));
-    }
-
-    QXmlStreamReader m_xml;
 };
 
 QString numberText(double value) { return QString::number(value, 'g', 10); }
@@ -305,14 +262,8 @@ QByteArray serializeTemplate(const ReportTemplate &report)
 
 ReportTemplate readTemplateFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TemplateError(QStringLiteral("Шаблон «%1» не відкривається: %2").arg(path, file.errorString()));
-    try {
-        return parseTemplate(file.readAll());
-    } catch (const TemplateError &e) {
-        throw TemplateError(QStringLiteral("Шаблон «%1» не прочитано. %2").arg(path, e.message()));
-    }
+    return readXmlFile<TemplateError>(path, &parseTemplate, QStringLiteral("Шаблон «%1» не відкривається: %2"),
+                                      QStringLiteral("Шаблон «%1» не прочитано."));
 }
 
 void writeTemplateFile(const ReportTemplate &report, const QString &path)

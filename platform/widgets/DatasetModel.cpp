@@ -75,7 +75,9 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         if (m_columns[index.column()].centered)
             return int(Qt::AlignCenter);
-        return int((isNumeric(field.type()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        if (m_columns[index.column()].left || !isNumeric(field.type()))
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        return int(Qt::AlignRight | Qt::AlignVCenter);
     default:
         return {};
     }

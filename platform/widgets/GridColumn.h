@@ -12,6 +12,7 @@ struct GridColumn
     int width = 0;         // pixels; 0: the grid's default
     bool centered = false; // the column's text, not only its title
     bool titleCentered = true;
+    bool left = false; // numbers too, which otherwise keep to the right
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/report/designer/ReportDesigner.h"
 
+#include "platform/report/EngineSettings.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportFont.h"
 #include "platform/report/ReportPreview.h"
@@ -41,9 +42,10 @@ namespace platform::report::design {
 
 namespace {
 
-QSettings designerSettings()
+// The engine's own settings store, which the preview shares.
+EngineSettings designerSettings()
 {
-    return QSettings(QStringLiteral("Varnela"), QStringLiteral("varnela"));
+    return EngineSettings(QStringLiteral("Designer"));
 }
 
 // ORDER BANDKIND: the band names in files.
@@ -353,7 +355,7 @@ QWidget *ReportDesigner::buildPageTab()
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ReportDesigner::updateRulers);
     connect(m_surface, &DesignSurface::zoomChanged, this, [this](double zoom) {
         updateRulers();
-        designerSettings().setValue(QStringLiteral("ReportDesigner/zoom"), zoom);
+        designerSettings().setValue(QStringLiteral("zoom"), zoom);
     });
     return tab;
 }
@@ -475,7 +477,7 @@ QString ReportDesigner::lastFolder() const
 {
     if (!m_doc.fileName().isEmpty())
         return QFileInfo(m_doc.fileName()).absolutePath();
-    return designerSettings().value(QStringLiteral("ReportDesigner/lastFolder"), QDir::currentPath()).toString();
+    return designerSettings().value(QStringLiteral("lastFolder"), QDir::currentPath()).toString();
 }
 
 bool ReportDesigner::save()
@@ -513,7 +515,7 @@ bool ReportDesigner::saveTo(const QString &path)
     m_doc.markSaved(path);
     m_report.setTemplate(saved);
     m_report.setFileName(path);
-    designerSettings().setValue(QStringLiteral("ReportDesigner/lastFolder"), info.absolutePath());
+    designerSettings().setValue(QStringLiteral("lastFolder"), info.absolutePath());
     const ScriptProblem problem = design::checkScript(saved);
     if (!problem.ok) {
         m_tabs->setCurrentIndex(1);
@@ -609,21 +611,21 @@ void ReportDesigner::closeEvent(QCloseEvent *event)
 
 void ReportDesigner::restoreSettings()
 {
-    QSettings s = designerSettings();
-    const QByteArray geometry = s.value(QStringLiteral("ReportDesigner/geometry")).toByteArray();
+    EngineSettings s = designerSettings();
+    const QByteArray geometry = s.value(QStringLiteral("geometry")).toByteArray();
     if (geometry.isEmpty() || !restoreGeometry(geometry)) {
         const QRect screen = (parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())->availableGeometry();
         resize(screen.size() * 0.9);
     }
-    m_surface->setZoom(s.value(QStringLiteral("ReportDesigner/zoom"), 1.0).toDouble());
+    m_surface->setZoom(s.value(QStringLiteral("zoom"), 1.0).toDouble());
     updateRulers();
 }
 
 void ReportDesigner::saveSettings()
 {
-    QSettings s = designerSettings();
-    s.setValue(QStringLiteral("ReportDesigner/geometry"), saveGeometry());
-    s.setValue(QStringLiteral("ReportDesigner/zoom"), m_surface->zoom());
+    EngineSettings s = designerSettings();
+    s.setValue(QStringLiteral("geometry"), saveGeometry());
+    s.setValue(QStringLiteral("zoom"), m_surface->zoom());
 }
 
 void designReport(Report &report, QWidget *parent)
