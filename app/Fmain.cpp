@@ -12,6 +12,7 @@
 #include "estimates/EstimateCommands.h"
 #include "estimates/FSeekCost.h"
 #include "estimates/SectionParameters.h"
+#include "reporting/DesignCommands.h"
 #include "reporting/PrintCommands.h"
 #include "reporting/ReportDatasets.h"
 #include "platform/report/Report.h"
@@ -347,6 +348,8 @@ void TMain::attachData(TDM4 &dm)
     addReportDatasets(*frxReport, dm);
     setCommand(QStringLiteral("nPrintSmetaClick"), [this] { PrintEstimate(*frxReport, WorkDir, this); });
     setCommand(QStringLiteral("nFROpenClick"), [this] { PrintWithChosenTemplate(*frxReport, WorkDir, this); });
+    setCommand(QStringLiteral("nFREditClick"), [this] { DesignChosenTemplate(*frxReport, WorkDir, this); });
+    setCommand(QStringLiteral("nFRCreateClick"), [this] { DesignNewTemplate(*frxReport, this); });
 
     connect(DBGridCost->horizontalHeader(), &QHeaderView::sectionResized, this, &TMain::placeSortButtons);
     connect(DBGridCost->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TMain::placeSortButtons);

@@ -81,12 +81,12 @@ protected:
     bool found = false;
 };
 
-TEST_F(PrintCommands, TheCommandsAreOnAndTheDesignerOnesWaitForTheDesigner)
+TEST_F(PrintCommands, TheCommandsAreOn)
 {
     EXPECT_TRUE(main->commandActions(QStringLiteral("nPrintSmetaClick")).first()->isEnabled());
     EXPECT_TRUE(main->commandActions(QStringLiteral("nFROpenClick")).first()->isEnabled());
-    EXPECT_FALSE(main->commandActions(QStringLiteral("nFREditClick")).first()->isEnabled());
-    EXPECT_FALSE(main->commandActions(QStringLiteral("nFRCreateClick")).first()->isEnabled());
+    EXPECT_TRUE(main->commandActions(QStringLiteral("nFREditClick")).first()->isEnabled());
+    EXPECT_TRUE(main->commandActions(QStringLiteral("nFRCreateClick")).first()->isEnabled());
 }
 
 TEST_F(PrintCommands, WithoutTheDefaultTemplateTheEmptyReportShowsWithoutAMessage)

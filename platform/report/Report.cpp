@@ -35,6 +35,14 @@ ReportDataset *Report::findDataset(const QString &userName) const
     return nullptr;
 }
 
+QStringList Report::datasetNames() const
+{
+    QStringList names;
+    for (const auto &d : m_datasets)
+        names << d->userName();
+    return names;
+}
+
 PreparedReport Report::prepare(const ReportPreparer::Progress &progress) const
 {
     return ReportPreparer(m_template, [this](const QString &name) { return findDataset(name); }).prepare(progress);

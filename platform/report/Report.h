@@ -24,11 +24,14 @@ public:
     void clear();
 
     const QString &fileName() const { return m_fileName; }
+    // The designer's "save as": the template now lives in another file.
+    void setFileName(const QString &path) { m_fileName = path; }
     const ReportTemplate &reportTemplate() const { return m_template; }
     void setTemplate(ReportTemplate report) { m_template = std::move(report); }
 
     void addDataset(const QString &userName, Dataset &dataset);
     ReportDataset *findDataset(const QString &userName) const; // letter case ignored
+    QStringList datasetNames() const; // in the order they were added
 
     // Prepares anew from the datasets as they stand. Throws Error/ScriptError.
     PreparedReport prepare(const ReportPreparer::Progress &progress = {}) const;

@@ -83,6 +83,10 @@ struct ReportTemplate
 {
     static constexpr int kFormatVersion = 1;
     static QString emptyScript() { return QStringLiteral("begin\n\nend."); }
+    // The engine version new templates carry; a file read keeps what it said (empty for none).
+    static QString engineVersionText() { return QStringLiteral("3.20"); }
+
+    QString engineVersion = engineVersionText();
 
     QStringList datasets;
     QList<ReportVariable> variables;

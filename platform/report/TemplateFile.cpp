@@ -2,7 +2,10 @@
 
 #include "platform/report/XmlReader.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace platform::report {
@@ -40,6 +43,7 @@ public:
         const int version = attrs().value(QLatin1String("version")).toInt();
         if (version < 1 || version > ReportTemplate::kFormatVersion)
             fail(QStringLiteral("невідома версія формату шаблону «%1»").arg(attrs().value(QLatin1String("version"))));
+        report.engineVersion = attr("engine");
         while (nextChild()) {
             const auto name = m_xml.name();
             if (name == QLatin1String("Dataset")) {
@@ -207,6 +211,8 @@ QByteArray serializeTemplate(const ReportTemplate &report)
     w.writeStartDocument();
     w.writeStartElement(QLatin1String(kRoot));
     w.writeAttribute(QStringLiteral("version"), QString::number(ReportTemplate::kFormatVersion));
+    if (!report.engineVersion.isEmpty())
+        w.writeAttribute(QStringLiteral("engine"), report.engineVersion);
     for (const QString &name : report.datasets) {
         w.writeEmptyElement(QStringLiteral("Dataset"));
         w.writeAttribute(QStringLiteral("name"), name);
@@ -262,9 +268,30 @@ ReportTemplate readTemplateFile(const QString &path)
 
 void writeTemplateFile(const ReportTemplate &report, const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(serializeTemplate(report)) < 0)
-        throw TemplateError(QStringLiteral("Шаблон «%1» не записано: %2").arg(path, file.errorString()));
+    // A temporary file beside the old one, renamed over it only when fully written: a full
+    // disk or a closed folder leaves the old template as it was.
+    const QFileInfo info(path);
+    QSaveFile file(path);
+    const QByteArray bytes = serializeTemplate(report);
+    const auto fail = [&](const QString &why) {
+        file.cancelWriting();
+        throw TemplateError(QStringLiteral("Шаблон «%1» не записано: %2. Попередній вміст файлу не змінено.").arg(path, why));
+    };
+    if (!info.absoluteDir().exists())
+        fail(QStringLiteral("теки «%1» немає").arg(QDir::toNativeSeparators(info.absolutePath())));
+    if (info.exists() && !info.isWritable())
+        fail(QStringLiteral("файл лише для читання"));
+    if (!file.open(QIODevice::WriteOnly))
+        fail(QFileInfo(info.absolutePath()).isWritable() ? file.errorString()
+                                                          : QStringLiteral("немає дозволу на запис у теку «%1»").arg(QDir::toNativeSeparators(info.absolutePath())));
+    const auto why = [&] {
+        return file.error() == QFileDevice::ResourceError ? QStringLiteral("на диску немає місця")
+                                                          : QStringLiteral("помилка запису: %1").arg(file.errorString());
+    };
+    if (file.write(bytes) != bytes.size())
+        fail(why());
+    if (!file.commit())
+        fail(why());
 }
 
 } // namespace platform::report

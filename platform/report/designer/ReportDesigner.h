@@ -1,0 +1,115 @@
+#pragma once
+
+// The report designer: a modal window on the report component. The page drawn to scale
+// with its bands and objects (with rulers, a grid and snapping), the data tree and the
+// function list on the left, the properties of the selection on the right, the script on
+// its own tab; page settings, preview, save and save as. Saving writes the template to a
+// temporary file and renames it over the old one, so a failed save loses nothing.
+
+#include "platform/report/designer/DesignDocument.h"
+
+#include <QDialog>
+#include <QHash>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QTabWidget;
+
+namespace platform::report {
+class Report;
+}
+
+namespace platform::report::design {
+
+class DataTree;
+class DesignSurface;
+class FunctionList;
+class PropertyPanel;
+class Ruler;
+class ScriptEditor;
+
+class ReportDesigner : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Designs the report's template; a report without pages gets one page, "Page1".
+    explicit ReportDesigner(Report &report, QWidget *parent = nullptr);
+    ~ReportDesigner() override;
+
+    DesignDocument &document() { return m_doc; }
+    DesignSurface *surface() const { return m_surface; }
+    PropertyPanel *properties() const { return m_properties; }
+    DataTree *dataTree() const { return m_data; }
+    FunctionList *functions() const { return m_functions; }
+    ScriptEditor *scriptEditor() const { return m_script; }
+    QTabWidget *tabs() const { return m_tabs; }
+    // Every command by its object name ("save", "undo", "band.MasterData", "insert.Text").
+    QAction *action(const QString &name) const { return m_actions.value(name); }
+
+    // Save under the report's file name, asking for one when it has none. False when not
+    // saved (cancelled or failed; the message has been shown and nothing is lost).
+    bool save();
+    bool saveAs();
+    bool saveTo(const QString &path);
+    void preview();
+    void pageSettings();
+    void editVariables();
+    // Compiles the script; an error is marked at its line. True when it compiles.
+    bool checkScript();
+    // Asks about unsaved changes; true when the designer may close.
+    bool mayClose();
+
+    static QString fileFilter() { return QStringLiteral("Шаблон звіту (*.fr3)"); }
+
+public slots:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QAction *addAction(const QString &name, const QString &text, const QKeySequence &key, std::function<void()> run);
+    void buildActions();
+    void buildMenus();
+    QWidget *buildPageTab();
+    QWidget *buildScriptTab();
+    void updateTitle();
+    void updateRulers();
+    void updateActions();
+    void syncScript();
+    void copy();
+    void paste();
+    void fillPages();
+    void restoreSettings();
+    void saveSettings();
+    QString lastFolder() const;
+
+    Report &m_report;
+    DesignDocument m_doc;
+    QHash<QString, QAction *> m_actions;
+    DesignSurface *m_surface = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    Ruler *m_hRuler = nullptr;
+    Ruler *m_vRuler = nullptr;
+    PropertyPanel *m_properties = nullptr;
+    DataTree *m_data = nullptr;
+    FunctionList *m_functions = nullptr;
+    ScriptEditor *m_script = nullptr;
+    QLabel *m_scriptStatus = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QComboBox *m_pages = nullptr;
+    QLabel *m_status = nullptr;
+    bool m_syncing = false;
+    bool m_closing = false;
+};
+
+// The report component's "design report": the designer, modal, on the report; the window
+// behind it takes no input until it closes. The report keeps its file name (saving writes
+// the same file) and, after a save, the saved template.
+void designReport(Report &report, QWidget *parent);
+
+} // namespace platform::report::design

@@ -1,0 +1,19 @@
+#pragma once
+
+// The main window's designer commands. The report keeps the template each command loaded
+// (and, after a save in the designer, the saved one) until the next command loads another.
+
+class QWidget;
+class QString;
+
+namespace platform::report {
+class Report;
+}
+
+// `nFREditClick`: a template chosen in the open dialog, loaded and designed; the report keeps
+// its file name, so saving writes the same file. Cancel changes nothing.
+void DesignChosenTemplate(platform::report::Report &report, const QString &workDir, QWidget *parent);
+
+// `nFRCreateClick`: the report emptied and its file name forgotten, so that saving the new
+// template asks for a name; the designer opens with one page, "Page1".
+void DesignNewTemplate(platform::report::Report &report, QWidget *parent);

@@ -1,0 +1,171 @@
+// The main window's designer commands: "Змінити" and "Створити", with the designer played in
+// place of a person.
+
+#include "app/Fmain.h"
+#include "data/Data4.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/TemplateFile.h"
+#include "platform/report/designer/DesignSurface.h"
+#include "platform/report/designer/PropertyPanel.h"
+#include "platform/report/designer/ReportDesigner.h"
+#include "tests/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+
+using platform::report::design::ReportDesigner;
+
+namespace {
+
+QByteArray templateSaying(const char *caption)
+{
+    return QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
+<VarnelaReport version="1"><Script><![CDATA[begin end.]]></Script><Page>
+<Band kind="ReportTitle" name="T" height="6"><Text name="C" width="100" height="6">)") + caption + R"(</Text></Band>
+<Band kind="MasterData" name="S" height="6" dataset="frxCostLnk"><Text name="N" width="100" height="6">[&lt;frxCostLnk."Name"&gt;]</Text></Band>
+</Page></VarnelaReport>)";
+}
+
+class DesignCommands : public ::testing::Test
+{
+protected:
+    DesignCommands()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
+        QDir::setCurrent(dir.path());
+        main = std::make_unique<TMain>();
+        dm.DataModuleCreate([](const QString &) {}, [] {});
+        main->attachData(dm);
+        main->WorkDir = dir.path();
+        sql("INSERT INTO Cost (ID_Cost, Cost_Number, Cost_Date) VALUES (1, '1', '2026-01-01'), (2, '2', '2026-02-01')");
+        sql("INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number, Name) VALUES (1, 1, 1, 'Розділ першого'), (2, 2, 1, 'Розділ другого')");
+        for (platform::Dataset *d : dm.datasets())
+            if (d->isActive())
+                d->refresh();
+    }
+    ~DesignCommands() override
+    {
+        main.reset();
+        QDir::setCurrent(m_previous);
+    }
+
+    void sql(const char *statement) { dm.database().connection().execute(QString::fromUtf8(statement)); }
+    void write(const QString &name, const QByteArray &content)
+    {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QByteArray read(const QString &name)
+    {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void run(const char *handler) { main->commandActions(QString::fromLatin1(handler)).first()->trigger(); }
+
+    // The next designer runs `play` and closes.
+    void expectDesigner(std::function<void(ReportDesigner &)> play)
+    {
+        dialogs.users.push_back([this, play = std::move(play)](QDialog &d) {
+            auto &designer = dynamic_cast<ReportDesigner &>(d);
+            designerShown = true;
+            modal = QApplication::activeModalWidget() == &designer;
+            mainBlocked = !main->isEnabled() || QApplication::activeModalWidget() != main.get();
+            play(designer);
+            d.reject();
+        });
+    }
+
+    QString m_previous = QDir::currentPath();
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    TDM4 dm{dir.path()};
+    std::unique_ptr<TMain> main;
+    bool designerShown = false;
+    bool modal = false;
+    bool mainBlocked = false;
+};
+
+TEST_F(DesignCommands, BothCommandsAreOn)
+{
+    EXPECT_TRUE(main->commandActions(QStringLiteral("nFREditClick")).first()->isEnabled());
+    EXPECT_TRUE(main->commandActions(QStringLiteral("nFRCreateClick")).first()->isEnabled());
+}
+
+TEST_F(DesignCommands, CreatingAfterPrintingNeverOverwritesTheDefaultTemplate)
+{
+    write(QStringLiteral("Смета.fr3"), templateSaying("Стандартний"));
+    const QByteArray original = read(QStringLiteral("Смета.fr3"));
+    dialogs.users.push_back([](QDialog &d) { d.accept(); }); // the preview
+    run("nPrintSmetaClick");
+    ASSERT_EQ(main->frxReport->fileName(), dir.filePath(QStringLiteral("Смета.fr3")));
+
+    // Save without a name: the designer asks for one; Cancel writes nothing.
+    expectDesigner([this](ReportDesigner &d) {
+        EXPECT_TRUE(d.document().fileName().isEmpty());
+        ASSERT_EQ(d.document().report().pages.size(), 1);
+        EXPECT_EQ(d.document().page().name, QStringLiteral("Page1"));
+        EXPECT_TRUE(d.document().page().bands.isEmpty()) << "the printed template is not carried over";
+        d.action(QStringLiteral("band.ReportTitle"))->trigger();
+        d.document().addObject(0, platform::report::ObjectKind::Text, QRectF(0, 0, 50, 6), QStringLiteral("Новий"));
+        EXPECT_FALSE(d.save()) << "Cancel in the save dialog";
+        dialogs.fileNames << dir.filePath(QStringLiteral("новий.fr3"));
+        EXPECT_TRUE(d.save());
+    });
+    run("nFRCreateClick");
+    EXPECT_TRUE(designerShown);
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(mainBlocked) << "the main window takes no input while the designer is open";
+    EXPECT_EQ(read(QStringLiteral("Смета.fr3")), original);
+    EXPECT_TRUE(read(QStringLiteral("новий.fr3")).contains("Новий"));
+    EXPECT_EQ(main->frxReport->fileName(), dir.filePath(QStringLiteral("новий.fr3")));
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(DesignCommands, ChangingATemplateSavesItBackToTheSameFile)
+{
+    write(QStringLiteral("Смета.fr3"), templateSaying("Стандартний"));
+    dialogs.fileNames << dir.filePath(QStringLiteral("Смета.fr3"));
+    expectDesigner([](ReportDesigner &d) {
+        ASSERT_EQ(d.document().page().bands.size(), 2);
+        // A changed caption and a moved column.
+        d.document().select({{0, 0}});
+        d.properties()->textEdit()->setPlainText(QStringLiteral("Змінений"));
+        d.document().select({{1, 0}});
+        d.document().moveSelection({20, 0});
+        EXPECT_TRUE(d.save());
+    });
+    run("nFREditClick");
+    EXPECT_TRUE(designerShown);
+    const auto saved = platform::report::readTemplateFile(dir.filePath(QStringLiteral("Смета.fr3")));
+    EXPECT_EQ(saved.pages[0].bands[0].objects[0].text, QStringLiteral("Змінений"));
+    EXPECT_DOUBLE_EQ(saved.pages[0].bands[1].objects[0].left, 20);
+    EXPECT_EQ(main->frxReport->fileName(), dir.filePath(QStringLiteral("Смета.fr3")));
+    // Printing reads the changed file.
+    ASSERT_TRUE(dm.TbCost.locate(QStringLiteral("ID_Cost"), 2));
+    dialogs.users.push_back([](QDialog &d) { d.accept(); });
+    run("nPrintSmetaClick");
+    EXPECT_EQ(main->frxReport->prepare().texts(0), QStringList({QStringLiteral("Змінений"), QStringLiteral("Розділ другого")}));
+}
+
+TEST_F(DesignCommands, ACancelledOpenDialogChangesNothing)
+{
+    write(QStringLiteral("Смета.fr3"), templateSaying("Стандартний"));
+    dialogs.users.push_back([](QDialog &d) { d.accept(); });
+    run("nPrintSmetaClick");
+    expectDesigner([](ReportDesigner &) {});
+    run("nFREditClick"); // no file name: Cancel
+    EXPECT_FALSE(designerShown);
+    EXPECT_EQ(main->frxReport->fileName(), dir.filePath(QStringLiteral("Смета.fr3")));
+    EXPECT_EQ(main->frxReport->reportTemplate().pages.size(), 1);
+}
+
+} // namespace
