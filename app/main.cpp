@@ -37,7 +37,9 @@ int main(int argc, char *argv[])
     // goes with the process, so a crash leaves none behind.
     QLockFile lock(about->WorkDir + QStringLiteral("/smeta.lock"));
     lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
+    // A folder that cannot be written holds no lock (PermissionError): the start goes on and
+    // the data module tells what cannot be written.
+    if (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError) {
         platform::Dialogs::error(nullptr, QStringLiteral("Ця робоча папка вже відкрита іншою копією програми Варнела:\n")
                                               + about->WorkDir
                                               + QStringLiteral("\nПерейдіть до неї або закрийте її і запустіть знову."));
