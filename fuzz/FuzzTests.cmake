@@ -20,6 +20,7 @@ if(VARNELA_FUZZ AND VARNELA_CLANGXX)
         -DFUZZER=${CMAKE_BINARY_DIR}/fuzz/fuzz_${target}
         -DCORPUS=${PROJECT_SOURCE_DIR}/fuzz/corpus/${target}
         -DWORK=${CMAKE_BINARY_DIR}/fuzz/run/${target}
+        -DDICT=${PROJECT_SOURCE_DIR}/fuzz/${target}.dict
         -DSECONDS=${VARNELA_FUZZ_SECONDS}
         -P ${PROJECT_SOURCE_DIR}/fuzz/RunFuzzer.cmake)
     set_tests_properties(fuzz_${target} PROPERTIES

@@ -2,11 +2,15 @@
 # of fuzz/corpus/TARGET), then new inputs for SECONDS seconds. A crash, a hang of more than
 # 10 s on one input, a sanitizer report or a leak fails the test; the input that caused it is
 # left in WORK/artifacts to be kept in the corpus once fixed.
+set(dict)
+if(EXISTS ${DICT})
+  set(dict -dict=${DICT})
+endif()
 file(REMOVE_RECURSE ${WORK}/new)
 file(MAKE_DIRECTORY ${WORK}/new ${WORK}/artifacts)
 execute_process(
   COMMAND ${FUZZER} -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=2048 -max_len=8192
-          -print_final_stats=1 -artifact_prefix=${WORK}/artifacts/ ${WORK}/new ${CORPUS}
+          -print_final_stats=1 ${dict} -artifact_prefix=${WORK}/artifacts/ ${WORK}/new ${CORPUS}
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${FUZZER} failed (${result}); the input is in ${WORK}/artifacts")

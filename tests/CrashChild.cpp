@@ -10,9 +10,13 @@
 //                               "deleted ID", then "empty" and a normal end
 //   crash_child save FOLDER     with the main window: an estimate with a section and a
 //                               parameter, then the Save command; "saved COST LNK PARAM"
+//   crash_child demo FOLDER     the demonstration data, calculated, then "demo"
+//   crash_child calc FOLDER     recalculates every estimate in turn, for ever: "calc ID"
 
+#include "app/DemoFolder.h"
 #include "app/Fmain.h"
 #include "data/Data4.h"
+#include "estimates/EstimateCommands.h"
 #include "platform/system/Locale.h"
 
 #include <QApplication>
@@ -125,6 +129,17 @@ int save(TDM4 &dm)
     }
 }
 
+int calc(TDM4 &dm)
+{
+    dm.openDatasets({});
+    for (;;) {
+        for (dm.TbCost.first(); !dm.TbCost.eof(); dm.TbCost.next()) {
+            RecalculateEstimate(dm);
+            tell(QStringLiteral("calc %1").arg(key(dm.TbCost, "ID_Cost")));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -155,6 +170,13 @@ int main(int argc, char *argv[])
             return deleteAll(dm);
         if (mode == QLatin1String("save"))
             return save(dm);
+        if (mode == QLatin1String("demo")) {
+            CreateDemoFolder(dm);
+            tell(QStringLiteral("demo"));
+            return 0;
+        }
+        if (mode == QLatin1String("calc"))
+            return calc(dm);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "crash_child %s: %s\n", argv[1], e.what());
         return 1;

@@ -319,3 +319,56 @@ TEST_F(CrashSafety, SaveCommandSurvivesKills)
     }
     std::printf("[ %d kills around Save, %d told saves checked ]\n", total, saved);
 }
+
+namespace {
+
+// What a calculation writes, without the keys it hands out anew: the value lines of every
+// section, the sections' sums and the estimates' totals.
+QStringList calculated(SqliteConnection &c)
+{
+    QStringList rows;
+    for (const char *sql : {"SELECT l.ID_Cost, l.Number, v.ID_TypeValue, v.ID_TypeCalc, v.ID_ServiceTbl, v.Name, v.A, "
+                            "v.B, v.DaysA, v.DaysB, v.Formula, v.Kof, v.ParamA, v.ParamB FROM CostValue v JOIN CostLnk l "
+                            "ON l.ID_CostLnk = v.ID_CostLnk",
+                            "SELECT ID_Cost, Number, Name, \"Sum\" FROM CostLnk",
+                            "SELECT l.ID_Cost, l.Number, p.Number, p.ID_TypeParameter, p.Name, p.PValue FROM CostParam p "
+                            "JOIN CostLnk l ON l.ID_CostLnk = p.ID_CostLnk",
+                            "SELECT ID_Cost, Sum_Full, Sum_Real, PDV, Sum_Other FROM Cost"}) {
+        auto s = c.prepare(QString::fromLatin1(sql));
+        while (s->next()) {
+            QStringList row{QString::fromLatin1(sql).left(12)};
+            for (int i = 0; i < s->columnCount(); ++i)
+                row << s->value(i, FieldType::Variant).toString();
+            rows << row.join(QLatin1Char('|'));
+        }
+    }
+    rows.sort();
+    return rows;
+}
+
+} // namespace
+
+// The calculation command, killed at any moment while it rebuilds the value lines of every
+// estimate over and over: as the data does not change, each kill must leave exactly what the
+// calculation writes, never an estimate with part of its lines gone or doubled.
+TEST_F(CrashSafety, CalculationIsWholeAfterKills)
+{
+    ASSERT_EQ(runToEnd({QStringLiteral("demo"), folder()}), QStringList{QStringLiteral("demo")});
+    QStringList expected;
+    {
+        auto c = open();
+        expected = calculated(*c);
+    }
+    ASSERT_GT(expected.size(), 20);
+    const int total = rounds(30);
+    int told = 0;
+    for (int round = 0; round < total; ++round) {
+        const QStringList steps = runAndKill({QStringLiteral("calc"), folder()}, 4, 100000);
+        auto c = open();
+        expectSound(*c, round);
+        const QStringList now = calculated(*c);
+        ASSERT_EQ(now, expected) << "round " << round << ", after " << steps.size() << " calculations";
+        told += steps.size();
+    }
+    std::printf("[ %d kills while calculating, %d told calculations ]\n", total, told);
+}

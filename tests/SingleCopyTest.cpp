@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kSecondCopy = QStringLiteral("Ця робоча папка вже відкрита іншою копією програми Варнела");
@@ -80,6 +83,32 @@ protected:
     QProcess first, second, third;
 };
 
+// A working folder on a file system of its own, so that it can be made read-only even for
+// root; null when the test may not mount one.
+class OwnFileSystem
+{
+public:
+    explicit OwnFileSystem(const QString &folder)
+        : m_folder(folder.toLocal8Bit())
+    {
+        m_mounted = geteuid() == 0 && mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=16m") == 0;
+    }
+    ~OwnFileSystem()
+    {
+        if (m_mounted)
+            umount2(m_folder.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    bool makeReadOnly()
+    {
+        return mount("tmpfs", m_folder.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
+
 } // namespace
 
 TEST_F(SingleCopy, ASecondStartOnTheFolderSaysSoAndLeavesTheDataAlone)
@@ -117,6 +146,34 @@ TEST_F(SingleCopy, ALockLeftByACrashDoesNotStopTheNextStart)
     QFile lock(dir.filePath(QStringLiteral("smeta.lock")));
     ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
     EXPECT_EQ(lock.readLine().trimmed().toLongLong(), third.processId());
+}
+
+// A folder protected from writing after a crash: the lock cannot be made there, which is not
+// taken for a second copy; the start follows Part 1.1 (the run log cannot be written, so the
+// start ends with errors and says why), and nothing in the folder changes.
+TEST_F(SingleCopy, AFolderProtectedFromWritingIsNotTakenForASecondCopy)
+{
+    OwnFileSystem fs(dir.path());
+    if (!fs.mounted())
+        GTEST_SKIP() << "needs a file system of the test's own (root)";
+    start(first);
+    ASSERT_TRUE(waitForStarts(first, 1)) << log().toStdString();
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(30000));
+    ASSERT_TRUE(fs.makeReadOnly());
+    const QMap<QString, QByteArray> before = dataFiles();
+
+    start(second);
+    QString said;
+    QElapsedTimer timer;
+    timer.start();
+    while (!said.contains(QStringLiteral("журналу")) && timer.elapsed() < 180000 && !second.waitForFinished(200))
+        said += QString::fromUtf8(second.readAllStandardError());
+    said += QString::fromUtf8(second.readAllStandardError());
+    EXPECT_FALSE(said.contains(kSecondCopy)) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Помилка запису журналу"))) << said.toStdString();
+    EXPECT_EQ(second.state(), QProcess::Running); // the window stays, as Part 1.1 says
+    EXPECT_EQ(dataFiles(), before);
 }
 
 int main(int argc, char **argv)
