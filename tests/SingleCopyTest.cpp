@@ -174,6 +174,7 @@ TEST_F(SingleCopy, AFolderProtectedFromWritingIsNotTakenForASecondCopy)
     EXPECT_TRUE(said.contains(QStringLiteral("Помилка запису журналу"))) << said.toStdString();
     EXPECT_EQ(second.state(), QProcess::Running); // the window stays, as Part 1.1 says
     EXPECT_EQ(dataFiles(), before);
+    std::printf("[ the user sees: %s ]\n", qPrintable(said.trimmed()));
 }
 
 int main(int argc, char **argv)
