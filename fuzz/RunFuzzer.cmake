@@ -8,6 +8,15 @@ if(EXISTS ${DICT})
 endif()
 file(REMOVE_RECURSE ${WORK}/new)
 file(MAKE_DIRECTORY ${WORK}/new ${WORK}/artifacts)
+
+# Each checked-in input whole, whatever its length.
+file(GLOB kept ${CORPUS}/*)
+execute_process(COMMAND ${FUZZER} -timeout=10 -rss_limit_mb=2048 ${kept} RESULT_VARIABLE result
+                OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${FUZZER} failed (${result}) on a checked-in input of ${CORPUS}")
+endif()
+
 execute_process(
   COMMAND ${FUZZER} -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=2048 -max_len=8192
           -print_final_stats=1 ${dict} -artifact_prefix=${WORK}/artifacts/ ${WORK}/new ${CORPUS}

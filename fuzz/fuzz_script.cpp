@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = fuzz::text(data, size);
     platform::script::Script script;
-    script.setStepLimit(20000);
+    script.setStepLimit(4000); // loops end soon: more inputs a second
     try {
         script.compile(text);
         script.run();

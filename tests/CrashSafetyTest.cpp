@@ -186,8 +186,18 @@ protected:
 
     ~CrashSafety() override { std::printf("[ kills so far: %d ]\n", g_kills); }
 
+    // A new seed each run, so that the kills fall at new moments; printed to replay a failure
+    // with VARNELA_KILL_SEED.
+    static unsigned seed()
+    {
+        const QByteArray fixed = qgetenv("VARNELA_KILL_SEED");
+        const unsigned s = fixed.isEmpty() ? std::random_device{}() : fixed.toUInt();
+        std::printf("[ kill seed %u ]\n", s);
+        return s;
+    }
+
     QTemporaryDir dir;
-    std::mt19937 random{std::random_device{}()};
+    std::mt19937 random{seed()};
 };
 
 int rounds(int wanted)
