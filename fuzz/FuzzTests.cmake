@@ -19,6 +19,7 @@ if(VARNELA_FUZZ AND VARNELA_CLANGXX)
       COMMAND ${CMAKE_COMMAND}
         -DFUZZER=${CMAKE_BINARY_DIR}/fuzz/fuzz_${target}
         -DCORPUS=${PROJECT_SOURCE_DIR}/fuzz/corpus/${target}
+        -DREGRESSIONS=${PROJECT_SOURCE_DIR}/fuzz/regressions/${target}
         -DWORK=${CMAKE_BINARY_DIR}/fuzz/run/${target}
         -DDICT=${PROJECT_SOURCE_DIR}/fuzz/${target}.dict
         -DSECONDS=${VARNELA_FUZZ_SECONDS}

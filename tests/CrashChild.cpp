@@ -7,7 +7,7 @@
 //   crash_child fill FOLDER N   N whole estimates (3 sections, each with 2 parameters and
 //                               2 value lines), then "filled" and a normal end
 //   crash_child delete FOLDER   deletes estimates from the first, with their cascades:
-//                               "deleted ID", then "empty" and a normal end
+//                               "deleted ID", then "empty" and waits for its kill
 //   crash_child save FOLDER     with the main window: an estimate with a section and a
 //                               parameter, then the Save command; "saved COST LNK PARAM"
 //   crash_child demo FOLDER     the demonstration data, calculated, then "demo"
@@ -112,7 +112,9 @@ int deleteAll(TDM4 &dm)
         tell(QStringLiteral("deleted %1").arg(cost));
     }
     tell(QStringLiteral("empty"));
-    return 0;
+    // The kill is the only end, however soon the rows ran out.
+    for (;;)
+        pause();
 }
 
 int save(TDM4 &dm)
