@@ -382,3 +382,29 @@ TEST_F(CrashSafety, CalculationIsWholeAfterKills)
     }
     std::printf("[ %d kills while calculating, %d told calculations ]\n", total, told);
 }
+
+// The very first start, killed while it creates the database: whatever is left, the next
+// start opens it (creating what is missing, whole) and works.
+TEST_F(CrashSafety, AFirstStartKilledWhileCreatingTheFileStartsNextTime)
+{
+    const int total = rounds(20);
+    int early = 0;
+    for (int round = 0; round < total; ++round) {
+        QTemporaryDir fresh;
+        const QStringList steps = [&] {
+            Child child({QStringLiteral("post"), fresh.path()});
+            // The start and the creation of the file take a few hundred milliseconds here.
+            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 600000)(random)));
+            ++g_kills;
+            return child.killAndDrain();
+        }();
+        early += steps.isEmpty();
+        ASSERT_EQ(runToEnd({QStringLiteral("fill"), fresh.path(), QStringLiteral("1")}), QStringList{QStringLiteral("filled")})
+            << "round " << round << " after " << steps.size() << " steps";
+        SqliteConnection c(fresh.path() + QStringLiteral("/smeta.sqlite"));
+        expectSound(c, round);
+        EXPECT_GE(scalar(c, QStringLiteral("SELECT COUNT(*) FROM Cost")).toInt(), 1);
+    }
+    std::printf("[ %d kills during the first start, %d of them before the first post returned ]\n", total, early);
+    EXPECT_GT(early, 0);
+}
