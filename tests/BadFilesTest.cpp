@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -395,4 +396,46 @@ TEST_F(BadFiles, AFullFileSystemWhilePostingLosesNothing)
     EXPECT_EQ(dm.TbCost.recordCount(), posted + 1);
     std::printf("[ file system full after %d posts ]\n", posted);
     expectWholeRows(database(dir.path()), posted + 1);
+}
+
+namespace {
+
+struct CliRun
+{
+    int code;
+    QString out;
+    QString err;
+};
+
+CliRun cli(const QString &folder, const QStringList &args)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start(QStringLiteral(VARNELA_CLI), args);
+    p.waitForFinished(120000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+// varnela-cli in a folder protected from writing: it reads every table as usual, and a
+// command that writes says why it cannot, in Ukrainian, and changes nothing.
+TEST_F(BadFiles, TheCliReadsAProtectedFolderAndSaysWhyItCannotWrite)
+{
+    if (geteuid() == 0 && !mountSmall(dir.path(), "size=16m"))
+        GTEST_SKIP() << "cannot mount a file system of the test's own";
+    const CliRun demo = cli(dir.path(), {QStringLiteral("demo")});
+    ASSERT_EQ(demo.code, 0) << demo.err.toStdString();
+    if (!protect(dir.path()))
+        GTEST_SKIP() << "cannot protect the folder from writing";
+    const QByteArray before = bytes(database(dir.path()));
+
+    const CliRun check = cli(dir.path(), {QStringLiteral("check")});
+    EXPECT_EQ(check.code, 0) << check.err.toStdString();
+    EXPECT_TRUE(check.out.contains(QStringLiteral("\nCost: 3\n"))) << check.out.toStdString();
+    const CliRun calc = cli(dir.path(), {QStringLiteral("calc"), QStringLiteral("--all")});
+    EXPECT_EQ(calc.code, 1);
+    EXPECT_TRUE(calc.err.contains(QStringLiteral("база даних відкрита лише для читання"))) << calc.err.toStdString();
+    std::printf("[ the user sees: %s ]\n", qPrintable(calc.err.trimmed()));
+    EXPECT_EQ(bytes(database(dir.path())), before);
 }
