@@ -18,15 +18,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = fuzz::text(data, size);
     const double number = fuzz::real(data, size);
-    const int integer = size >= 4 ? int(quint32(data[0]) | quint32(data[1]) << 8 | quint32(data[2]) << 16 | quint32(data[3]) << 24) : int(size);
+    // The first four bytes as an integer too, any value.
+    const int integer = size >= 4 ? int(quint32(data[0]) | quint32(data[1]) << 8 | quint32(data[2]) << 16
+                                        | quint32(data[3]) << 24)
+                                  : int(size);
 
     AmountToWords(number, true);
     AmountToWords(number, false);
     DateToWords(number);
     IntToRoman(integer);
-    for (int n : {integer, integer % 1000, integer % 20})
-        UnitsWord(n, n % 2), TensWord(n), HundredsWord(n), MillionsWord(n), ThousandsWord(n), CurrencyWord(n),
-            KopecksWord(n), KopecksDigits(n);
+    for (int n : {integer, integer % 1000, integer % 20}) {
+        UnitsWord(n, n % 2 != 0);
+        TensWord(n);
+        HundredsWord(n);
+        MillionsWord(n);
+        ThousandsWord(n);
+        CurrencyWord(n);
+        KopecksWord(n);
+        KopecksDigits(n);
+    }
 
     ShortenPersonName(text, true);
     ShortenPersonName(text, false);
