@@ -6,6 +6,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ErrorReport.h"
 
+#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLockFile>
@@ -31,8 +32,16 @@ int main(int argc, char *argv[])
     about->show();
     about->FormActivate();
     about->repaint();
+    // A run log that cannot be written is the data module's to tell; an early end
+    // must not turn it into a crash.
+    const auto closeLog = [&] {
+        try {
+            about->CloseLog();
+        } catch (const std::exception &) {
+        }
+    };
     if (about->StartFailed) {
-        about->CloseLog();
+        closeLog();
         return 1;
     }
 
@@ -40,11 +49,13 @@ int main(int argc, char *argv[])
     // goes with the process, so a crash leaves none behind.
     QLockFile lock(about->WorkDir + QStringLiteral("/smeta.lock"));
     lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
+    // A folder that cannot be written holds no lock, nor can a crashed copy's lock be taken
+    // over there: that is no second copy (none could write there either), and the start goes on.
+    if (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError && QFileInfo(about->WorkDir).isWritable()) {
         platform::Dialogs::error(nullptr, QStringLiteral("Ця робоча папка вже відкрита іншою копією програми Варнела:\n")
                                               + about->WorkDir
                                               + QStringLiteral("\nПерейдіть до неї або закрийте її і запустіть знову."));
-        about->CloseLog();
+        closeLog();
         return 1;
     }
     completeWorkingFolder(about->WorkDir);

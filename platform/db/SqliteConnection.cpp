@@ -5,7 +5,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QMultiHash>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -13,7 +15,44 @@ namespace platform {
 
 namespace {
 
-QString sqliteMessage(sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+// What a failure of the file means for the user, in Ukrainian, before the engine's own words;
+// empty for errors of a statement itself (a wrong name, a violated key).
+QString explanation(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("диск заповнено, зміни не записано; звільніть місце на диску і повторіть");
+    case SQLITE_READONLY:
+        return QStringLiteral("база даних відкрита лише для читання (робоча папка або файл захищені від "
+                              "запису), зміни не записано");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("файл бази даних пошкоджено");
+    case SQLITE_NOTADB:
+        return QStringLiteral("файл не є базою даних Варнели або пошкоджений");
+    case SQLITE_IOERR:
+        return QStringLiteral("помилка читання або запису диска, зміни не записано");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("файл бази даних неможливо відкрити або створити (перевірте права доступу до "
+                              "робочої папки)");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("база даних зайнята іншою програмою");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("немає доступу до файлу бази даних");
+    case SQLITE_NOMEM:
+        return QStringLiteral("не вистачає пам'яті");
+    default:
+        return {};
+    }
+}
+
+QString sqliteMessage(sqlite3 *db)
+{
+    const QString engine = QString::fromUtf8(sqlite3_errmsg(db));
+    const QString meaning = explanation(sqlite3_extended_errcode(db));
+    return meaning.isEmpty() ? engine : QStringLiteral("%1 (%2)").arg(meaning, engine);
+}
 
 [[noreturn]] void fail(sqlite3 *db, const QString &sql)
 {
@@ -281,32 +320,62 @@ private:
 
 } // namespace
 
+namespace {
+
+// Opens and reads the file's catalogue; the connection, or null and the error's text.
+sqlite3 *openFile(const QString &name, int flags, bool writable, QString &error)
+{
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(name.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        error = db ? sqliteMessage(db) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    // A damaged file or one that is no database shows here, on the first read.
+    const char *setup = writable
+        // A committed post must survive a crash of the program and of the machine.
+        ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;"
+          "PRAGMA busy_timeout=5000; SELECT COUNT(*) FROM sqlite_master;"
+        : "PRAGMA foreign_keys=OFF; PRAGMA busy_timeout=5000; SELECT COUNT(*) FROM sqlite_master;";
+    if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = sqliteMessage(db);
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+// The file is there but it or its folder may not be written.
+bool isWriteProtected(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.exists() && (!file.isWritable() || !QFileInfo(file.absolutePath()).isWritable());
+}
+
+} // namespace
+
 SqliteConnection::SqliteConnection(const QString &path)
     : m_path(path),
       m_cache(std::make_shared<StatementCache>())
 {
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString message = m_db ? sqliteMessage(m_db) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        throw DatabaseError(QStringLiteral("Не вдалося відкрити базу даних \"%1\": %2").arg(path, message));
+    QString error;
+    m_db = openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, true, error);
+    if (!m_db && isWriteProtected(path)) {
+        // A folder or file protected from writing still reads: first with the log of a
+        // crashed run if it lies there, then as the main file alone.
+        QString readOnlyError;
+        m_db = openFile(path, SQLITE_OPEN_READONLY, false, readOnlyError);
+        if (!m_db) {
+            const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                              + QStringLiteral("?immutable=1");
+            m_db = openFile(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false, readOnlyError);
+        }
+        m_readOnly = m_db != nullptr;
     }
-    sqlite3_extended_result_codes(m_db, 1);
-    // A damaged file or one that is no database shows here, on the first read.
-    char *error = nullptr;
-    const char *setup =
-        // A committed post must survive a crash of the program and of the machine.
-        "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;"
-        "PRAGMA busy_timeout=5000; SELECT COUNT(*) FROM sqlite_master;";
-    if (sqlite3_exec(m_db, setup, nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error);
-        sqlite3_free(error);
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        throw DatabaseError(QStringLiteral("Не вдалося відкрити базу даних \"%1\": %2").arg(path, message));
-    }
+    if (!m_db)
+        throw DatabaseError(QStringLiteral("Не вдалося відкрити базу даних \"%1\": %2").arg(path, error));
 }
 
 int engineVersion()
@@ -353,9 +422,8 @@ void SqliteConnection::execute(const QString &sql)
 {
     char *error = nullptr;
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error);
         sqlite3_free(error);
-        throw DatabaseError(QStringLiteral("Помилка бази даних: %1\nSQL: %2").arg(message, sql));
+        fail(m_db, sql);
     }
 }
 
@@ -384,6 +452,11 @@ void SqliteConnection::setSchemaVersion(int version)
     execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
-void SqliteConnection::flush() { execute(QStringLiteral("PRAGMA wal_checkpoint(FULL)")); }
+void SqliteConnection::flush()
+{
+    // Nothing of a file opened for reading waits to be written.
+    if (!m_readOnly)
+        execute(QStringLiteral("PRAGMA wal_checkpoint(FULL)"));
+}
 
 } // namespace platform

@@ -13,7 +13,10 @@ namespace platform {
 class SqliteConnection : public Connection
 {
 public:
-    // Creates the file when it is missing. Throws DatabaseError naming the file.
+    // Creates the file when it is missing. A file in a folder (or itself) protected from
+    // writing is opened for reading only: every write then fails with a DatabaseError that
+    // says so. Throws DatabaseError naming the file and telling, in Ukrainian, what is wrong
+    // (not a database, damaged, cannot be created).
     explicit SqliteConnection(const QString &path);
     ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection &) = delete;
@@ -28,11 +31,15 @@ public:
     void setSchemaVersion(int version) override;
     void flush() override;
 
+    // Opened for reading only, because the file or its folder is protected from writing.
+    bool isReadOnly() const { return m_readOnly; }
+
     struct StatementCache;
 
 private:
     sqlite3 *m_db = nullptr;
     QString m_path;
+    bool m_readOnly = false;
     std::shared_ptr<StatementCache> m_cache;
 };
 

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include <cstdio>
+
 namespace platform::Dialogs {
 
 namespace {
@@ -17,6 +19,14 @@ bool box(QWidget *parent, DialogDriver::Kind kind, const QString &text)
 {
     if (g_driver)
         return g_driver->message(kind, text);
+    // With no screen at all nobody could read the box or press its button: the text goes to
+    // the error output, and the answer is OK for a message and Cancel for a question, so
+    // that nothing is destroyed unasked.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        std::fflush(stderr);
+        return kind != DialogDriver::Kind::Confirm;
+    }
     QMessageBox box(owner(parent));
     box.setText(text);
     switch (kind) {

@@ -1,0 +1,33 @@
+# Included by the main build with the tests: builds the fuzz targets with clang (a build of
+# their own, in fuzz/ of the build folder) and runs each for a bounded time under CTest.
+option(VARNELA_FUZZ "Build the libFuzzer targets with clang and run them in the tests" ON)
+set(VARNELA_FUZZ_SECONDS 25 CACHE STRING "Seconds each fuzz target runs in the tests")
+find_program(VARNELA_CLANGXX NAMES clang++ clang++-14)
+
+if(VARNELA_FUZZ AND VARNELA_CLANGXX)
+  include(ExternalProject)
+  ExternalProject_Add(varnela_fuzzers
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}/fuzz
+    BINARY_DIR ${CMAKE_BINARY_DIR}/fuzz
+    CMAKE_GENERATOR Ninja
+    CMAKE_ARGS -DCMAKE_CXX_COMPILER=${VARNELA_CLANGXX}
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    USES_TERMINAL_BUILD ON)
+  foreach(target helpers filter script template ratepaste helpfile)
+    add_test(NAME fuzz_${target}
+      COMMAND ${CMAKE_COMMAND}
+        -DFUZZER=${CMAKE_BINARY_DIR}/fuzz/fuzz_${target}
+        -DCORPUS=${PROJECT_SOURCE_DIR}/fuzz/corpus/${target}
+        -DREGRESSIONS=${PROJECT_SOURCE_DIR}/fuzz/regressions/${target}
+        -DWORK=${CMAKE_BINARY_DIR}/fuzz/run/${target}
+        -DDICT=${PROJECT_SOURCE_DIR}/fuzz/${target}.dict
+        -DSECONDS=${VARNELA_FUZZ_SECONDS}
+        -P ${PROJECT_SOURCE_DIR}/fuzz/RunFuzzer.cmake)
+    set_tests_properties(fuzz_${target} PROPERTIES
+      TIMEOUT 600
+      ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
+  endforeach()
+elseif(VARNELA_FUZZ)
+  message(WARNING "clang++ not found: the fuzz targets are not built (scripts/deps.sh installs it)")
+endif()

@@ -1,0 +1,1 @@
+var a: array of Integer; begin SetLength(a, -1); a[-1] := 3; WriteLn(a[2147483647]); end.

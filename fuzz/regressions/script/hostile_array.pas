@@ -1,0 +1,1 @@
+var a: array[1..2000000000] of Integer; begin a[1] := 1; end.

@@ -1,0 +1,1 @@
+var i: Integer; begin i := 5; case i of 2147483647..-2147483648: WriteLn(1); end; end.

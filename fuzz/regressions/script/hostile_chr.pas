@@ -1,0 +1,1 @@
+begin WriteLn(Chr(1114112)); WriteLn(Chr(-1)); end.

@@ -1,0 +1,1 @@
+begin WriteLn(Copy('abc', -2147483648, 2147483647)); end.

@@ -1,0 +1,1 @@
+begin WriteLn(Copy('abc', 2147483647, 2147483647)); WriteLn(Pos('', '')); WriteLn(Delete); end.

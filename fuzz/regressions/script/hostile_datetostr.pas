@@ -1,0 +1,1 @@
+begin WriteLn(DateToStr(1e300)); WriteLn(DateToStr(-1e300)); end.

@@ -1,0 +1,1 @@
+begin WriteLn(-2147483648 div -1); WriteLn(-9223372036854775808 div -1); end.

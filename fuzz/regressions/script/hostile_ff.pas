@@ -1,0 +1,1 @@
+begin WriteLn(FormatFloat('0.' + StringOfChar('0', 100000), 1.5)); end.

@@ -1,0 +1,1 @@
+begin WriteLn(Format('%.2000000000f', [1.5])); WriteLn(Format('%*d', [1])); WriteLn(Format('%d %s', [])); end.

@@ -1,0 +1,1 @@
+var i: Integer; begin for i := 2147483640 to 2147483647 do WriteLn(i); for i := -2147483641 downto -2147483648 do; end.

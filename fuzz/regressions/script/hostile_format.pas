@@ -1,0 +1,1 @@
+begin WriteLn(Format('%2000000000d', [1])); end.

@@ -1,0 +1,1 @@
+var i: Integer; begin i := 2147483647; Inc(i); WriteLn(i); i := -2147483647 - 1; Dec(i); WriteLn(i); end.

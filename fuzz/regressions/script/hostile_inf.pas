@@ -1,0 +1,1 @@
+var x: Extended; begin x := 1e308 * 10; WriteLn(Trunc(x)); WriteLn(FloatToStr(x)); WriteLn(FormatFloat('0.00', x)); end.

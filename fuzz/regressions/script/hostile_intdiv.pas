@@ -1,0 +1,1 @@
+var i: Integer; begin i := -2147483647 - 1; WriteLn(i div -1); WriteLn(i mod -1); end.

@@ -1,0 +1,1 @@
+begin WriteLn(-2147483648 mod -1); end.

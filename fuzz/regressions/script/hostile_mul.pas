@@ -1,0 +1,1 @@
+var i: Integer; begin i := 2147483647; i := i * i; WriteLn(i); end.

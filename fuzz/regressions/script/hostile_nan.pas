@@ -1,0 +1,1 @@
+var x: Extended; begin x := 0.0; x := x / x; WriteLn(Trunc(x)); WriteLn(Round(x)); end.

@@ -1,0 +1,1 @@
+var i: Integer; begin i := -2147483647 - 1; i := -i; WriteLn(i); WriteLn(Abs(i)); end.

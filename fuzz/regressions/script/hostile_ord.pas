@@ -1,0 +1,1 @@
+begin WriteLn(Ord(High(Integer)) + 1); end.

@@ -1,0 +1,1 @@
+begin WriteLn(Round(-1e300)); end.

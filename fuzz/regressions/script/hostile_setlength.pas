@@ -1,0 +1,1 @@
+var a: array of Integer; begin SetLength(a, 2000000000); end.

@@ -1,0 +1,1 @@
+var i: Integer; begin i := 1 shl 40; WriteLn(i); i := 1 shl -1; WriteLn(i); i := -1 shr 99; end.

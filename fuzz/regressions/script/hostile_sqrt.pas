@@ -1,0 +1,1 @@
+begin WriteLn(Sqrt(-1)); WriteLn(Ln(0)); WriteLn(Exp(1e10)); end.

@@ -1,0 +1,1 @@
+begin WriteLn(StringOfChar('a', 2000000000)); end.

@@ -1,0 +1,1 @@
+begin WriteLn(StrToFloat('1e99999')); end.

@@ -1,0 +1,1 @@
+begin WriteLn(StrToInt('99999999999999999999')); end.

@@ -1,0 +1,1 @@
+begin WriteLn(Trunc(1e300)); end.

@@ -1,0 +1,441 @@
+// Bad files and a bad disk under the data module: a database file that is no database or is
+// damaged, a working folder protected from writing, a disk that fills up while posting. The
+// user gets a clear Ukrainian message, reading goes on where it can, and nothing is
+// half-written.
+
+#include "data/Data4.h"
+#include "platform/Errors.h"
+#include "platform/db/SqliteConnection.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Locale.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+
+// ---- A disk that fills up: the store's file layer, with a budget of bytes for growth ----
+
+qint64 g_bytesLeft = -1; // -1: no limit
+sqlite3_vfs *g_real = nullptr;
+sqlite3_vfs g_limited;
+
+struct LimitedFile
+{
+    sqlite3_file base;
+    sqlite3_io_methods methods;
+    sqlite3_file *real;
+};
+
+sqlite3_file *real(sqlite3_file *f) { return reinterpret_cast<LimitedFile *>(f)->real; }
+
+int limitedWrite(sqlite3_file *f, const void *data, int amount, sqlite3_int64 offset)
+{
+    sqlite3_file *r = real(f);
+    sqlite3_int64 size = 0;
+    if (g_bytesLeft >= 0 && r->pMethods->xFileSize(r, &size) == SQLITE_OK && offset + amount > size) {
+        const qint64 growth = offset + amount - size;
+        if (growth > g_bytesLeft)
+            return SQLITE_FULL;
+        g_bytesLeft -= growth;
+    }
+    return r->pMethods->xWrite(r, data, amount, offset);
+}
+
+int limitedOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
+{
+    auto *l = reinterpret_cast<LimitedFile *>(file);
+    l->real = reinterpret_cast<sqlite3_file *>(l + 1);
+    l->real->pMethods = nullptr;
+    const int rc = g_real->xOpen(g_real, name, l->real, flags, outFlags);
+    if (!l->real->pMethods) {
+        l->base.pMethods = nullptr;
+        return rc;
+    }
+    const sqlite3_io_methods &m = *l->real->pMethods;
+    l->methods = sqlite3_io_methods{};
+    l->methods.iVersion = std::min(m.iVersion, 3);
+    l->methods.xClose = [](sqlite3_file *f) { return real(f)->pMethods->xClose(real(f)); };
+    l->methods.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); };
+    l->methods.xWrite = limitedWrite;
+    l->methods.xTruncate = [](sqlite3_file *f, sqlite3_int64 s) { return real(f)->pMethods->xTruncate(real(f), s); };
+    l->methods.xSync = [](sqlite3_file *f, int fl) { return real(f)->pMethods->xSync(real(f), fl); };
+    l->methods.xFileSize = [](sqlite3_file *f, sqlite3_int64 *s) { return real(f)->pMethods->xFileSize(real(f), s); };
+    l->methods.xLock = [](sqlite3_file *f, int k) { return real(f)->pMethods->xLock(real(f), k); };
+    l->methods.xUnlock = [](sqlite3_file *f, int k) { return real(f)->pMethods->xUnlock(real(f), k); };
+    l->methods.xCheckReservedLock = [](sqlite3_file *f, int *o) { return real(f)->pMethods->xCheckReservedLock(real(f), o); };
+    l->methods.xFileControl = [](sqlite3_file *f, int op, void *a) { return real(f)->pMethods->xFileControl(real(f), op, a); };
+    l->methods.xSectorSize = [](sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); };
+    l->methods.xDeviceCharacteristics = [](sqlite3_file *f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); };
+    if (m.iVersion >= 2) {
+        l->methods.xShmMap = [](sqlite3_file *f, int p, int s, int e, void volatile **o) { return real(f)->pMethods->xShmMap(real(f), p, s, e, o); };
+        l->methods.xShmLock = [](sqlite3_file *f, int o, int n, int fl) { return real(f)->pMethods->xShmLock(real(f), o, n, fl); };
+        l->methods.xShmBarrier = [](sqlite3_file *f) { real(f)->pMethods->xShmBarrier(real(f)); };
+        l->methods.xShmUnmap = [](sqlite3_file *f, int d) { return real(f)->pMethods->xShmUnmap(real(f), d); };
+    }
+    if (m.iVersion >= 3) {
+        l->methods.xFetch = [](sqlite3_file *f, sqlite3_int64 o, int n, void **p) { return real(f)->pMethods->xFetch(real(f), o, n, p); };
+        l->methods.xUnfetch = [](sqlite3_file *f, sqlite3_int64 o, void *p) { return real(f)->pMethods->xUnfetch(real(f), o, p); };
+    }
+    l->base.pMethods = &l->methods;
+    return rc;
+}
+
+// Every connection of this test program goes through the limited file layer; with no budget
+// set it only passes everything on.
+const bool g_registered = [] {
+    g_real = sqlite3_vfs_find(nullptr);
+    g_limited = *g_real;
+    g_limited.zName = "varnela-limited";
+    g_limited.szOsFile = int(sizeof(LimitedFile)) + g_real->szOsFile;
+    g_limited.xOpen = limitedOpen;
+    return sqlite3_vfs_register(&g_limited, 1) == SQLITE_OK;
+}();
+
+// ---- Folders ----
+
+class BadFiles : public ::testing::Test
+{
+protected:
+    BadFiles()
+    {
+        platform::setClock([] { return QDateTime(QDate(2026, 12, 15), QTime(10, 30)); });
+        platform::setDecimalSeparator(QLatin1Char(','));
+        platform::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
+    }
+    ~BadFiles() override
+    {
+        g_bytesLeft = -1;
+        platform::setClock({});
+        if (!m_mounted.isEmpty())
+            umount2(m_mounted.toLocal8Bit().constData(), MNT_DETACH);
+        if (!m_protected.isEmpty())
+            QFile::setPermissions(m_protected, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QString database(const QString &folder) const { return folder + QStringLiteral("/smeta.sqlite"); }
+
+    // A working folder with `count` estimates, each with one section, closed as the program
+    // closes it.
+    void makeRegister(const QString &folder, int count)
+    {
+        TDM4 dm(folder);
+        dm.openDatasets({});
+        for (int i = 0; i < count; ++i) {
+            dm.TbCost.append();
+            dm.TbCost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Замовник %1").arg(i));
+            dm.TbCost.post();
+            dm.TbCostLnk.append();
+            dm.TbCostLnk.post();
+        }
+    }
+
+    static QByteArray bytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void write(const QString &path, const QByteArray &data, qint64 at = 0)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(at);
+        f.write(data);
+    }
+
+    // A small file system of its own (tmpfs), when the test may mount one (as root).
+    bool mountSmall(const QString &folder, const char *options)
+    {
+        if (geteuid() != 0 || mount("tmpfs", folder.toLocal8Bit().constData(), "tmpfs", 0, options) != 0)
+            return false;
+        m_mounted = folder;
+        return true;
+    }
+    // The folder cannot be written any more: remounted read-only when it is our own file
+    // system (root writes everywhere else), or its permissions taken away.
+    bool protect(const QString &folder)
+    {
+        if (geteuid() == 0) {
+            if (m_mounted != folder)
+                return false;
+            return mount("tmpfs", folder.toLocal8Bit().constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        }
+        m_protected = folder;
+        for (const QString &name : QDir(folder).entryList(QDir::Files))
+            QFile::setPermissions(folder + QLatin1Char('/') + name, QFile::ReadOwner);
+        return QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    }
+
+    QTemporaryDir dir;
+    QString m_mounted;
+    QString m_protected;
+};
+
+std::string what(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const DatabaseError &e) {
+        std::printf("[ the user sees: %s ]\n", e.what()); // for docs/reliability.md
+        return e.what();
+    }
+    return "(no error)";
+}
+
+} // namespace
+
+TEST_F(BadFiles, AFileThatIsNoDatabaseIsToldAndLeftAsItWas)
+{
+    ASSERT_TRUE(g_registered);
+    QByteArray text;
+    for (int i = 0; i < 200; ++i)
+        text += "Кошторис №1: це звичайний текст, а не база даних.\n";
+    write(database(dir.path()), text);
+
+    TDM4 dm(dir.path());
+    const std::string message = what([&] { dm.openDatasets({}); });
+    EXPECT_NE(message.find("не є базою даних Варнели"), std::string::npos) << message;
+    EXPECT_NE(message.find("smeta.sqlite"), std::string::npos) << message;
+    EXPECT_EQ(bytes(database(dir.path())), text);
+    // A second try says the same and still writes nothing.
+    EXPECT_EQ(what([&] { dm.openDatasets({}); }), message);
+    EXPECT_EQ(bytes(database(dir.path())), text);
+}
+
+TEST_F(BadFiles, ADatabaseWithADamagedHeaderIsTold)
+{
+    makeRegister(dir.path(), 3);
+    const QByteArray good = bytes(database(dir.path()));
+    write(database(dir.path()), QByteArray(16, '\x5a'));
+    const QByteArray damaged = bytes(database(dir.path()));
+    TDM4 dm(dir.path());
+    const std::string message = what([&] { dm.openDatasets({}); });
+    EXPECT_NE(message.find("не є базою даних Варнели або пошкоджений"), std::string::npos) << message;
+    EXPECT_EQ(bytes(database(dir.path())), damaged);
+}
+
+TEST_F(BadFiles, DamagedPagesAreToldWhenReadAndNothingCrashes)
+{
+    makeRegister(dir.path(), 300);
+    const QByteArray good = bytes(database(dir.path()));
+    ASSERT_GT(good.size(), 8 * 4096);
+    // Every page after the catalogue overwritten with noise: the tables cannot be read.
+    QByteArray noise(good.size() - 4096, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919) >> 3);
+    write(database(dir.path()), noise, 4096);
+    const QByteArray damaged = bytes(database(dir.path()));
+
+    TDM4 dm(dir.path());
+    const std::string message = what([&] {
+        dm.openDatasets({});
+        for (dm.TbCost.first(); !dm.TbCost.eof(); dm.TbCost.next())
+            dm.TbCost.fieldByName(QStringLiteral("Cust_Name")).asString();
+    });
+    EXPECT_NE(message.find("пошкоджено"), std::string::npos) << message;
+    EXPECT_EQ(bytes(database(dir.path())), damaged);
+}
+
+TEST_F(BadFiles, ATruncatedDatabaseIsTold)
+{
+    makeRegister(dir.path(), 300);
+    QFile f(database(dir.path()));
+    ASSERT_TRUE(f.resize(f.size() / 2));
+    TDM4 dm(dir.path());
+    const std::string message = what([&] {
+        dm.openDatasets({});
+        for (dm.TbCost.first(); !dm.TbCost.eof(); dm.TbCost.next())
+            dm.TbCostLnk.recordCount();
+        dm.database().connection().execute(QStringLiteral("SELECT COUNT(*) FROM CostLnk"));
+    });
+    EXPECT_NE(message.find("пошкоджено"), std::string::npos) << message;
+}
+
+TEST_F(BadFiles, AFolderProtectedFromWritingStillReads)
+{
+    if (geteuid() == 0 && !mountSmall(dir.path(), "size=8m"))
+        GTEST_SKIP() << "cannot mount a file system of the test's own";
+    makeRegister(dir.path(), 5);
+    if (!protect(dir.path()))
+        GTEST_SKIP() << "cannot protect the folder from writing";
+    const QByteArray before = bytes(database(dir.path()));
+
+    TDM4 dm(dir.path());
+    dm.openDatasets({});
+    EXPECT_EQ(dm.TbCost.recordCount(), 5);
+    dm.TbCost.last();
+    EXPECT_EQ(dm.TbCost.fieldByName(QStringLiteral("Cust_Name")).asString(), QStringLiteral("Замовник 4"));
+    EXPECT_EQ(dm.TbCostLnk.recordCount(), 1);
+
+    // A new estimate cannot be written: the message says why, and what was typed is kept.
+    dm.TbCost.append();
+    dm.TbCost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Новий"));
+    const std::string message = what([&] { dm.TbCost.post(); });
+    EXPECT_NE(message.find("лише для читання"), std::string::npos) << message;
+    EXPECT_EQ(dm.TbCost.state(), Dataset::State::Insert);
+    EXPECT_EQ(dm.TbCost.fieldByName(QStringLiteral("Cust_Name")).asString(), QStringLiteral("Новий"));
+    dm.TbCost.cancel();
+    // A delete fails whole, the flush of Save has nothing to do, and reading goes on.
+    EXPECT_NE(what([&] { dm.TbCost.deleteRecord(); }).find("лише для читання"), std::string::npos);
+    dm.TbCost.refresh();
+    dm.TbCost.flush();
+    EXPECT_EQ(dm.TbCost.recordCount(), 5);
+    EXPECT_EQ(bytes(database(dir.path())), before);
+}
+
+TEST_F(BadFiles, AFolderThatCannotHoldANewDatabaseIsTold)
+{
+    if (geteuid() == 0 && !mountSmall(dir.path(), "size=1m"))
+        GTEST_SKIP() << "cannot mount a file system of the test's own";
+    if (!protect(dir.path()))
+        GTEST_SKIP() << "cannot protect the folder from writing";
+    TDM4 dm(dir.path());
+    const std::string message = what([&] { dm.openDatasets({}); });
+    EXPECT_NE(message.find("неможливо відкрити або створити"), std::string::npos) << message;
+    EXPECT_FALSE(QFile::exists(database(dir.path())));
+}
+
+namespace {
+
+// Posts estimates with a long note until the disk is full; the number that made it.
+int postUntilFull(TDM4 &dm, std::string &message)
+{
+    const QString note(3000, QChar(0x0416));
+    for (int posted = 0; posted < 100000; ++posted) {
+        dm.TbCost.append();
+        dm.TbCost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Замовник %1").arg(posted));
+        dm.TbCost.fieldByName(QStringLiteral("Note")).setValue(note);
+        try {
+            dm.TbCost.post();
+        } catch (const DatabaseError &e) {
+            message = e.what();
+            std::printf("[ the user sees: %s ]\n", e.what());
+            return posted;
+        }
+    }
+    return -1;
+}
+
+void expectWholeRows(const QString &path, int rows)
+{
+    SqliteConnection c(path);
+    auto check = c.prepare(QStringLiteral("PRAGMA integrity_check"));
+    ASSERT_TRUE(check->next());
+    EXPECT_EQ(check->value(0, FieldType::Text).toString(), QStringLiteral("ok"));
+    auto count = c.prepare(QStringLiteral("SELECT COUNT(*), SUM(LENGTH(Note) = 3000) FROM Cost"));
+    ASSERT_TRUE(count->next());
+    EXPECT_EQ(count->value(0, FieldType::Integer).toInt(), rows);
+    EXPECT_EQ(count->value(1, FieldType::Integer).toInt(), rows); // no note cut short
+}
+
+} // namespace
+
+// The disk fills while posting (the store's file layer is given a budget of bytes): the post
+// that does not fit fails whole with a message that says so, the typed row stays for another
+// try, reading goes on, and once there is room again the same post goes through.
+TEST_F(BadFiles, AFullDiskWhilePostingLosesNothing)
+{
+    makeRegister(dir.path(), 0);
+    {
+        TDM4 dm(dir.path());
+        dm.openDatasets({});
+        g_bytesLeft = 1024 * 1024;
+        std::string message;
+        const int posted = postUntilFull(dm, message);
+        ASSERT_GT(posted, 5);
+        EXPECT_NE(message.find("диск заповнено"), std::string::npos) << message;
+        EXPECT_EQ(dm.TbCost.state(), Dataset::State::Insert);
+        EXPECT_EQ(dm.TbCost.fieldByName(QStringLiteral("Note")).asString().size(), 3000);
+
+        // Reading goes on while the disk is full.
+        dm.QuerySQL.setSql(QStringLiteral("Select Count(*) From Cost"));
+        dm.QuerySQL.open();
+        EXPECT_EQ(dm.QuerySQL.field(0).asInteger(), posted);
+        dm.QuerySQL.close();
+
+        g_bytesLeft = -1; // room again
+        dm.TbCost.post();
+        EXPECT_EQ(dm.TbCost.state(), Dataset::State::Browse);
+        EXPECT_EQ(dm.TbCost.recordCount(), posted + 1);
+        std::printf("[ disk full (injected) after %d posts ]\n", posted);
+        expectWholeRows(database(dir.path()), posted + 1);
+    }
+}
+
+// The same on a real small file system (tmpfs of 1 MiB), with a ballast file that is removed
+// to make room; skipped where the test may not mount one.
+TEST_F(BadFiles, AFullFileSystemWhilePostingLosesNothing)
+{
+    if (!mountSmall(dir.path(), "size=1m"))
+        GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    {
+        QFile ballast(dir.filePath(QStringLiteral("ballast")));
+        ASSERT_TRUE(ballast.open(QIODevice::WriteOnly));
+        ballast.write(QByteArray(256 * 1024, 'x'));
+    }
+    TDM4 dm(dir.path());
+    dm.openDatasets({});
+    std::string message;
+    const int posted = postUntilFull(dm, message);
+    ASSERT_GT(posted, 5);
+    EXPECT_NE(message.find("диск заповнено"), std::string::npos) << message;
+    EXPECT_EQ(dm.TbCost.state(), Dataset::State::Insert);
+
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("ballast"))));
+    dm.TbCost.post();
+    EXPECT_EQ(dm.TbCost.recordCount(), posted + 1);
+    std::printf("[ file system full after %d posts ]\n", posted);
+    expectWholeRows(database(dir.path()), posted + 1);
+}
+
+namespace {
+
+struct CliRun
+{
+    int code;
+    QString out;
+    QString err;
+};
+
+CliRun cli(const QString &folder, const QStringList &args)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start(QStringLiteral(VARNELA_CLI), args);
+    p.waitForFinished(120000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+// varnela-cli in a folder protected from writing: it reads every table as usual, and a
+// command that writes says why it cannot, in Ukrainian, and changes nothing.
+TEST_F(BadFiles, TheCliReadsAProtectedFolderAndSaysWhyItCannotWrite)
+{
+    if (geteuid() == 0 && !mountSmall(dir.path(), "size=16m"))
+        GTEST_SKIP() << "cannot mount a file system of the test's own";
+    const CliRun demo = cli(dir.path(), {QStringLiteral("demo")});
+    ASSERT_EQ(demo.code, 0) << demo.err.toStdString();
+    if (!protect(dir.path()))
+        GTEST_SKIP() << "cannot protect the folder from writing";
+    const QByteArray before = bytes(database(dir.path()));
+
+    const CliRun check = cli(dir.path(), {QStringLiteral("check")});
+    EXPECT_EQ(check.code, 0) << check.err.toStdString();
+    EXPECT_TRUE(check.out.contains(QStringLiteral("\nCost: 3\n"))) << check.out.toStdString();
+    const CliRun calc = cli(dir.path(), {QStringLiteral("calc"), QStringLiteral("--all")});
+    EXPECT_EQ(calc.code, 1);
+    EXPECT_TRUE(calc.err.contains(QStringLiteral("база даних відкрита лише для читання"))) << calc.err.toStdString();
+    std::printf("[ the user sees: %s ]\n", qPrintable(calc.err.trimmed()));
+    EXPECT_EQ(bytes(database(dir.path())), before);
+}

@@ -1,0 +1,410 @@
+// Crash safety: a child process works on a working folder's data as the program does and
+// tells each step that has returned; the test kills it with SIGKILL at random moments and
+// checks that the file is sound and holds everything that was told.
+
+#include "platform/db/SqliteConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSet>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <random>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char **environ;
+
+using platform::FieldType;
+using platform::SqliteConnection;
+
+namespace {
+
+// The total over every test of this file, printed at the end of each.
+int g_kills = 0;
+
+// One run of the child: started with its output on a pipe, read line by line.
+class Child
+{
+public:
+    explicit Child(const QStringList &arguments)
+    {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        std::vector<QByteArray> owned{QByteArrayLiteral(VARNELA_CRASH_CHILD)};
+        for (const QString &a : arguments)
+            owned.push_back(a.toLocal8Bit());
+        std::vector<char *> argv;
+        for (QByteArray &a : owned)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int rc = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        m_fd = fds[0];
+        if (rc != 0)
+            throw std::runtime_error("posix_spawn");
+    }
+    ~Child()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        close(m_fd);
+    }
+
+    // The next whole line; empty at the end of the output or after `timeout`.
+    QString line(std::chrono::milliseconds timeout = std::chrono::seconds(60))
+    {
+        const auto until = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            const qsizetype end = m_buffer.indexOf('\n');
+            if (end >= 0) {
+                const QString line = QString::fromUtf8(m_buffer.left(end));
+                m_buffer.remove(0, end + 1);
+                return line;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return {};
+            pollfd p{m_fd, POLLIN, 0};
+            if (poll(&p, 1, int(left.count())) <= 0)
+                continue;
+            char chunk[4096];
+            const ssize_t n = read(m_fd, chunk, sizeof chunk);
+            if (n <= 0)
+                return {}; // a part line after a kill is no told step
+            m_buffer.append(chunk, n);
+        }
+    }
+
+    // Kills the child and gives every line it wrote before it died.
+    QStringList killAndDrain()
+    {
+        kill(m_pid, SIGKILL);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        m_status = status;
+        QStringList rest;
+        for (QString l = line(std::chrono::seconds(5)); !l.isEmpty(); l = line(std::chrono::seconds(5)))
+            rest << l;
+        return rest;
+    }
+    // The child's own end; its status as waitpid gives it.
+    int wait()
+    {
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return status;
+    }
+    bool diedOfKill() const { return WIFSIGNALED(m_status) && WTERMSIG(m_status) == SIGKILL; }
+
+private:
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    int m_status = 0;
+    QByteArray m_buffer;
+};
+
+class CrashSafety : public ::testing::Test
+{
+protected:
+    QString folder() const { return dir.path(); }
+
+    // A connection of the test's own, opened after each kill as the program's next start does.
+    std::unique_ptr<SqliteConnection> open()
+    {
+        return std::make_unique<SqliteConnection>(folder() + QStringLiteral("/smeta.sqlite"));
+    }
+    static QVariant scalar(SqliteConnection &c, const QString &sql)
+    {
+        auto s = c.prepare(sql);
+        return s->next() ? s->value(0, FieldType::Variant) : QVariant();
+    }
+    static void expectSound(SqliteConnection &c, int round)
+    {
+        ASSERT_EQ(scalar(c, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok")) << "round " << round;
+        ASSERT_EQ(scalar(c, QStringLiteral("PRAGMA foreign_key_check")), QVariant()) << "round " << round;
+    }
+    static bool has(SqliteConnection &c, const char *table, const char *key, int id)
+    {
+        return scalar(c, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
+                             .arg(QString::fromLatin1(table), QString::fromLatin1(key))
+                             .arg(id))
+                   .toInt()
+            == 1;
+    }
+
+    // Waits for a random number of told steps, lets a random moment pass, kills, and gives
+    // every step told.
+    QStringList runAndKill(const QStringList &arguments, int maxSteps, int maxDelayMicroseconds)
+    {
+        Child child(arguments);
+        QStringList told;
+        const int wanted = std::uniform_int_distribution<int>(0, maxSteps)(random);
+        for (int i = 0; i < wanted; ++i) {
+            const QString l = child.line();
+            if (l.isEmpty())
+                break;
+            told << l;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(
+            std::uniform_int_distribution<int>(0, maxDelayMicroseconds)(random)));
+        told << child.killAndDrain();
+        EXPECT_TRUE(child.diedOfKill()) << "the child ended on its own: " << told.join(QLatin1Char('|')).toStdString();
+        ++g_kills;
+        return told;
+    }
+
+    // Runs the child to its own end; its told lines.
+    QStringList runToEnd(const QStringList &arguments)
+    {
+        Child child(arguments);
+        QStringList told;
+        for (QString l = child.line(std::chrono::minutes(5)); !l.isEmpty(); l = child.line(std::chrono::minutes(5)))
+            told << l;
+        const int status = child.wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        return told;
+    }
+
+    ~CrashSafety() override { std::printf("[ kills so far: %d ]\n", g_kills); }
+
+    // A new seed each run, so that the kills fall at new moments; printed to replay a failure
+    // with VARNELA_KILL_SEED.
+    static unsigned seed()
+    {
+        const QByteArray fixed = qgetenv("VARNELA_KILL_SEED");
+        const unsigned s = fixed.isEmpty() ? std::random_device{}() : fixed.toUInt();
+        std::printf("[ kill seed %u ]\n", s);
+        return s;
+    }
+
+    QTemporaryDir dir;
+    std::mt19937 random{seed()};
+};
+
+int rounds(int wanted)
+{
+    // VARNELA_KILL_ROUNDS scales every kill test, for a longer soak by hand.
+    const QByteArray scale = qgetenv("VARNELA_KILL_ROUNDS");
+    return scale.isEmpty() ? wanted : scale.toInt();
+}
+
+} // namespace
+
+// Posts of new rows and edits of stored ones, killed at any moment: every told row is there
+// as told, the file is sound, and no section, parameter or value line lost its estimate.
+TEST_F(CrashSafety, PostsSurviveKills)
+{
+    const int total = rounds(140);
+    int told = 0;
+    QSet<QString> edited;
+    for (int round = 0; round < total; ++round) {
+        const QStringList steps = runAndKill({QStringLiteral("post"), folder()}, 30, 20000);
+        auto c = open();
+        expectSound(*c, round);
+        if (!c->tableNames().contains(QStringLiteral("Cost"))) {
+            // Killed while the first start created the file: it is created whole next time.
+            EXPECT_TRUE(steps.isEmpty());
+            continue;
+        }
+        for (const QString &step : steps) {
+            const QStringList parts = step.split(QLatin1Char(' '));
+            ASSERT_EQ(parts.size(), 2) << step.toStdString();
+            const int id = parts[1].toInt();
+            const QString &what = parts[0];
+            if (what == QLatin1String("cost"))
+                EXPECT_TRUE(has(*c, "Cost", "ID_Cost", id)) << "round " << round << ": " << step.toStdString();
+            else if (what == QLatin1String("lnk"))
+                EXPECT_TRUE(has(*c, "CostLnk", "ID_CostLnk", id)) << "round " << round << ": " << step.toStdString();
+            else if (what == QLatin1String("param"))
+                EXPECT_TRUE(has(*c, "CostParam", "ID_CostParam", id)) << "round " << round << ": " << step.toStdString();
+            else if (what == QLatin1String("value"))
+                EXPECT_TRUE(has(*c, "CostValue", "ID_CostValue", id)) << "round " << round << ": " << step.toStdString();
+            else if (what == QLatin1String("edit"))
+                edited.insert(parts[1]);
+            else
+                ADD_FAILURE() << "unknown step " << step.toStdString();
+        }
+        told += steps.size();
+        for (const QString &id : std::as_const(edited)) {
+            EXPECT_EQ(scalar(*c, QStringLiteral("SELECT Cust_Name FROM Cost WHERE ID_Cost = %1").arg(id)).toString(),
+                      QStringLiteral("Змінено"))
+                << "round " << round << ": estimate " << id.toStdString();
+        }
+        // Rows are posted one by one, each under its master: none is ever without it.
+        EXPECT_EQ(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CostLnk WHERE ID_Cost NOT IN (SELECT ID_Cost FROM Cost)")).toInt(), 0);
+        EXPECT_EQ(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CostParam WHERE ID_CostLnk NOT IN (SELECT ID_CostLnk FROM CostLnk)")).toInt(), 0);
+        EXPECT_EQ(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CostValue WHERE ID_CostLnk NOT IN (SELECT ID_CostLnk FROM CostLnk)")).toInt(), 0);
+        if (HasFailure())
+            return;
+    }
+    std::printf("[ %d kills while posting, %d told steps checked ]\n", total, told);
+    EXPECT_GT(told, total); // the kills did not all come before the first post
+}
+
+// A cascading delete of estimates, killed at any moment: an estimate is either gone with
+// every section, parameter and value line of it, or all there.
+TEST_F(CrashSafety, CascadeDeletesAreWholeAfterKills)
+{
+    const int total = rounds(50);
+    int deleted = 0;
+    for (int round = 0; round < total; ++round) {
+        {
+            auto c = open();
+            if (!c->tableNames().contains(QStringLiteral("Cost"))
+                || scalar(*c, QStringLiteral("SELECT COUNT(*) FROM Cost")).toInt() < 5) {
+                ASSERT_EQ(runToEnd({QStringLiteral("fill"), folder(), QStringLiteral("25")}),
+                          QStringList{QStringLiteral("filled")});
+            }
+        }
+        const QStringList steps = runAndKill({QStringLiteral("delete"), folder()}, 4, 50000);
+        auto c = open();
+        expectSound(*c, round);
+        for (const QString &step : steps) {
+            const QStringList parts = step.split(QLatin1Char(' '));
+            if (parts.first() == QLatin1String("empty"))
+                continue;
+            ASSERT_EQ(parts.size(), 2) << step.toStdString();
+            EXPECT_FALSE(has(*c, "Cost", "ID_Cost", parts[1].toInt())) << "round " << round << ": " << step.toStdString();
+            ++deleted;
+        }
+        // Whole estimates only: 3 sections each, 2 parameters and 2 value lines a section.
+        EXPECT_EQ(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM Cost WHERE (SELECT COUNT(*) FROM CostLnk l "
+                                            "WHERE l.ID_Cost = Cost.ID_Cost) <> 3")).toInt(), 0) << "round " << round;
+        EXPECT_EQ(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CostLnk WHERE ID_Cost NOT IN (SELECT ID_Cost FROM Cost)")).toInt(), 0);
+        EXPECT_EQ(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CostLnk l WHERE (SELECT COUNT(*) FROM CostParam p "
+                                            "WHERE p.ID_CostLnk = l.ID_CostLnk) <> 2")).toInt(), 0) << "round " << round;
+        EXPECT_EQ(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CostLnk l WHERE (SELECT COUNT(*) FROM CostValue v "
+                                            "WHERE v.ID_CostLnk = l.ID_CostLnk) <> 2")).toInt(), 0) << "round " << round;
+        EXPECT_EQ(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CostParam WHERE ID_CostLnk NOT IN (SELECT ID_CostLnk FROM CostLnk)")).toInt(), 0);
+        EXPECT_EQ(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CostValue WHERE ID_CostLnk NOT IN (SELECT ID_CostLnk FROM CostLnk)")).toInt(), 0);
+        if (HasFailure())
+            return;
+    }
+    std::printf("[ %d kills while deleting, %d told deletes checked ]\n", total, deleted);
+}
+
+// The Save command of the main window (every dataset re-read, the log folded into the main
+// file), killed at any moment, also in the middle of the fold.
+TEST_F(CrashSafety, SaveCommandSurvivesKills)
+{
+    const int total = rounds(40);
+    int saved = 0;
+    for (int round = 0; round < total; ++round) {
+        const QStringList steps = runAndKill({QStringLiteral("save"), folder()}, 5, 30000);
+        auto c = open();
+        expectSound(*c, round);
+        if (!c->tableNames().contains(QStringLiteral("Cost"))) {
+            EXPECT_TRUE(steps.isEmpty());
+            continue;
+        }
+        for (const QString &step : steps) {
+            const QStringList parts = step.split(QLatin1Char(' '));
+            ASSERT_EQ(parts.size(), 4) << step.toStdString();
+            EXPECT_TRUE(has(*c, "Cost", "ID_Cost", parts[1].toInt())) << "round " << round << ": " << step.toStdString();
+            EXPECT_TRUE(has(*c, "CostLnk", "ID_CostLnk", parts[2].toInt())) << "round " << round << ": " << step.toStdString();
+            EXPECT_TRUE(has(*c, "CostParam", "ID_CostParam", parts[3].toInt())) << "round " << round << ": " << step.toStdString();
+            ++saved;
+        }
+        if (HasFailure())
+            return;
+    }
+    std::printf("[ %d kills around Save, %d told saves checked ]\n", total, saved);
+}
+
+namespace {
+
+// What a calculation writes, without the keys it hands out anew: the value lines of every
+// section, the sections' sums and the estimates' totals.
+QStringList calculated(SqliteConnection &c)
+{
+    QStringList rows;
+    for (const char *sql : {"SELECT l.ID_Cost, l.Number, v.ID_TypeValue, v.ID_TypeCalc, v.ID_ServiceTbl, v.Name, v.A, "
+                            "v.B, v.DaysA, v.DaysB, v.Formula, v.Kof, v.ParamA, v.ParamB FROM CostValue v JOIN CostLnk l "
+                            "ON l.ID_CostLnk = v.ID_CostLnk",
+                            "SELECT ID_Cost, Number, Name, \"Sum\" FROM CostLnk",
+                            "SELECT l.ID_Cost, l.Number, p.Number, p.ID_TypeParameter, p.Name, p.PValue FROM CostParam p "
+                            "JOIN CostLnk l ON l.ID_CostLnk = p.ID_CostLnk",
+                            "SELECT ID_Cost, Sum_Full, Sum_Real, PDV, Sum_Other FROM Cost"}) {
+        auto s = c.prepare(QString::fromLatin1(sql));
+        while (s->next()) {
+            QStringList row{QString::fromLatin1(sql).left(12)};
+            for (int i = 0; i < s->columnCount(); ++i)
+                row << s->value(i, FieldType::Variant).toString();
+            rows << row.join(QLatin1Char('|'));
+        }
+    }
+    rows.sort();
+    return rows;
+}
+
+} // namespace
+
+// The calculation command, killed at any moment while it rebuilds the value lines of every
+// estimate over and over: as the data does not change, each kill must leave exactly what the
+// calculation writes, never an estimate with part of its lines gone or doubled.
+TEST_F(CrashSafety, CalculationIsWholeAfterKills)
+{
+    ASSERT_EQ(runToEnd({QStringLiteral("demo"), folder()}), QStringList{QStringLiteral("demo")});
+    QStringList expected;
+    {
+        auto c = open();
+        expected = calculated(*c);
+    }
+    ASSERT_GT(expected.size(), 20);
+    const int total = rounds(30);
+    int told = 0;
+    for (int round = 0; round < total; ++round) {
+        const QStringList steps = runAndKill({QStringLiteral("calc"), folder()}, 4, 100000);
+        auto c = open();
+        expectSound(*c, round);
+        const QStringList now = calculated(*c);
+        ASSERT_EQ(now, expected) << "round " << round << ", after " << steps.size() << " calculations";
+        told += steps.size();
+    }
+    std::printf("[ %d kills while calculating, %d told calculations ]\n", total, told);
+}
+
+// The very first start, killed while it creates the database: whatever is left, the next
+// start opens it (creating what is missing, whole) and works.
+TEST_F(CrashSafety, AFirstStartKilledWhileCreatingTheFileStartsNextTime)
+{
+    const int total = rounds(20);
+    int early = 0;
+    for (int round = 0; round < total; ++round) {
+        QTemporaryDir fresh;
+        const QStringList steps = [&] {
+            Child child({QStringLiteral("post"), fresh.path()});
+            // The start and the creation of the file take a few hundred milliseconds here.
+            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 600000)(random)));
+            ++g_kills;
+            return child.killAndDrain();
+        }();
+        early += steps.isEmpty();
+        ASSERT_EQ(runToEnd({QStringLiteral("fill"), fresh.path(), QStringLiteral("1")}), QStringList{QStringLiteral("filled")})
+            << "round " << round << " after " << steps.size() << " steps";
+        SqliteConnection c(fresh.path() + QStringLiteral("/smeta.sqlite"));
+        expectSound(c, round);
+        EXPECT_GE(scalar(c, QStringLiteral("SELECT COUNT(*) FROM Cost")).toInt(), 1);
+    }
+    std::printf("[ %d kills during the first start, %d of them before the first post returned ]\n", total, early);
+    EXPECT_GT(early, 0);
+}
