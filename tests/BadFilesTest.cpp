@@ -8,6 +8,7 @@
 #include "platform/db/SqliteConnection.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Locale.h"
+#include "tests/CliRun.h"
 
 #include <gtest/gtest.h>
 
@@ -397,26 +398,6 @@ TEST_F(BadFiles, AFullFileSystemWhilePostingLosesNothing)
     std::printf("[ file system full after %d posts ]\n", posted);
     expectWholeRows(database(dir.path()), posted + 1);
 }
-
-namespace {
-
-struct CliRun
-{
-    int code;
-    QString out;
-    QString err;
-};
-
-CliRun cli(const QString &folder, const QStringList &args)
-{
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.start(QStringLiteral(VARNELA_CLI), args);
-    p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
-} // namespace
 
 // varnela-cli in a folder protected from writing: it reads every table as usual, and a
 // command that writes says why it cannot, in Ukrainian, and changes nothing.

@@ -1,4 +1,5 @@
 #include "data/Data4.h"
+#include "tests/CliRun.h"
 #include "tests/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -6,30 +7,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
-namespace {
-
-struct CliRun
-{
-    int code;
-    QString out;
-    QString err;
-};
-
-CliRun cli(const QString &folder, const QStringList &args)
-{
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    // A system without a locale: the program then writes numbers the Ukrainian way.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VARNELA_CLI), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
-} // namespace
 
 TEST(Cli, CheckOpensAFreshFolderAndCountsEveryTable)
 {

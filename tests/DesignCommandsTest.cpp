@@ -1,76 +1,25 @@
 // The main window's designer commands: "Змінити" and "Створити", with the designer played in
 // place of a person.
 
-#include "app/Fmain.h"
-#include "data/Data4.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/TemplateFile.h"
 #include "platform/report/designer/DesignSurface.h"
 #include "platform/report/designer/PropertyPanel.h"
 #include "platform/report/designer/ReportDesigner.h"
-#include "tests/ScriptedDialogs.h"
-
-#include <gtest/gtest.h>
+#include "tests/PrintFixture.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QPlainTextEdit>
-#include <QSettings>
-#include <QTemporaryDir>
 
 using platform::report::design::ReportDesigner;
 
 namespace {
 
-QByteArray templateSaying(const char *caption)
-{
-    return QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
-<VarnelaReport version="1"><Script><![CDATA[begin end.]]></Script><Page>
-<Band kind="ReportTitle" name="T" height="6"><Text name="C" width="100" height="6">)") + caption + R"(</Text></Band>
-<Band kind="MasterData" name="S" height="6" dataset="frxCostLnk"><Text name="N" width="100" height="6">[&lt;frxCostLnk."Name"&gt;]</Text></Band>
-</Page></VarnelaReport>)";
-}
-
-class DesignCommands : public ::testing::Test
+class DesignCommands : public PrintFixture
 {
 protected:
-    DesignCommands()
-    {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
-        QDir::setCurrent(dir.path());
-        main = std::make_unique<TMain>();
-        dm.DataModuleCreate([](const QString &) {}, [] {});
-        main->attachData(dm);
-        main->WorkDir = dir.path();
-        sql("INSERT INTO Cost (ID_Cost, Cost_Number, Cost_Date) VALUES (1, '1', '2026-01-01'), (2, '2', '2026-02-01')");
-        sql("INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number, Name) VALUES (1, 1, 1, 'Розділ першого'), (2, 2, 1, 'Розділ другого')");
-        for (platform::Dataset *d : dm.datasets())
-            if (d->isActive())
-                d->refresh();
-    }
-    ~DesignCommands() override
-    {
-        main.reset();
-        QDir::setCurrent(m_previous);
-    }
-
-    void sql(const char *statement) { dm.database().connection().execute(QString::fromUtf8(statement)); }
-    void write(const QString &name, const QByteArray &content)
-    {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-    QByteArray read(const QString &name)
-    {
-        QFile file(dir.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    void run(const char *handler) { main->commandActions(QString::fromLatin1(handler)).first()->trigger(); }
-
     // The next designer runs `play` and closes.
     void expectDesigner(std::function<void(ReportDesigner &)> play)
     {
@@ -84,11 +33,6 @@ protected:
         });
     }
 
-    QString m_previous = QDir::currentPath();
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    TDM4 dm{dir.path()};
-    std::unique_ptr<TMain> main;
     bool designerShown = false;
     bool modal = false;
     bool mainBlocked = false;

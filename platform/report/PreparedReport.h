@@ -27,6 +27,23 @@ struct PreparedItem
     QByteArray picture;
 
     friend bool operator==(const PreparedItem &, const PreparedItem &) = default;
+
+    // An item that looks as the object does, placed at `rect`; its text is the caller's.
+    static PreparedItem lookOf(const ReportObject &object, const QRectF &rect)
+    {
+        PreparedItem item;
+        item.kind = object.kind;
+        item.rect = rect;
+        item.fontFamily = object.fontFamily;
+        item.fontSize = object.fontSize;
+        item.bold = object.bold;
+        item.italic = object.italic;
+        item.align = object.align;
+        item.wordWrap = object.wordWrap;
+        item.borders = object.borders;
+        item.picture = object.picture;
+        return item;
+    }
 };
 
 struct PreparedPage

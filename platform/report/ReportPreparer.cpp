@@ -446,17 +446,7 @@ private:
     PreparedItem place(const CompiledObject &c)
     {
         const ReportObject &o = *c.object;
-        PreparedItem item;
-        item.kind = o.kind;
-        item.rect = QRectF(o.left, o.top, o.width, o.height);
-        item.fontFamily = o.fontFamily;
-        item.fontSize = o.fontSize;
-        item.bold = o.bold;
-        item.italic = o.italic;
-        item.align = o.align;
-        item.wordWrap = o.wordWrap;
-        item.borders = o.borders;
-        item.picture = o.picture;
+        PreparedItem item = PreparedItem::lookOf(o, QRectF(o.left, o.top, o.width, o.height));
         if (o.kind != ObjectKind::Text)
             return item;
         item.text = evaluateText(c);

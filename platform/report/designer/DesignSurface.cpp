@@ -162,18 +162,8 @@ void DesignSurface::paintBands(QPainter &p)
                 p.setFont(reportFont(QStringLiteral("Arial"), 11, false, true));
                 p.drawText(px(r), Qt::AlignCenter, QStringLiteral("Малюнок"));
             }
-            PreparedItem item;
-            item.kind = o.kind;
-            item.rect = r;
+            PreparedItem item = PreparedItem::lookOf(o, r);
             item.text = o.text;
-            item.fontFamily = o.fontFamily;
-            item.fontSize = o.fontSize;
-            item.bold = o.bold;
-            item.italic = o.italic;
-            item.align = o.align;
-            item.wordWrap = o.wordWrap;
-            item.borders = o.borders;
-            item.picture = o.picture;
             shown.items.push_back(std::move(item));
         }
         p.save();

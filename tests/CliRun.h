@@ -1,0 +1,27 @@
+#pragma once
+
+// Runs varnela-cli in a folder, as a system without a locale would (the program then writes
+// numbers the Ukrainian way), and keeps what it said.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+struct CliRun
+{
+    int code;
+    QString out;
+    QString err;
+};
+
+inline CliRun cli(const QString &folder, const QStringList &args)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VARNELA_CLI), args);
+    p.waitForFinished(120000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
