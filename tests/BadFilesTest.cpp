@@ -9,6 +9,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Locale.h"
 #include "tests/CliRun.h"
+#include "tests/SmallFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -118,8 +118,6 @@ protected:
     {
         g_bytesLeft = -1;
         platform::setClock({});
-        if (!m_mounted.isEmpty())
-            umount2(m_mounted.toLocal8Bit().constData(), MNT_DETACH);
         if (!m_protected.isEmpty())
             QFile::setPermissions(m_protected, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -155,22 +153,13 @@ protected:
     }
 
     // A small file system of its own (tmpfs), when the test may mount one (as root).
-    bool mountSmall(const QString &folder, const char *options)
-    {
-        if (geteuid() != 0 || mount("tmpfs", folder.toLocal8Bit().constData(), "tmpfs", 0, options) != 0)
-            return false;
-        m_mounted = folder;
-        return true;
-    }
+    bool mountSmall(const QString &folder, const char *options) { return m_small.mount(folder, options); }
     // The folder cannot be written any more: remounted read-only when it is our own file
     // system (root writes everywhere else), or its permissions taken away.
     bool protect(const QString &folder)
     {
-        if (geteuid() == 0) {
-            if (m_mounted != folder)
-                return false;
-            return mount("tmpfs", folder.toLocal8Bit().constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-        }
+        if (geteuid() == 0)
+            return m_small.folder() == folder && m_small.remountReadOnly();
         m_protected = folder;
         for (const QString &name : QDir(folder).entryList(QDir::Files))
             QFile::setPermissions(folder + QLatin1Char('/') + name, QFile::ReadOwner);
@@ -178,7 +167,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    QString m_mounted;
+    SmallFileSystem m_small;
     QString m_protected;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/report/ReportPreview.h"
 #include "tests/ReportFixture.h"
 #include "tests/ScriptedDialogs.h"
+#include "tests/SmallFileSystem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -456,13 +457,17 @@ TEST_F(Designer, BadFileNamesLoseNothing)
     EXPECT_EQ(report.fileName(), path);
 }
 
-// Needs a small file system of its own (as root: mount -t tmpfs -o size=16k tmpfs DIR), named
-// by VARNELA_FULL_DISK_DIR; skipped otherwise.
+// Needs a small file system of its own: mounted by the test as root, else one named by
+// VARNELA_FULL_DISK_DIR; skipped otherwise.
 TEST_F(Designer, AFullDiskLosesNothing)
 {
-    const QString folder = qEnvironmentVariable("VARNELA_FULL_DISK_DIR");
+    QTemporaryDir small;
+    SmallFileSystem fs;
+    QString folder = qEnvironmentVariable("VARNELA_FULL_DISK_DIR");
+    if (folder.isEmpty() && fs.mount(small.path(), "size=16k"))
+        folder = small.path();
     if (folder.isEmpty())
-        GTEST_SKIP() << "no small file system given";
+        GTEST_SKIP() << "no small file system of the test's own";
     const QString path = folder + QStringLiteral("/old.fr3");
     ReportTemplate old;
     writeTemplateFile(old, path);
