@@ -14,7 +14,16 @@ if(VARNELA_FUZZ AND VARNELA_CLANGXX)
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     USES_TERMINAL_BUILD ON)
+  # The script target also grows from the test programs that run to an end (never the
+  # endless or runaway ones, which would only hit the timeout).
+  set(seeds_script ${PROJECT_SOURCE_DIR}/tests/fpc/arithmetic.pas ${PROJECT_SOURCE_DIR}/tests/fpc/arrays.pas
+      ${PROJECT_SOURCE_DIR}/tests/fpc/control.pas ${PROJECT_SOURCE_DIR}/tests/fpc/exceptions.pas
+      ${PROJECT_SOURCE_DIR}/tests/fpc/reals.pas ${PROJECT_SOURCE_DIR}/tests/fpc/recursion.pas
+      ${PROJECT_SOURCE_DIR}/tests/fpc/strings.pas ${PROJECT_SOURCE_DIR}/tests/scripts/compile_error.pas
+      ${PROJECT_SOURCE_DIR}/tests/scripts/errors.pas ${PROJECT_SOURCE_DIR}/tests/scripts/language.pas
+      ${PROJECT_SOURCE_DIR}/tests/scripts/library.pas)
   foreach(target helpers filter script template ratepaste helpfile)
+    string(REPLACE ";" "," seeds "${seeds_${target}}")
     add_test(NAME fuzz_${target}
       COMMAND ${CMAKE_COMMAND}
         -DFUZZER=${CMAKE_BINARY_DIR}/fuzz/fuzz_${target}
@@ -22,6 +31,7 @@ if(VARNELA_FUZZ AND VARNELA_CLANGXX)
         -DREGRESSIONS=${PROJECT_SOURCE_DIR}/fuzz/regressions/${target}
         -DWORK=${CMAKE_BINARY_DIR}/fuzz/run/${target}
         -DDICT=${PROJECT_SOURCE_DIR}/fuzz/${target}.dict
+        -DSEEDS=${seeds}
         -DSECONDS=${VARNELA_FUZZ_SECONDS}
         -P ${PROJECT_SOURCE_DIR}/fuzz/RunFuzzer.cmake)
     set_tests_properties(fuzz_${target} PROPERTIES
