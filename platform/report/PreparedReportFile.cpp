@@ -1,9 +1,9 @@
 #include "platform/report/PreparedReportFile.h"
 
+#include "platform/report/WholeFileWrite.h"
 #include "platform/report/XmlReader.h"
 
 #include <QLocale>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace platform::report {
@@ -194,9 +194,8 @@ PreparedReport readPreparedReportFile(const QString &path)
 
 void writePreparedReportFile(const PreparedReport &report, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(serializePreparedReport(report)) < 0 || !file.commit())
-        throw PreparedReportError(QStringLiteral("Звіт «%1» не збережено: %2").arg(path, file.errorString()));
+    if (const QString why = writeWholeFile(path, serializePreparedReport(report)); !why.isEmpty())
+        throw PreparedReportError(QStringLiteral("Звіт «%1» не збережено: %2").arg(path, why));
 }
 
 } // namespace platform::report

@@ -1,11 +1,9 @@
 #include "platform/report/TemplateFile.h"
 
+#include "platform/report/WholeFileWrite.h"
 #include "platform/report/XmlReader.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace platform::report {
@@ -268,30 +266,8 @@ ReportTemplate readTemplateFile(const QString &path)
 
 void writeTemplateFile(const ReportTemplate &report, const QString &path)
 {
-    // A temporary file beside the old one, renamed over it only when fully written: a full
-    // disk or a closed folder leaves the old template as it was.
-    const QFileInfo info(path);
-    QSaveFile file(path);
-    const QByteArray bytes = serializeTemplate(report);
-    const auto fail = [&](const QString &why) {
-        file.cancelWriting();
+    if (const QString why = writeWholeFile(path, serializeTemplate(report)); !why.isEmpty())
         throw TemplateError(QStringLiteral("Шаблон «%1» не записано: %2. Попередній вміст файлу не змінено.").arg(path, why));
-    };
-    if (!info.absoluteDir().exists())
-        fail(QStringLiteral("теки «%1» немає").arg(QDir::toNativeSeparators(info.absolutePath())));
-    if (info.exists() && !info.isWritable())
-        fail(QStringLiteral("файл лише для читання"));
-    if (!file.open(QIODevice::WriteOnly))
-        fail(QFileInfo(info.absolutePath()).isWritable() ? file.errorString()
-                                                          : QStringLiteral("немає дозволу на запис у теку «%1»").arg(QDir::toNativeSeparators(info.absolutePath())));
-    const auto why = [&] {
-        return file.error() == QFileDevice::ResourceError ? QStringLiteral("на диску немає місця")
-                                                          : QStringLiteral("помилка запису: %1").arg(file.errorString());
-    };
-    if (file.write(bytes) != bytes.size())
-        fail(why());
-    if (!file.commit())
-        fail(why());
 }
 
 } // namespace platform::report
