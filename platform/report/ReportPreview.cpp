@@ -135,8 +135,8 @@ void ReportPreview::buildToolBar(QLayout *layout)
         {"save", "Зберегти", "Зберегти підготовлені сторінки у файл, щоб відкрити їх пізніше", QKeySequence::Save,
          [this] { saveReport(); }},
         {"export", "Експорт у PDF", "Зберегти звіт як документ PDF, вибравши файл", {}, [this] { exportPdf(); }},
-        {"quickExport", "Швидкий PDF", "Одним клацанням зберегти звіт як PDF у теці останнього збереження", {},
-         [this] { quickExport(); }},
+        {"quickExport", "Швидкий PDF", "Одним клацанням зберегти звіт як PDF у теці останнього збереження",
+         QKeySequence(Qt::CTRL | Qt::Key_E), [this] { quickExport(); }},
         {"pageSetup", "Параметри сторінки", "Папір, орієнтація і поля для друку", {}, [this] { pageSetup(); }},
     };
     for (const Button &b : files)
