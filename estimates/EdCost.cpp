@@ -106,15 +106,7 @@ TNewCost::TNewCost(TDM4 &dm, QWidget *parent)
     middle->addLayout(notes, 2);
     main->addLayout(middle, 1);
 
-    auto *buttons = new QHBoxLayout;
-    SpeedButton1 = new QPushButton(QStringLiteral("Зберегти"), this);
-    SpeedButton2 = new QPushButton(QStringLiteral("Відмінити"), this);
-    SpeedButton1->setAutoDefault(false);
-    SpeedButton2->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
-    main->addLayout(buttons);
+    addSaveCancelButtons(main, SpeedButton1, SpeedButton2);
     main->addWidget(new QLabel(this)); // the status line
 
     setTabOrder(cbCust_Name, cbAddress);

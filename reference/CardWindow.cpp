@@ -56,17 +56,7 @@ TCardWindow::TCardWindow(ReferenceWindows &windows, platform::DataSource &source
     m_body->addLayout(m_fields);
     main->addLayout(m_body, 1);
 
-    auto *buttons = new QHBoxLayout;
-    SpeedButton1 = new QPushButton(QStringLiteral("Зберегти"), this);
-    SpeedButton2 = new QPushButton(QStringLiteral("Відмінити"), this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton1->setAutoDefault(false);
-    SpeedButton2->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
-    main->addLayout(buttons);
+    addSaveCancelButtons(main, SpeedButton1, SpeedButton2);
     auto *status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
     main->addWidget(status);

@@ -3,6 +3,8 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ErrorReport.h"
 
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 
@@ -24,6 +26,21 @@ QString geometryKey(const QWidget &window)
 }
 
 } // namespace
+
+void ModeForm::addSaveCancelButtons(QBoxLayout *layout, QPushButton *&save, QPushButton *&cancel)
+{
+    auto *buttons = new QHBoxLayout;
+    save = new QPushButton(QStringLiteral("Зберегти"), this);
+    cancel = new QPushButton(QStringLiteral("Відмінити"), this);
+    save->setObjectName(QStringLiteral("SpeedButton1"));
+    cancel->setObjectName(QStringLiteral("SpeedButton2"));
+    buttons->addStretch();
+    for (QPushButton *b : {save, cancel}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+}
 
 void ModeForm::showEvent(QShowEvent *event)
 {

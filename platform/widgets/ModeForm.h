@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+class QBoxLayout;
+class QPushButton;
+
 namespace platform {
 
 // A window shown modally under the mode word: the caller writes "New", "Edit" or "Select"
@@ -23,6 +26,9 @@ public:
     virtual void FormShow() {}
 
 protected:
+    // The cards' "Зберегти" and "Відмінити" at the right of a strip added to `layout`; Enter
+    // presses neither, so it can move between fields.
+    void addSaveCancelButtons(QBoxLayout *layout, QPushButton *&save, QPushButton *&cancel);
     // Cards open in the middle of the screen; lists where they were designed.
     void setCentredOnScreen(bool centred) { m_centred = centred; }
     void showEvent(QShowEvent *event) override;
