@@ -16,6 +16,7 @@
 #include "reporting/PrintCommands.h"
 #include "reporting/ReportDatasets.h"
 #include "platform/report/Report.h"
+#include "platform/widgets/CommandIcons.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbNavigator.h"
 #include "platform/widgets/Dialogs.h"
@@ -60,6 +61,38 @@ const SortButton kSortButtons[] = {
     {"sbSortArea", "Сортування за площею", "Order By Area"},
     {"sbSortSum", "Сортування за сумою кошториса", "Order By Sum_Full"},
 };
+
+// Each command shows the same picture wherever it is placed: toolbar, menus and context menus.
+const std::pair<const char *, const char *> kCommandIcons[] = {
+    {"nCostAppendClick", "document-new"},
+    {"nCostEditClick", "document-edit"},
+    {"nCostDeleteClick", "edit-delete"},
+    {"N19Click", "edit-find"},
+    {"N20Click", "go-down-search"},
+    {"tbSaveClick", "document-save"},
+    {"nCalcClick", "view-time-schedule-calculus"},
+    {"nEditParamClick", "document-properties"},
+    {"nPrintSmetaClick", "document-print"},
+    {"nFROpenClick", "document-open"},
+    {"nFREditClick", "tool_pagelayout"},
+    {"nFRCreateClick", "template"},
+    {"nListServiceClick", "view-list-tree"},
+    {"nListTemplateClick", "view-list-text"},
+    {"N1Click", "view-list-details"},
+    {"N13Click", "help-contents"},
+    {"N4Click", "document-new-from-template"},
+    {"N5Click", "list-add"},
+    {"N6Click", "list-remove"},
+};
+
+const char *commandIconName(const QString &handler)
+{
+    for (const auto &[name, icon] : kCommandIcons) {
+        if (handler == QLatin1String(name))
+            return icon;
+    }
+    return "";
+}
 
 // The datasets the start-up opens, in its order: Save refreshes and then flushes them.
 QList<platform::Dataset *> savedDatasets(TDM4 &dm)
@@ -130,6 +163,7 @@ QAction *TMain::place(const QString &handler, const QString &text, const QKeySeq
     auto *action = new QAction(text, this);
     action->setObjectName(handler);
     action->setShortcut(shortcut);
+    action->setIcon(platform::commandIcon(commandIconName(handler)));
     Command &command = m_commands[handler];
     action->setEnabled(bool(command.run));
     command.actions << action;
@@ -156,36 +190,40 @@ void TMain::buildToolBar()
     QToolBar *bar = addToolBar(QStringLiteral("Команди"));
     bar->setObjectName(QStringLiteral("ToolBar"));
     bar->setMovable(false);
-    bar->setIconSize(QSize(20, 20));
-    const auto tool = [&](const char *name, const char *handler, const char *hint, QStyle::StandardPixmap icon) {
+    bar->setIconSize(QSize(22, 22)); // the size the icon set is drawn for
+    const auto tool = [&](const char *name, const char *handler, const char *hint) {
         QAction *a = place(QString::fromLatin1(handler), QString::fromUtf8(hint));
         a->setToolTip(QString::fromUtf8(hint));
-        a->setIcon(style()->standardIcon(icon));
         bar->addAction(a);
         bar->widgetForAction(a)->setObjectName(QString::fromLatin1(name));
     };
-    tool("tbDelete", "nCostDeleteClick", "Видалити", QStyle::SP_TrashIcon);
+    tool("tbDelete", "nCostDeleteClick", "Видалити");
     // The navigator needs the register's data source: it takes this place once the data exists.
     m_navigatorAction = bar->addWidget(new QWidget(bar));
-    tool("tbNew", "nCostAppendClick", "Створити", QStyle::SP_FileIcon);
-    tool("tbEdit", "nCostEditClick", "Змінити", QStyle::SP_FileDialogDetailedView);
+    tool("tbNew", "nCostAppendClick", "Створити");
+    tool("tbEdit", "nCostEditClick", "Змінити");
     bar->addSeparator();
-    tool("tbFind", "N19Click", "Знайти ...", QStyle::SP_FileDialogContentsView);
-    tool("tbSave", "tbSaveClick", "Зберегти", QStyle::SP_DialogSaveButton);
-    tool("tbCalc", "nCalcClick", "Обчислити", QStyle::SP_BrowserReload);
-    tool("tbEditParam", "nEditParamClick", "Змінити параметри кошториса", QStyle::SP_FileDialogInfoView);
+    tool("tbFind", "N19Click", "Знайти ...");
+    tool("tbSave", "tbSaveClick", "Зберегти");
+    tool("tbCalc", "nCalcClick", "Обчислити");
+    tool("tbEditParam", "nEditParamClick", "Змінити параметри кошториса");
     bar->addSeparator();
-    tool("tbPrint", "nPrintSmetaClick", "Друк кошторису", QStyle::SP_DialogYesButton);
-    tool("tbFROpen", "nFROpenClick", "Відкрити шаблон", QStyle::SP_DialogOpenButton);
-    tool("tbFREdit", "nFREditClick", "Змінити шаблон", QStyle::SP_FileDialogListView);
+    tool("tbPrint", "nPrintSmetaClick", "Друк кошторису");
+    tool("tbFROpen", "nFROpenClick", "Відкрити шаблон");
+    tool("tbFREdit", "nFREditClick", "Змінити шаблон");
     bar->addSeparator();
-    tool("tbListService", "nListServiceClick", "Збірники цін", QStyle::SP_DirIcon);
-    tool("tbListTemplate", "nListTemplateClick", "Шаблони кошторисів", QStyle::SP_FileDialogNewFolder);
+    tool("tbListService", "nListServiceClick", "Збірники цін");
+    tool("tbListTemplate", "nListTemplateClick", "Шаблони кошторисів");
 }
 
 void TMain::buildMenus()
 {
     QMenuBar *bar = menuBar();
+    // The bar shows a picture in place of the words, and its two commands are known by their words.
+    const auto wordsOnly = [](QAction *a) {
+        a->setIcon(QIcon());
+        return a;
+    };
     QMenu *cost = bar->addMenu(QStringLiteral("Кошторис"));
     cost->addAction(place(QStringLiteral("nCostAppendClick"), QStringLiteral("Створити")));
     cost->addAction(place(QStringLiteral("nCostEditClick"), QStringLiteral("Змінити")));
@@ -193,7 +231,7 @@ void TMain::buildMenus()
     QMenu *find = bar->addMenu(QStringLiteral("Пошук"));
     find->addAction(place(QStringLiteral("N19Click"), QStringLiteral("Знайти ..."), QKeySequence(Qt::CTRL | Qt::Key_F)));
     find->addAction(place(QStringLiteral("N20Click"), QStringLiteral("Продовжити"), QKeySequence(Qt::Key_F3)));
-    bar->addAction(place(QStringLiteral("nCalcClick"), QStringLiteral("Розрахунок")));
+    bar->addAction(wordsOnly(place(QStringLiteral("nCalcClick"), QStringLiteral("Розрахунок"))));
     QMenu *lists = bar->addMenu(QStringLiteral("Списки"));
     lists->addAction(place(QStringLiteral("nListServiceClick"), QStringLiteral("Збірники цін")));
     lists->addAction(place(QStringLiteral("nListTemplateClick"), QStringLiteral("Шаблони")));
@@ -204,7 +242,7 @@ void TMain::buildMenus()
     print->addAction(place(QStringLiteral("nFROpenClick"), QStringLiteral("Відкрити"), QKeySequence(Qt::CTRL | Qt::Key_O)));
     print->addAction(place(QStringLiteral("nFREditClick"), QStringLiteral("Змінити")));
     print->addAction(place(QStringLiteral("nFRCreateClick"), QStringLiteral("Створити")));
-    bar->addAction(place(QStringLiteral("N13Click"), QStringLiteral("?"), QKeySequence(Qt::Key_F1)));
+    bar->addAction(wordsOnly(place(QStringLiteral("N13Click"), QStringLiteral("?"), QKeySequence(Qt::Key_F1))));
 
     pMenuCost = new QMenu(this);
     pMenuCost->setObjectName(QStringLiteral("pMenuCost"));

@@ -2,6 +2,7 @@
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
+#include "platform/widgets/CommandIcons.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbNavigator.h"
@@ -14,7 +15,6 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,10 +22,10 @@
 namespace {
 
 // The main window's pictures for the same commands.
-constexpr int kDeleteIcon = QStyle::SP_TrashIcon;
-constexpr int kCreateIcon = QStyle::SP_FileIcon;
-constexpr int kChangeIcon = QStyle::SP_FileDialogDetailedView;
-constexpr int kChooseIcon = QStyle::SP_DialogApplyButton;
+constexpr const char *kDeleteIcon = "edit-delete";
+constexpr const char *kCreateIcon = "document-new";
+constexpr const char *kChangeIcon = "document-edit";
+constexpr const char *kChooseIcon = "dialog-ok-apply";
 
 } // namespace
 
@@ -81,16 +81,16 @@ TListWindow::TListWindow(ReferenceWindows &windows, ListConfig config, QWidget *
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     MenuItem4 = addMenuItem(QStringLiteral("MenuItem4"), QStringLiteral("Створити"), Qt::CTRL | Qt::Key_N, [this] { ToolButton3Click(); });
-    MenuItem4->setIcon(style()->standardIcon(QStyle::StandardPixmap(kCreateIcon)));
+    MenuItem4->setIcon(platform::commandIcon(kCreateIcon));
     MenuItem5 = addMenuItem(QStringLiteral("MenuItem5"), QStringLiteral("Змінити"), Qt::CTRL | Qt::Key_E, [this] { ToolButton26Click(); });
-    MenuItem5->setIcon(style()->standardIcon(QStyle::StandardPixmap(kChangeIcon)));
+    MenuItem5->setIcon(platform::commandIcon(kChangeIcon));
     MenuItem6 = addMenuItem(QStringLiteral("MenuItem6"), QStringLiteral("Видалити"), Qt::CTRL | Qt::Key_D, [this] { ToolButton1Click(); });
-    MenuItem6->setIcon(style()->standardIcon(QStyle::StandardPixmap(kDeleteIcon)));
+    MenuItem6->setIcon(platform::commandIcon(kDeleteIcon));
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(editsInGrid() ? QStringLiteral("N4") : QStringLiteral("N1"));
     N3 = addMenuItem(QStringLiteral("N3"), QStringLiteral("Обрати"), editsInGrid() ? QKeySequence() : QKeySequence(Qt::Key_Return),
                      [this] { ToolButton2Click(); });
-    N3->setIcon(style()->standardIcon(QStyle::StandardPixmap(kChooseIcon)));
+    N3->setIcon(platform::commandIcon(kChooseIcon));
     if (!editsInGrid()) {
         // Both keys called Enter choose.
         auto *enter = new QAction(DBGrid1);
@@ -105,9 +105,9 @@ TListWindow::TListWindow(ReferenceWindows &windows, ListConfig config, QWidget *
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { platform::guarded([this] { DBGrid1DblClick(); }); });
 }
 
-QToolButton *TListWindow::addTool(const QString &name, const QString &hint, int icon, std::function<void()> run)
+QToolButton *TListWindow::addTool(const QString &name, const QString &hint, const char *icon, std::function<void()> run)
 {
-    QAction *action = ToolBar6->addAction(style()->standardIcon(QStyle::StandardPixmap(icon)), hint);
+    QAction *action = ToolBar6->addAction(platform::commandIcon(icon), hint);
     action->setToolTip(hint);
     connect(action, &QAction::triggered, this, [run = std::move(run)] { platform::guarded(run); });
     auto *button = qobject_cast<QToolButton *>(ToolBar6->widgetForAction(action));

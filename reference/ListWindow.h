@@ -69,7 +69,7 @@ public:
 
 protected:
     // A tool button at the end of the tool bar, with the icon the main window uses for it.
-    QToolButton *addTool(const QString &name, const QString &hint, int icon, std::function<void()> run);
+    QToolButton *addTool(const QString &name, const QString &hint, const char *icon, std::function<void()> run);
     void addToolSeparator(const QString &name);
     ReferenceWindows &windows() const { return m_windows; }
 

@@ -35,12 +35,12 @@ TListServiceLnk::TListServiceLnk(ReferenceWindows &windows, QWidget *parent)
     : TListWindow(windows, config(windows), parent)
 {
     addToolSeparator(QStringLiteral("ToolButton7"));
-    addTool(QStringLiteral("ToolButton8"), QStringLiteral("Категорії"), QStyle::SP_FileDialogListView, [this] { ToolButton8Click(); });
-    addTool(QStringLiteral("ToolButton6"), QStringLiteral("Параметри"), QStyle::SP_FileDialogInfoView, [this] { ToolButton6Click(); });
-    addTool(QStringLiteral("ToolButton5"), QStringLiteral("Таблиця значень"), QStyle::SP_FileDialogContentsView, [this] { ToolButton5Click(); });
-    addTool(QStringLiteral("ToolButton9"), QStringLiteral("Примітки"), QStyle::SP_MessageBoxInformation, [this] { ToolButton9Click(); });
+    addTool(QStringLiteral("ToolButton8"), QStringLiteral("Категорії"), "category", [this] { ToolButton8Click(); });
+    addTool(QStringLiteral("ToolButton6"), QStringLiteral("Параметри"), "document-properties", [this] { ToolButton6Click(); });
+    addTool(QStringLiteral("ToolButton5"), QStringLiteral("Таблиця значень"), "insert-table", [this] { ToolButton5Click(); });
+    addTool(QStringLiteral("ToolButton9"), QStringLiteral("Примітки"), "note", [this] { ToolButton9Click(); });
     addToolSeparator(QStringLiteral("ToolButton11"));
-    addTool(QStringLiteral("ToolButton10"), QStringLiteral("Зберегти"), QStyle::SP_DialogSaveButton, [this] { ToolButton10Click(); });
+    addTool(QStringLiteral("ToolButton10"), QStringLiteral("Зберегти"), "document-save", [this] { ToolButton10Click(); });
 }
 
 // The contents lists are shown with whatever mode word they last had: nobody reads what

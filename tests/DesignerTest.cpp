@@ -15,6 +15,7 @@
 #include "tests/ReportFixture.h"
 #include "tests/ScriptedDialogs.h"
 #include "tests/SmallFileSystem.h"
+#include "tests/ToolPictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -264,6 +265,14 @@ protected:
 
     ScriptedDialogs dialogs;
 };
+
+TEST_F(Designer, TheDesignerAndThePreviewShowAPictureForEveryTool)
+{
+    ReportDesigner designer(report);
+    expectEveryToolHasAPicture(designer);
+    platform::report::ReportPreview preview(report.prepare());
+    expectEveryToolHasAPicture(preview);
+}
 
 TEST_F(Designer, ANewReportWithASectionBandIsSavedLoadedAndPrepared)
 {

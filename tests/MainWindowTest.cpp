@@ -3,6 +3,7 @@
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "tests/MainWindowFixture.h"
+#include "tests/ToolPictures.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -57,6 +58,7 @@ TEST_F(MainWindow, ShowsTheCaptionAndEveryCommandInItsPlaces)
             EXPECT_EQ(a->isEnabled(), c.enabled) << c.handler;
     }
     EXPECT_EQ(main->commandActions(QStringLiteral("N19Click")).last()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    expectEveryToolHasAPicture(*main);
     EXPECT_TRUE(main->sortButton(QStringLiteral("sbSortDate"))->isChecked());
     QAbstractItemModelTester tester(main->DBGridCost->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
 }

@@ -9,6 +9,7 @@
 #include "reference/KindPicker.h"
 #include "reference/LstService.h"
 #include "reference/LstServiceLnk.h"
+#include "tests/ToolPictures.h"
 #include "reference/LstServiceLst.h"
 #include "reference/LstSrvCat.h"
 #include "reference/LstSrvNote.h"
@@ -377,7 +378,10 @@ TEST_F(ReferenceWindowsTest, TheCollectionWalkGoesDownAndBackUp)
     newCard(QStringLiteral("Розділ 1")); // the collection has no sections
     user<TListServiceLst>(choose);
     newCard(QStringLiteral("Підрозділ 1")); // nor the section subsections
-    user<TListServiceLnk>(choose);       // level 1
+    user<TListServiceLnk>([&](TListWindow &l) {
+        expectEveryToolHasAPicture(l); // the list with the most tools
+        choose(l);
+    }); // level 1
     newCard(QStringLiteral("Рівень 2"));
     user<TListServiceLnk>(choose);       // level 2
     newCard(QStringLiteral("Рівень 3"));

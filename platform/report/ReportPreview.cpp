@@ -7,6 +7,7 @@
 #include "platform/report/PreparedTextDialog.h"
 #include "platform/report/ReportFont.h"
 #include "platform/report/Report.h"
+#include "platform/widgets/CommandIcons.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QApplication>
@@ -25,7 +26,6 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -60,12 +60,11 @@ QString withSuffix(QString path, const QString &suffix)
 struct Button
 {
     const char *id;
+    const char *icon;
     const char *text;
     const char *tip;
     QKeySequence key;
     std::function<void()> run;
-    // Page turning shows pictures, the rest words.
-    QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
 };
 
 } // namespace
@@ -115,7 +114,7 @@ ReportPreview::~ReportPreview() = default;
 void ReportPreview::buildToolBar(QLayout *layout)
 {
     auto *bar = new QToolBar(this);
-    bar->setIconSize(QSize(16, 16)); // the whole row fits a screen 1280 pixels wide
+    bar->setIconSize(QSize(22, 22)); // the size the icon set is drawn for
     layout->addWidget(bar);
     const auto add = [&](const Button &b) {
         QAction *a = bar->addAction(QString::fromUtf8(b.text));
@@ -123,21 +122,20 @@ void ReportPreview::buildToolBar(QLayout *layout)
         const QString key = b.key.toString(QKeySequence::NativeText);
         a->setToolTip(QString::fromUtf8(b.tip) + (key.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(key)));
         a->setShortcut(b.key);
-        if (b.icon != QStyle::SP_CustomBase)
-            a->setIcon(style()->standardIcon(b.icon));
+        a->setIcon(commandIcon(b.icon));
         if (b.run)
             connect(a, &QAction::triggered, this, b.run);
         return a;
     };
     const Button files[] = {
-        {"print", "Друк", "Надрукувати звіт на принтері", QKeySequence::Print, [this] { print(); }},
-        {"open", "Відкрити", "Відкрити збережений підготовлений звіт", QKeySequence::Open, [this] { openReport(); }},
-        {"save", "Зберегти", "Зберегти підготовлені сторінки у файл, щоб відкрити їх пізніше", QKeySequence::Save,
+        {"print", "document-print", "Друк", "Надрукувати звіт на принтері", QKeySequence::Print, [this] { print(); }},
+        {"open", "document-open", "Відкрити", "Відкрити збережений підготовлений звіт", QKeySequence::Open, [this] { openReport(); }},
+        {"save", "document-save", "Зберегти", "Зберегти підготовлені сторінки у файл, щоб відкрити їх пізніше", QKeySequence::Save,
          [this] { saveReport(); }},
-        {"export", "Експорт у PDF", "Зберегти звіт як документ PDF, вибравши файл", {}, [this] { exportPdf(); }},
-        {"quickExport", "Швидкий PDF", "Одним клацанням зберегти звіт як PDF у теці останнього збереження",
+        {"export", "document-export", "Експорт у PDF", "Зберегти звіт як документ PDF, вибравши файл", {}, [this] { exportPdf(); }},
+        {"quickExport", "viewpdf", "Швидкий PDF", "Одним клацанням зберегти звіт як PDF у теці останнього збереження",
          QKeySequence(Qt::CTRL | Qt::Key_E), [this] { quickExport(); }},
-        {"pageSetup", "Параметри сторінки", "Папір, орієнтація і поля для друку", {}, [this] { pageSetup(); }},
+        {"pageSetup", "page-simple", "Параметри сторінки", "Папір, орієнтація і поля для друку", {}, [this] { pageSetup(); }},
     };
     for (const Button &b : files)
         add(b);
@@ -167,16 +165,16 @@ void ReportPreview::buildToolBar(QLayout *layout)
             Dialogs::warning(this, QStringLiteral("Текст «%1» не знайдено").arg(m_find->text()));
     };
     connect(m_find, &QLineEdit::returnPressed, this, findTyped);
-    add({"find", "Знайти", "Перейти до наступної сторінки з цим текстом", QKeySequence::FindNext, findTyped});
+    add({"find", "edit-find", "Знайти", "Перейти до наступної сторінки з цим текстом", QKeySequence::FindNext, findTyped});
     auto *focusFind = new QAction(this);
     focusFind->setShortcut(QKeySequence::Find);
     connect(focusFind, &QAction::triggered, m_find, [this] { m_find->setFocus(); });
     addAction(focusFind);
 
-    m_outlineAction = add({"outline", "Зміст", "Показати або сховати перелік сторінок", {}, {}});
+    m_outlineAction = add({"outline", "view-sidetree", "Зміст", "Показати або сховати перелік сторінок", {}, {}});
     m_outlineAction->setCheckable(true);
     connect(m_outlineAction, &QAction::toggled, this, &ReportPreview::setOutlineVisible);
-    QAction *edit = add({"edit", "Редагувати",
+    QAction *edit = add({"edit", "edit-rename", "Редагувати",
                          "Режим зміни тексту: клацніть текст на сторінці, щоб змінити його; "
                          "поза режимом — подвійне клацання",
                          {}, {}});
@@ -185,19 +183,19 @@ void ReportPreview::buildToolBar(QLayout *layout)
 
     auto *tools = new QMenu(this);
     const Button toolItems[] = {
-        {"fitWidth", "Масштаб за шириною сторінки", "", {}, [this] { fitPage(false); }},
-        {"fitPage", "Масштаб: сторінка цілком", "", {}, [this] { fitPage(true); }},
-        {"restoreTexts", "Скасувати зміни тексту", "", {}, [this] { restoreTexts(); }},
-        {"copyPageText", "Копіювати текст сторінки", "", QKeySequence::Copy, [this] { copyPageText(); }},
-        {"fullScreen", "На весь екран", "", Qt::Key_F11, [this] { toggleFullScreen(); }},
+        {"fitWidth", "zoom-fit-width", "Масштаб за шириною сторінки", "", {}, [this] { fitPage(false); }},
+        {"fitPage", "zoom-fit-page", "Масштаб: сторінка цілком", "", {}, [this] { fitPage(true); }},
+        {"restoreTexts", "edit-undo", "Скасувати зміни тексту", "", {}, [this] { restoreTexts(); }},
+        {"copyPageText", "edit-copy", "Копіювати текст сторінки", "", QKeySequence::Copy, [this] { copyPageText(); }},
+        {"fullScreen", "view-fullscreen", "На весь екран", "", Qt::Key_F11, [this] { toggleFullScreen(); }},
     };
     for (const Button &b : toolItems) {
-        QAction *a = tools->addAction(QString::fromUtf8(b.text), this, b.run);
+        QAction *a = tools->addAction(commandIcon(b.icon), QString::fromUtf8(b.text), this, b.run);
         a->setObjectName(QLatin1String(b.id));
         a->setShortcut(b.key);
         addAction(a); // the shortcuts work while the menu is closed
     }
-    QAction *toolsAction = add({"tools", "Інструменти",
+    QAction *toolsAction = add({"tools", "configure", "Інструменти",
                                 "Масштаб за сторінкою, скасування змін тексту, копіювання тексту сторінки, повний екран",
                                 {}, {}});
     toolsAction->setMenu(tools);
@@ -206,18 +204,15 @@ void ReportPreview::buildToolBar(QLayout *layout)
     bar->addSeparator();
 
     const Button pages[] = {
-        {"first", "Перша", "Перша сторінка", Qt::CTRL | Qt::Key_Home, [this] { showPage(0); }, QStyle::SP_MediaSkipBackward},
-        {"previous", "Попередня", "Попередня сторінка", Qt::Key_PageUp, [this] { showPage(m_page - 1); },
-         QStyle::SP_MediaSeekBackward},
-        {"next", "Наступна", "Наступна сторінка", Qt::Key_PageDown, [this] { showPage(m_page + 1); },
-         QStyle::SP_MediaSeekForward},
-        {"last", "Остання", "Остання сторінка", Qt::CTRL | Qt::Key_End, [this] { showPage(pageCount() - 1); },
-         QStyle::SP_MediaSkipForward},
+        {"first", "go-first-view-page", "Перша", "Перша сторінка", Qt::CTRL | Qt::Key_Home, [this] { showPage(0); }},
+        {"previous", "go-previous-view-page", "Попередня", "Попередня сторінка", Qt::Key_PageUp, [this] { showPage(m_page - 1); }},
+        {"next", "go-next-view-page", "Наступна", "Наступна сторінка", Qt::Key_PageDown, [this] { showPage(m_page + 1); }},
+        {"last", "go-last-view-page", "Остання", "Остання сторінка", Qt::CTRL | Qt::Key_End, [this] { showPage(pageCount() - 1); }},
     };
     for (const Button &b : pages)
         add(b);
     bar->addSeparator();
-    add({"close", "Закрити", "Закрити попередній перегляд", {}, [this] { accept(); }});
+    add({"close", "window-close", "Закрити", "Закрити попередній перегляд", {}, [this] { accept(); }});
 }
 
 void ReportPreview::setReport(PreparedReport report)

@@ -2,10 +2,10 @@
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
+#include "platform/widgets/CommandIcons.h"
 #include "platform/widgets/ErrorReport.h"
 
 #include <QHBoxLayout>
-#include <QStyle>
 #include <QToolButton>
 
 namespace platform {
@@ -16,19 +16,19 @@ DbNavigator::DbNavigator(DataSource &source, QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    const auto button = [&](QStyle::StandardPixmap icon, const char *hint, void (Dataset::*move)()) {
+    const auto button = [&](const char *icon, const char *hint, void (Dataset::*move)()) {
         auto *b = new QToolButton(this);
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(commandIcon(icon));
         b->setToolTip(QString::fromUtf8(hint));
         b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, [this, move] { guarded([&] { (m_source.dataset().*move)(); }); });
         layout->addWidget(b);
         return b;
     };
-    m_first = button(QStyle::SP_MediaSkipBackward, "Перший запис", &Dataset::first);
-    m_prior = button(QStyle::SP_MediaSeekBackward, "Попередній запис", &Dataset::prior);
-    m_next = button(QStyle::SP_MediaSeekForward, "Наступний запис", &Dataset::next);
-    m_last = button(QStyle::SP_MediaSkipForward, "Останній запис", &Dataset::last);
+    m_first = button("go-first", "Перший запис", &Dataset::first);
+    m_prior = button("go-previous", "Попередній запис", &Dataset::prior);
+    m_next = button("go-next", "Наступний запис", &Dataset::next);
+    m_last = button("go-last", "Останній запис", &Dataset::last);
 
     Dataset &d = source.dataset();
     connect(&d, &Dataset::currentChanged, this, &DbNavigator::updateButtons);

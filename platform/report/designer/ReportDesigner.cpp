@@ -14,6 +14,7 @@
 #include "platform/report/designer/ScriptCheck.h"
 #include "platform/report/designer/ScriptEditor.h"
 #include "platform/report/designer/VariablesDialog.h"
+#include "platform/widgets/CommandIcons.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QAction>
@@ -54,6 +55,37 @@ const char *const kBandKeys[] = {
     "GroupHeader", "GroupFooter", "Footer", "ReportSummary", "PageFooter",
 };
 
+// The commands' pictures; settings that are ticked (grid, snapping, steps) show their tick instead.
+const std::pair<const char *, const char *> kActionIcons[] = {
+    {"save", "document-save"},          {"saveAs", "document-save-as"},
+    {"preview", "document-print-preview"}, {"pageSettings", "page-simple"},
+    {"variables", "code-variable"},     {"addPage", "list-add"},
+    {"deletePage", "list-remove"},      {"close", "window-close"},
+    {"undo", "edit-undo"},              {"redo", "edit-redo"},
+    {"cut", "edit-cut"},                {"copy", "edit-copy"},
+    {"paste", "edit-paste"},            {"delete", "edit-delete"},
+    {"selectAll", "edit-select-all"},   {"band.MasterData", "insert-table"},
+    {"insert.Text", "draw-text"},       {"insert.Line", "draw-line"},
+    {"insert.Rect", "draw-rectangle"},  {"insert.Picture", "insert-image"},
+    {"align.Left", "align-horizontal-left"}, {"align.Right", "align-horizontal-right"},
+    {"align.Top", "align-vertical-top"}, {"align.Bottom", "align-vertical-bottom"},
+    {"align.HCentre", "align-horizontal-center"}, {"align.VCentre", "align-vertical-center"},
+    {"align.SameWidth", "transform-scale-horizontal"}, {"align.SameHeight", "transform-scale-vertical"},
+    {"toFront", "object-order-front"},  {"toBack", "object-order-back"},
+    {"bandUp", "go-up"},                {"bandDown", "go-down"},
+    {"zoomIn", "zoom-in"},              {"zoomOut", "zoom-out"},
+    {"zoom100", "zoom-original"},       {"checkScript", "run-build"},
+};
+
+QIcon actionIcon(const QString &name)
+{
+    for (const auto &[action, icon] : kActionIcons) {
+        if (name == QLatin1String(action))
+            return commandIcon(icon);
+    }
+    return {};
+}
+
 } // namespace
 
 ReportDesigner::ReportDesigner(Report &report, QWidget *parent) : QDialog(parent), m_report(report)
@@ -73,8 +105,7 @@ ReportDesigner::ReportDesigner(Report &report, QWidget *parent) : QDialog(parent
     buildMenus();
 
     auto *tools = new QToolBar(this);
-    tools->setIconSize(QSize(16, 16));
-    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->setIconSize(QSize(22, 22));
     for (const char *name : {"save", "preview", "undo", "redo", "cut", "copy", "paste", "delete", "pageSettings"})
         tools->addAction(m_actions.value(QLatin1String(name)));
     tools->addSeparator();
@@ -181,6 +212,7 @@ QAction *ReportDesigner::addAction(const QString &name, const QString &text, con
     auto *action = new QAction(text, this);
     action->setObjectName(name);
     action->setShortcut(key);
+    action->setIcon(actionIcon(name));
     connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
     QWidget::addAction(action);
     m_actions.insert(name, action);
