@@ -2,8 +2,12 @@
 // templates, failing scripts and missing names.
 
 #include "platform/report/PageRenderer.h"
+#include "platform/report/ReportFont.h"
 #include "tests/ReportFixture.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 namespace {
@@ -23,6 +27,28 @@ struct BadFile
     QByteArray content;
     const char *message;
 };
+
+// The fonts templates name and the windows' own font must come from installed fonts that hold
+// every Ukrainian letter; a missing font package would print boxes or a stranger's metrics.
+TEST(Fonts, TemplateAndWindowFontsHaveEveryUkrainianLetter)
+{
+    const QString letters = QStringLiteral("АБВГҐДЕЄЖЗИІЇЙКЛМНОПРСТУФХЦЧШЩЬЮЯабвгґдеєжзиіїйклмнопрстуфхцчшщьюя’№");
+    struct Case { QFont font; const char *installed; };
+    const Case cases[] = {
+        {platform::report::reportFont(QStringLiteral("Arial"), 13, false, false), "Liberation Sans"},
+        {platform::report::reportFont(QStringLiteral("Times New Roman"), 13, true, false), "Liberation Serif"},
+        {platform::report::reportFont(QStringLiteral("Courier New"), 13, false, true), "Liberation Mono"},
+        {QGuiApplication::font(), ""},
+    };
+    for (const Case &c : cases) {
+        const QString family = QFontInfo(c.font).family();
+        if (*c.installed)
+            EXPECT_EQ(family, QLatin1String(c.installed)) << c.font.family().toStdString();
+        const QFontMetrics metrics(c.font);
+        for (QChar letter : letters)
+            EXPECT_TRUE(metrics.inFont(letter)) << family.toStdString() << " lacks " << QString(letter).toStdString();
+    }
+}
 
 TEST(TemplateFile, RefusesWhatIsNotAReadableTemplateOfOurs)
 {
