@@ -8,7 +8,9 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ErrorReport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,6 +69,10 @@ TNewCost::TNewCost(TDM4 &dm, QWidget *parent)
     cbAgreement = freeCombo(this);
     pCost_Date = new platform::DateBox(this);
     DBEdit1 = new platform::DbEdit(dm.DbCost, QStringLiteral("Cost_Number"), this);
+    cbCust_Name->setObjectName(QStringLiteral("cbCust_Name"));
+    cbAddress->setObjectName(QStringLiteral("cbAddress"));
+    cbAgreement->setObjectName(QStringLiteral("cbAgreement"));
+    pCost_Date->setObjectName(QStringLiteral("pCost_Date"));
     top->addRow(boldLabel(QStringLiteral("Замовник"), this), cbCust_Name);
     top->addRow(boldLabel(QStringLiteral("Адреса земельної ділянки"), this), cbAddress);
     top->addRow(boldLabel(QStringLiteral("Вид робіт"), this), cbAgreement);
@@ -111,8 +117,10 @@ TNewCost::TNewCost(TDM4 &dm, QWidget *parent)
 
     setTabOrder(cbCust_Name, cbAddress);
     setTabOrder(cbAddress, cbAgreement);
-    setTabOrder(cbAgreement, pCost_Date);
-    setTabOrder(pCost_Date, DBEdit1);
+    // The date box is two stops, its check mark and then the date.
+    setTabOrder(cbAgreement, pCost_Date->checkBox());
+    setTabOrder(pCost_Date->checkBox(), pCost_Date->dateEdit());
+    setTabOrder(pCost_Date->dateEdit(), DBEdit1);
     setTabOrder(DBEdit1, m_edits.first());
     for (int i = 1; i < m_edits.size(); ++i)
         setTabOrder(m_edits[i - 1], m_edits[i]);

@@ -8,6 +8,7 @@
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 using platform::Dataset;
@@ -149,6 +150,36 @@ TEST_F(MainWindow, ANewEstimateIsCreatedThroughTheCard)
     EXPECT_EQ(NewCost->Hint, QStringLiteral("Cancel"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Cost")).toInt(), 1);
     EXPECT_EQ(dm.TbCost.state(), Dataset::State::Browse);
+}
+
+// Tab walks the card in its input order, through the comments and the buttons back to the
+// customer; the card opens on the number.
+TEST_F(MainWindow, TabWalksTheCardInItsInputOrder)
+{
+    QStringList walked;
+    QString first;
+    cardUser([&](TNewCost &card) {
+        QApplication::setActiveWindow(&card);
+        // The control of the card that holds the focus (a combo's or a date box's inner edit).
+        const auto focused = [&card] {
+            QWidget *w = QApplication::focusWidget();
+            while (w && w->parentWidget() != &card)
+                w = w->parentWidget();
+            return w ? w->objectName() : QStringLiteral("?");
+        };
+        first = focused();
+        card.cbCust_Name->setFocus();
+        for (int i = 0; i < 18; ++i) {
+            walked << focused();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        card.SpeedButton2->click();
+    });
+    run("nCostAppendClick");
+    EXPECT_EQ(first, QStringLiteral("Cost_Number"));
+    EXPECT_EQ(walked.join(QLatin1Char(' ')),
+              QStringLiteral("cbCust_Name cbAddress cbAgreement pCost_Date pCost_Date Cost_Number Area Perimetr CountObject "
+                             "CountPoint Sum_Full Sum_Real Sum_Other PDV Note SpeedButton1 SpeedButton2 cbCust_Name"));
 }
 
 TEST_F(MainWindow, TheCardRefusesAMissingDateOrNumber)

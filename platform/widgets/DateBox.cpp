@@ -8,8 +8,23 @@
 
 namespace platform {
 
+namespace {
+
+// Tab goes on to the next field, as in the rest of a card, instead of from day to month to
+// year; the arrow keys still move between those.
+class WholeDateEdit : public QDateEdit
+{
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
+} // namespace
+
 DateBox::DateBox(QWidget *parent)
-    : QWidget(parent), m_check(new QCheckBox(this)), m_edit(new QDateEdit(this))
+    : QWidget(parent), m_check(new QCheckBox(this)), m_edit(new WholeDateEdit(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -62,6 +62,8 @@ DbMemo::DbMemo(DataSource &source, const QString &fieldName, QWidget *parent)
     : QPlainTextEdit(parent), m_link(new FieldLink(source, fieldName, this))
 {
     setObjectName(fieldName);
+    // Tab leaves the memo for the next field, as in every other control of a card.
+    setTabChangesFocus(true);
     connect(m_link, &FieldLink::changed, this, [this] {
         if (!m_link->isEditing())
             m_typed = false;
