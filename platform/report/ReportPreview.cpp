@@ -21,6 +21,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QProgressDialog>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -72,6 +73,8 @@ struct Button
 ReportPreview::ReportPreview(PreparedReport report, QWidget *parent)
     : QDialog(parent), m_printer(std::make_unique<QPrinter>())
 {
+    // Restored from maximised, or where nothing maximises it, the pages still get most of the screen.
+    resize((parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry().size() * 0.9);
     setWindowState(windowState() | Qt::WindowMaximized);
     setModal(true);
 

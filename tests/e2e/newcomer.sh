@@ -34,10 +34,17 @@ gone() {
   done
   fail "window «$1» did not close"
 }
+# A window still being drawn captures as one colour: such a picture is taken again.
 shot() {
+  local file
   step=$((step + 1))
-  sleep 0.5
-  xwd -id "$(window "$1")" | convert xwd:- png:"$out/$(printf '%02d' $step)-$2.png"
+  file="$out/$(printf '%02d' $step)-$2.png"
+  for _ in $(seq 1 20); do
+    sleep 0.5
+    xwd -id "$(window "$1")" | convert xwd:- png:"$file"
+    [ "$(identify -format %k "$file")" -gt 1 ] && return 0
+  done
+  fail "window «$1» stayed blank"
 }
 # Clicks at a point of a window, counted from its top left corner.
 click() {
@@ -97,7 +104,12 @@ shot "Параметри кошторису" parameters
 xdotool key Escape
 gone "Параметри кошторису"
 
-# Calculated on closing, then printed: the preview, exported to PDF.
+# Calculated on closing, the composition shows the estimate; printed again with "Друк кошторису",
+# the preview is exported to PDF.
+shot "Попередній перегляд" composed
+xdotool key Escape
+gone "Попередній перегляд"
+click "$main" 346 37
 shot "Попередній перегляд" preview
 xdotool key ctrl+e
 for _ in $(seq 1 50); do [ -s "$work/Смета.pdf" ] && break; sleep 0.2; done
