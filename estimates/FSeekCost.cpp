@@ -1,6 +1,7 @@
 #include "estimates/FSeekCost.h"
 
 #include "data/Data4.h"
+#include "platform/widgets/CommandIcons.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ErrorReport.h"
@@ -79,6 +80,9 @@ TSeekCost::TSeekCost(TDM4 &dm, QString helpFile, QWidget *parent)
     sbClose->setObjectName(QStringLiteral("sbClose"));
     for (QPushButton *b : {sbFind, sbFindNext, sbClose})
         b->setAutoDefault(false);
+    sbFind->setIcon(platform::commandIcon("edit-find"));
+    sbFindNext->setIcon(platform::commandIcon("go-down-search"));
+    sbClose->setIcon(platform::commandIcon("dialog-cancel"));
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(sbFind);

@@ -42,8 +42,9 @@ TEST(Fonts, TemplateAndWindowFontsHaveEveryUkrainianLetter)
     };
     for (const Case &c : cases) {
         const QString family = QFontInfo(c.font).family();
-        if (*c.installed)
+        if (*c.installed) {
             EXPECT_EQ(family, QLatin1String(c.installed)) << c.font.family().toStdString();
+        }
         const QFontMetrics metrics(c.font);
         for (QChar letter : letters)
             EXPECT_TRUE(metrics.inFont(letter)) << family.toStdString() << " lacks " << QString(letter).toStdString();

@@ -1,5 +1,6 @@
 #include "platform/widgets/ModeForm.h"
 
+#include "platform/widgets/CommandIcons.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ErrorReport.h"
 
@@ -34,6 +35,8 @@ void ModeForm::addSaveCancelButtons(QBoxLayout *layout, QPushButton *&save, QPus
     cancel = new QPushButton(QStringLiteral("Відмінити"), this);
     save->setObjectName(QStringLiteral("SpeedButton1"));
     cancel->setObjectName(QStringLiteral("SpeedButton2"));
+    save->setIcon(commandIcon("document-save"));
+    cancel->setIcon(commandIcon("dialog-cancel"));
     buttons->addStretch();
     for (QPushButton *b : {save, cancel}) {
         b->setAutoDefault(false);

@@ -54,11 +54,11 @@ click() {
   xdotool mousemove $((X + $2)) $((Y + $3)) click --repeat "${4:-1}" --delay 120 1
   sleep 0.4
 }
-# Types text where the focus is; a Latin letter first, taken away again, keeps the first
-# letters of a Cyrillic text from being lost while the keyboard map changes.
-typed() {
-  xdotool type --delay 60 "x$1"
-  xdotool key Home Delete End
+# Puts text where the focus is through the clipboard: typing letters missing from the keyboard
+# map remaps a key for each one, which loses letters on a busy machine.
+pasted() {
+  printf '%s' "$1" | xclip -selection clipboard
+  xdotool key ctrl+v
 }
 
 Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/.display" 2>/dev/null &
@@ -79,7 +79,7 @@ shot "$main" main
 click "$main" 144 36
 shot "Створення кошторису" card
 click "Створення кошторису" 357 43
-typed "Бондар Марія Олексіївна"
+pasted "Бондар Марія Олексіївна"
 click "Створення кошторису" 235 184
 xdotool type "1500"
 click "Створення кошторису" 235 240
