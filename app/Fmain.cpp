@@ -35,7 +35,6 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -84,15 +83,6 @@ const std::pair<const char *, const char *> kCommandIcons[] = {
     {"N5Click", "list-add"},
     {"N6Click", "list-remove"},
 };
-
-const char *commandIconName(const QString &handler)
-{
-    for (const auto &[name, icon] : kCommandIcons) {
-        if (handler == QLatin1String(name))
-            return icon;
-    }
-    return "";
-}
 
 // The datasets the start-up opens, in its order: Save refreshes and then flushes them.
 QList<platform::Dataset *> savedDatasets(TDM4 &dm)
@@ -163,7 +153,7 @@ QAction *TMain::place(const QString &handler, const QString &text, const QKeySeq
     auto *action = new QAction(text, this);
     action->setObjectName(handler);
     action->setShortcut(shortcut);
-    action->setIcon(platform::commandIcon(commandIconName(handler)));
+    action->setIcon(platform::commandIcon(handler, kCommandIcons));
     Command &command = m_commands[handler];
     action->setEnabled(bool(command.run));
     command.actions << action;

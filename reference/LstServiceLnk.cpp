@@ -8,7 +8,6 @@
 #include "reference/LstSrvTable.h"
 #include "reference/ReferenceWindows.h"
 
-#include <QStyle>
 
 namespace {
 

@@ -14,4 +14,13 @@ QIcon commandIcon(const char *name)
     return QIcon::fromTheme(QLatin1String(name));
 }
 
+QIcon commandIcon(const QString &command, CommandIconTable table)
+{
+    for (const auto &[listed, icon] : table) {
+        if (command == QLatin1String(listed))
+            return commandIcon(icon);
+    }
+    return {};
+}
+
 } // namespace platform

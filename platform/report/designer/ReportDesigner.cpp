@@ -77,15 +77,6 @@ const std::pair<const char *, const char *> kActionIcons[] = {
     {"zoom100", "zoom-original"},       {"checkScript", "run-build"},
 };
 
-QIcon actionIcon(const QString &name)
-{
-    for (const auto &[action, icon] : kActionIcons) {
-        if (name == QLatin1String(action))
-            return commandIcon(icon);
-    }
-    return {};
-}
-
 } // namespace
 
 ReportDesigner::ReportDesigner(Report &report, QWidget *parent) : QDialog(parent), m_report(report)
@@ -212,7 +203,7 @@ QAction *ReportDesigner::addAction(const QString &name, const QString &text, con
     auto *action = new QAction(text, this);
     action->setObjectName(name);
     action->setShortcut(key);
-    action->setIcon(actionIcon(name));
+    action->setIcon(commandIcon(name, kActionIcons));
     connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
     QWidget::addAction(action);
     m_actions.insert(name, action);
