@@ -188,6 +188,26 @@ TEST(CliPrint, TheDemoEstimatesPrintWithTheirSumsVatAndWords)
     }
 }
 
+// The lists and the section pick walk the demonstration collection: its sections show, and under
+// each its subsections.
+TEST(CliPrint, TheDemoCollectionShowsItsSectionsInTheLists)
+{
+    QTemporaryDir dir;
+    int code = 0;
+    run(QStringLiteral(VARNELA_CLI), {QStringLiteral("demo")}, dir.path(), &code);
+    ASSERT_EQ(code, 0);
+    TDM4 dm(dir.path());
+    dm.DataModuleCreate([](const QString &) {}, [] {});
+    QStringList sections;
+    for (dm.TbServiceLst.first(); !dm.TbServiceLst.eof(); dm.TbServiceLst.next()) {
+        dm.TbServiceLnk.setParamValue(QStringLiteral("idServiceList"), dm.TbServiceLst.fieldByName(QStringLiteral("ID_ServiceList")).asInteger());
+        dm.TbServiceLnk.close();
+        dm.TbServiceLnk.open();
+        sections << QStringLiteral("%1:%2").arg(dm.TbServiceLst.fieldByName(QStringLiteral("Small")).asString()).arg(dm.TbServiceLnk.rowCount());
+    }
+    EXPECT_EQ(sections.join(QLatin1Char(' ')), QStringLiteral("1:2 2:1 3:1"));
+}
+
 TEST(CliPrint, NoDefaultTemplateGivesAnEmptyReportAndBadArgumentsTheUsage)
 {
     QTemporaryDir dir;
