@@ -1,5 +1,7 @@
 #include "platform/report/PreparedTextDialog.h"
 
+#include "platform/widgets/Dialogs.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -18,9 +20,7 @@ PreparedTextDialog::PreparedTextDialog(const QString &text, QWidget *parent) : Q
     hint->setWordWrap(true);
     m_edit = new QPlainTextEdit(text, this);
     m_edit->setObjectName(QStringLiteral("text"));
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = Dialogs::okCancelButtons(*this);
     // Enter makes a new line in the text, so OK gets a key of its own.
     auto *ok = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
     connect(ok, &QShortcut::activated, this, &QDialog::accept);

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -57,6 +59,16 @@ void error(QWidget *parent, const QString &text) { box(parent, DialogDriver::Kin
 void warning(QWidget *parent, const QString &text) { box(parent, DialogDriver::Kind::Warning, text); }
 
 bool confirm(QWidget *parent, const QString &text) { return box(parent, DialogDriver::Kind::Confirm, text); }
+
+QDialogButtonBox *okCancelButtons(QDialog &dialog)
+{
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Гаразд"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Скасувати"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    return buttons;
+}
 
 int showModal(QDialog &dialog)
 {

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QDialog;
+class QDialogButtonBox;
 class QWidget;
 
 namespace platform {
@@ -34,6 +35,8 @@ void warning(QWidget *parent, const QString &text);
 // A confirmation box with OK and Cancel; true for OK.
 bool confirm(QWidget *parent, const QString &text);
 int showModal(QDialog &dialog);
+// "Гаразд" and "Скасувати" for a dialog of the program's own, accepting and rejecting it.
+QDialogButtonBox *okCancelButtons(QDialog &dialog);
 QString openFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);
 QString saveFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);
 

@@ -1,8 +1,9 @@
 #include "platform/report/designer/PageSettingsDialog.h"
 
+#include "platform/widgets/Dialogs.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -74,11 +75,7 @@ PageSettingsDialog::PageSettingsDialog(const ReportPage &page, QWidget *parent) 
     }
     layout->addWidget(marginsBox);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Гаразд"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Скасувати"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = Dialogs::okCancelButtons(*this);
     layout->addWidget(buttons);
 
     m_width->setValue(page.paperWidth);

@@ -1,5 +1,7 @@
 #include "platform/report/designer/VariablesDialog.h"
 
+#include "platform/widgets/Dialogs.h"
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -42,11 +44,7 @@ VariablesDialog::VariablesDialog(const QList<ReportVariable> &variables, QWidget
         if (m_table->currentRow() >= 0)
             m_table->removeRow(m_table->currentRow());
     });
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Гаразд"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Скасувати"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = Dialogs::okCancelButtons(*this);
     layout->addWidget(buttons);
 }
 
