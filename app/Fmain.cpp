@@ -27,6 +27,7 @@
 #include "reference/ReferenceWindows.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -303,6 +304,19 @@ void TMain::placeSortButtons()
         m_sortButtons[i]->setGeometry(origin.x() + header->sectionViewportPosition(column) + 2, 0,
                                       std::max(header->sectionSize(column) - 4, 4), 11);
     }
+}
+
+// What is being typed into the grids is saved with the window, as when its row is left; a row
+// that cannot be saved keeps the program open.
+void TMain::closeEvent(QCloseEvent *event)
+{
+    for (platform::DbGrid *grid : {DBGridCost, DBGridCostLnk, DBGridCostParam, DBGridCostValue}) {
+        if (grid && !grid->finishRow()) {
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TMain::attachData(TDM4 &dm)

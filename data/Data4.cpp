@@ -157,6 +157,15 @@ void TDM4::openDatasets(const std::function<void(const QString &)> &beforeGroup)
     }
 }
 
+void TDM4::refreshLookups()
+{
+    // The details follow their master only when it moves, so each is read again itself.
+    for (platform::Dataset *d : std::initializer_list<platform::Dataset *>{&TsServiceLst, &TsSrvCat, &TsSrvNote, &TsSrvParam}) {
+        if (d->isActive())
+            d->refresh();
+    }
+}
+
 void TDM4::DataModuleCreate(const std::function<void(const QString &)> &writeLog,
                             const std::function<void()> &closeLog)
 {

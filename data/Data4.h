@@ -32,6 +32,10 @@ public:
     void DataModuleCreate(const std::function<void(const QString &)> &writeLog,
                           const std::function<void()> &closeLog);
 
+    // Re-reads the lookup view of collection rows and its categories, notes and parameters, so
+    // that rows added since they were opened are seen.
+    void refreshLookups();
+
     // Every table and query, in creation order.
     const QList<platform::Dataset *> &datasets() const { return m_datasets; }
 

@@ -5,11 +5,11 @@
 #include "platform/system/Clock.h"
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/DbEdit.h"
+#include "platform/widgets/FreeTextCombo.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ErrorReport.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -29,15 +29,6 @@ QLabel *boldLabel(const QString &text, QWidget *parent)
     font.setBold(true);
     label->setFont(font);
     return label;
-}
-
-QComboBox *freeCombo(QWidget *parent)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->setMaxVisibleItems(20);
-    return combo;
 }
 
 } // namespace
@@ -64,9 +55,9 @@ TNewCost::TNewCost(TDM4 &dm, QWidget *parent)
     main->addLayout(header);
 
     auto *top = new QFormLayout;
-    cbCust_Name = freeCombo(this);
-    cbAddress = freeCombo(this);
-    cbAgreement = freeCombo(this);
+    cbCust_Name = new platform::FreeTextCombo(this);
+    cbAddress = new platform::FreeTextCombo(this);
+    cbAgreement = new platform::FreeTextCombo(this);
     pCost_Date = new platform::DateBox(this);
     DBEdit1 = new platform::DbEdit(dm.DbCost, QStringLiteral("Cost_Number"), this);
     cbCust_Name->setObjectName(QStringLiteral("cbCust_Name"));

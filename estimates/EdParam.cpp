@@ -82,7 +82,12 @@ TEditParam::~TEditParam()
 
 void TEditParam::execute() { platform::Dialogs::showModal(*this); }
 
-void TEditParam::FormShow() { LoadValues(); }
+// Categories and notes may have been added to the collection since the editor last opened.
+void TEditParam::FormShow()
+{
+    m_dm.refreshLookups();
+    LoadValues();
+}
 
 int TEditParam::currentSection() const
 {
@@ -103,6 +108,7 @@ void TEditParam::LoadValues()
         ListEdit->setCurrentCell(m_rows.isEmpty() ? -1 : 0, 1);
     }
     ValuesChanged = false;
+    m_unstored = true;
     BuildPickList();
 }
 
@@ -181,8 +187,13 @@ bool TEditParam::event(QEvent *event)
     return platform::ModeForm::event(event);
 }
 
+// Once per loading: the error box of a store that failed, and the hiding of a closed window,
+// take the activation away again and must not store (and tell) the same list twice.
 void TEditParam::deactivated()
 {
+    if (!m_unstored)
+        return;
+    m_unstored = false;
     ListEdit->commitTyping();
     platform::guarded([this] { storeShownSection(); });
     Query.close();

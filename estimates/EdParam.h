@@ -60,6 +60,7 @@ private:
     QString m_workDir;
     QString m_helpFile;
     QList<ParameterListRow> m_rows;
+    bool m_unstored = false; // the list was loaded and has not been stored since
     platform::Query Query;
 };
 

@@ -4,6 +4,7 @@
 #include "estimates/DatasetAccess.h"
 #include "estimates/ParameterKinds.h"
 #include "estimates/ParameterText.h"
+#include "platform/Errors.h"
 
 namespace {
 
@@ -49,7 +50,13 @@ void StoreParameterTexts(TDM4 &dm, const QStringList &texts)
             return false;
         // Read before the row goes into edit, so that a text that does not read leaves
         // nothing half-changed behind.
-        if (const std::optional<double> value = ParameterStoredValue(kind.format, texts[row])) {
+        std::optional<double> value;
+        try {
+            value = ParameterStoredValue(kind.format, texts[row]);
+        } catch (const platform::ConversionError &error) {
+            throw platform::ConversionError(kind.name + QStringLiteral(": ") + error.message());
+        }
+        if (value) {
             parameters.edit();
             try {
                 setField(parameters, "PValue", *value);

@@ -1,8 +1,10 @@
 #include "estimates/ParameterText.h"
 
+#include "platform/Errors.h"
 #include "platform/system/NumberFormat.h"
 #include "reporting/OriFunctions.h"
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -35,6 +37,21 @@ bool isArea(int format)
 // Rounds halves to even, as the stored values were always rounded.
 int roundedInt(double value) { return int(std::nearbyint(value)); }
 
+// The text helper reads "2,5" as 25 and saturates what is too large, as templates expect of
+// it; typed into a whole-number row such a text is refused before it gets there.
+int wholeNumber(const QString &text)
+{
+    const QString digits = text.trimmed();
+    bool whole = digits.isEmpty();
+    if (!whole) {
+        const qint64 n = digits.toLongLong(&whole);
+        whole = whole && n >= INT_MIN && n <= INT_MAX;
+    }
+    if (!whole)
+        throw platform::ConversionError(QStringLiteral("потрібне ціле число"));
+    return TextToInt(text);
+}
+
 } // namespace
 
 QString ParameterShownText(int format, double pValue)
@@ -61,7 +78,7 @@ std::optional<double> ParameterStoredValue(int format, const QString &text)
 {
     switch (format) {
     case Whole:
-        return TextToInt(text);
+        return wholeNumber(text);
     case YesNo:
         return text.toLower() == kYes ? 1 : 0;
     case Category:

@@ -1,7 +1,11 @@
 #include "estimates/ParameterValueList.h"
 
-#include <QComboBox>
+#include "platform/widgets/FreeTextCombo.h"
+
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -9,11 +13,11 @@ namespace {
 
 const int kChoicesRole = Qt::UserRole;
 const int kValueColumn = 1;
-const int kVisibleChoices = 20;
 
 } // namespace
 
-// Offers the row's choices in an editable drop-down; rows without choices are typed plainly.
+// Offers the row's choices in a drop-down that keeps what is typed; rows without choices are
+// typed plainly.
 class ChoiceDelegate : public QStyledItemDelegate
 {
 public:
@@ -26,10 +30,7 @@ public:
         if (choices.isEmpty()) {
             editor = QStyledItemDelegate::createEditor(parent, option, index);
         } else {
-            auto *box = new QComboBox(parent);
-            box->setEditable(true);
-            box->setInsertPolicy(QComboBox::NoInsert);
-            box->setMaxVisibleItems(kVisibleChoices);
+            auto *box = new platform::FreeTextCombo(parent);
             box->addItems(choices);
             editor = box;
         }
@@ -40,13 +41,15 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         if (auto *box = qobject_cast<QComboBox *>(editor)) {
-            // The arrow keys then step on from the value shown.
+            // The opened list then highlights the value shown.
             const QString text = index.data(Qt::EditRole).toString();
             const int shown = box->findText(text);
             if (shown >= 0)
                 box->setCurrentIndex(shown);
             else
                 box->setEditText(text);
+            // Whatever is typed first takes the place of the value, as in a plain cell.
+            box->lineEdit()->selectAll();
         } else
             QStyledItemDelegate::setEditorData(editor, index);
     }
@@ -74,8 +77,10 @@ ParameterValueList::ParameterValueList(QWidget *parent)
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->hide();
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    // A click on a value opens its editor at once (the editor window asks for it), so the
+    // view's own delayed editing on a second click is left out.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
+                    QAbstractItemView::EditKeyPressed);
     setItemDelegateForColumn(kValueColumn, m_delegate);
     connect(this, &QTableWidget::itemChanged, this, &ParameterValueList::contentsChanged);
 }
@@ -133,7 +138,27 @@ void ParameterValueList::editCurrentValue()
 void ParameterValueList::commitTyping()
 {
     if (QWidget *editor = m_delegate->openEditor(); editor && state() == QAbstractItemView::EditingState) {
+        const bool typing = editor->isAncestorOf(QApplication::focusWidget()) || editor->hasFocus();
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
+        // The keys go on to the list, not to whatever the window would focus next.
+        if (typing)
+            setFocus();
     }
+}
+
+// Up and Down move between rows even while a value is typed: the typed text is handed to the
+// list first, and the row reached is edited in turn.
+void ParameterValueList::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && !(event->modifiers() & Qt::AltModifier)) {
+        const int row = currentRow() + (key == Qt::Key_Up ? -1 : 1);
+        if (row >= 0 && row < rowCount()) {
+            commitTyping();
+            setCurrentCell(row, kValueColumn);
+        }
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
 }

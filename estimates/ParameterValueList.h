@@ -6,7 +6,7 @@ class ChoiceDelegate;
 
 // The key/value list of the parameter editor: the keys are fixed, rows are neither added
 // nor deleted by the user, and a value cell with choices drops down up to 20 of them while
-// still taking any typed text.
+// keeping any typed text as typed. Up and Down move between rows.
 class ParameterValueList : public QTableWidget
 {
     Q_OBJECT
@@ -25,6 +25,9 @@ public:
     void editCurrentValue();
     // Hands the text of a cell being typed in to the list.
     void commitTyping();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 signals:
     // Any change of the list's contents, typed or loaded.

@@ -203,6 +203,9 @@ void TListWindow::DBGrid1DblClick()
 
 void TListWindow::done(int result)
 {
+    // A row typed into the grid is saved with the window; one that cannot be keeps it open.
+    if (editsInGrid() && !DBGrid1->finishRow())
+        return;
     if (Hint != QLatin1String("Ok"))
         Hint = QStringLiteral("Cancel");
     ModeForm::done(result);

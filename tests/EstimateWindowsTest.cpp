@@ -13,6 +13,7 @@
 #include "reference/LstServiceLst.h"
 #include "reference/LstTemplate.h"
 #include "tests/MainWindowFixture.h"
+#include "tests/Typing.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -100,9 +101,13 @@ protected:
         const QRect cell = editor.DBGrid1->visualRect(editor.DBGrid1->model()->index(row, 0));
         QTest::mouseClick(viewport, Qt::LeftButton, {}, cell.center());
     }
+    // A click on the row's value, the keys, and Enter.
     static void typeValue(TEditParam &editor, int row, const QString &text)
     {
-        editor.ListEdit->item(row, 1)->setText(text);
+        ASSERT_TRUE(activate(editor));
+        clickCell(*editor.ListEdit, row, 1);
+        typeKeys(text);
+        press(Qt::Key_Return);
     }
     QStringList parameterValues(int idCostLnk)
     {
@@ -259,7 +264,7 @@ TEST_F(EstimateWindows, AnUnreadableValueIsReportedAndStopsTheStoringThere)
         editor.reject();
     });
     run("nEditParamClick");
-    ASSERT_EQ(dialogs.messages.size(), 1);
+    ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("error: "))) << dialogs.messages[0].toStdString();
     EXPECT_EQ(parameterValues(1), (QStringList{QStringLiteral("2|1"), QStringLiteral("4|7"), QStringLiteral("2|0")}));
 }

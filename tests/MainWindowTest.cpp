@@ -3,6 +3,7 @@
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "tests/MainWindowFixture.h"
+#include "tests/Typing.h"
 #include "tests/ToolPictures.h"
 
 #include <QAbstractItemModelTester>
@@ -150,6 +151,51 @@ TEST_F(MainWindow, ANewEstimateIsCreatedThroughTheCard)
     EXPECT_EQ(NewCost->Hint, QStringLiteral("Cancel"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Cost")).toInt(), 1);
     EXPECT_EQ(dm.TbCost.state(), Dataset::State::Browse);
+}
+
+// The register's names are offered for picking, never put in place of what was typed: a
+// customer typed short of one in the list, and the arrow keys pressed in it, save as typed.
+TEST_F(MainWindow, TheCardSavesNamesExactlyAsTyped)
+{
+    sql(QStringLiteral("INSERT INTO Cost (Cost_Number, Cost_Date, Cust_Name, Address, Agreement) VALUES "
+                       "('1', '2026-12-01', 'Коваль Андрій Петрович', 'вул. Садова, 1', 'Кадастрова зйомка'), "
+                       "('2', '2026-12-02', 'Коваль Андрій Степанович', 'вул. Садова, 15', 'Кадастрова зйомка земель')"));
+    dm.TbCost.refresh();
+    const struct
+    {
+        QComboBox *TNewCost::*box;
+        const char *typed;
+    } fields[] = {{&TNewCost::cbCust_Name, "Коваль Андрій"},
+                  {&TNewCost::cbAddress, "вул. Садова"},
+                  {&TNewCost::cbAgreement, "Кадастрова"}};
+    cardUser([&](TNewCost &card) {
+        ASSERT_TRUE(activate(card));
+        for (const auto &f : fields) {
+            QComboBox *box = card.*f.box;
+            EXPECT_EQ(box->count(), 2);
+            QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+            typeKeys(QString::fromUtf8(f.typed));
+            press(Qt::Key_Down);
+            press(Qt::Key_Return);
+            EXPECT_EQ(box->currentText(), QString::fromUtf8(f.typed));
+        }
+        card.SpeedButton1->click();
+    });
+    run("nCostAppendClick");
+    EXPECT_EQ(rows(QStringLiteral("SELECT Cust_Name, Address, Agreement FROM Cost WHERE Cost_Number = '3'")),
+              QStringList(QStringLiteral("Коваль Андрій|вул. Садова|Кадастрова")));
+}
+
+// A name typed over in the register's grid is saved when the program is closed, Enter or not.
+TEST_F(MainWindow, WhatIsTypedIntoTheRegisterIsSavedOnClosing)
+{
+    sql(QStringLiteral("INSERT INTO Cost (Cost_Number, Cost_Date, Cust_Name) VALUES ('1', '2026-12-01', 'Коваль')"));
+    dm.TbCost.refresh();
+    ASSERT_TRUE(activate(*main));
+    clickCell(*main->DBGridCost, 0, 2);
+    typeKeys(QStringLiteral("Кравець"));
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Cust_Name FROM Cost")).toString(), QStringLiteral("Кравець"));
 }
 
 // Tab walks the card in its input order, through the comments and the buttons back to the

@@ -20,6 +20,7 @@
 #include "reference/LstTypeParameter.h"
 #include "reference/ReferenceWindows.h"
 #include "tests/MainWindowFixture.h"
+#include "tests/Typing.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -233,6 +234,69 @@ TEST_F(ReferenceWindowsTest, TheRateTableIsEditedInItsGridAndPastesRows)
     list.ToolButton26Click();
     EXPECT_EQ(dm.TbSrvTable.state(), Dataset::State::Edit);
     dm.TbSrvTable.cancel();
+}
+
+// A rate row typed in is saved when Enter is pressed on it, when it is left and when the
+// window closes; Escape throws a typed row away only when the user agrees.
+TEST_F(ReferenceWindowsTest, ATypedRateRowIsSavedOnEnterOnLeavingAndOnClosing)
+{
+    sql(QStringLiteral("INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, Name) VALUES (5, 1, 1, 'Зйомка')"));
+    reopen();
+    const int kB = 7;
+    const int kDaysB = 8;
+    const auto saved = [this] {
+        return scalar(QStringLiteral("SELECT group_concat(ifnull(B, '-') || '/' || ifnull(DaysB, '-'), ' ') "
+                                     "FROM (SELECT * FROM ServiceTbl ORDER BY ID_ServiceTbl)"))
+            .toString();
+    };
+    // Types into a cell of the current row.
+    const auto typeCell = [](platform::DbGrid &grid, int column, const char *text) {
+        clickCell(grid, grid.currentIndex().row(), column);
+        typeKeys(QString::fromLatin1(text));
+    };
+    QStringList seen;
+    user<TListSrvTable>([&](TListSrvTable &l) {
+        ASSERT_TRUE(activate(l));
+        platform::DbGrid &grid = *l.DBGrid1;
+        // The empty table has started a row.
+        typeCell(grid, kDaysB, "4");
+        press(Qt::Key_Return);
+        seen << saved();
+
+        press(Qt::Key_Insert);
+        typeCell(grid, kB, "1500");
+        press(Qt::Key_Tab);
+        // Insert puts the row before the one the cursor stood on: the arrow leaves it for that one.
+        press(grid.currentIndex().row() == 0 ? Qt::Key_Down : Qt::Key_Up);
+        seen << saved();
+
+        press(Qt::Key_Insert);
+        typeCell(grid, kB, "800");
+        l.close();
+    });
+    EXPECT_EQ(windows->listSrvTable().showAsIs(), QStringLiteral("Cancel"));
+    seen << saved();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("-/4.0"), QStringLiteral("-/4.0 1500.0/-"),
+                                 QStringLiteral("-/4.0 1500.0/- 800.0/-")}));
+    EXPECT_EQ(dm.TbSrvTable.state(), Dataset::State::Browse);
+
+    dialogs.answers = {false, true};
+    user<TListSrvTable>([&](TListSrvTable &l) {
+        ASSERT_TRUE(activate(l));
+        press(Qt::Key_Insert);
+        typeCell(*l.DBGrid1, kB, "900");
+        press(Qt::Key_Tab);
+        press(Qt::Key_Escape); // the cell being typed in
+        press(Qt::Key_Escape); // the row: kept
+        EXPECT_EQ(dm.TbSrvTable.state(), Dataset::State::Insert);
+        press(Qt::Key_Escape); // the row: thrown away
+        EXPECT_EQ(dm.TbSrvTable.state(), Dataset::State::Browse);
+        l.close();
+    });
+    windows->listSrvTable().showAsIs();
+    EXPECT_EQ(dialogs.messages, (QStringList{QStringLiteral("confirm: Відкинути введене в цьому рядку?"),
+                                             QStringLiteral("confirm: Відкинути введене в цьому рядку?")}));
+    EXPECT_EQ(saved(), QStringLiteral("-/4.0 1500.0/- 800.0/-"));
 }
 
 // Switching the comparison renames the first value and hides the second, which keeps its value.

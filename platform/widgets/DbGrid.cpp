@@ -6,6 +6,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ErrorReport.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -67,6 +68,27 @@ void DbGrid::setReadOnly(bool readOnly)
                                    | QAbstractItemView::AnyKeyPressed);
 }
 
+bool DbGrid::finishRow()
+{
+    QWidget *editor = QApplication::focusWidget();
+    while (editor && editor->parentWidget() != viewport())
+        editor = editor->parentWidget();
+    if (editor && state() == QAbstractItemView::EditingState) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    return guarded([this] { m_source.dataset().checkBrowseMode(); });
+}
+
+// Enter in a cell saves its row at once, as leaving the row would; a row the dataset moved to
+// by itself is left to whoever moved it.
+void DbGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    if (hint == QAbstractItemDelegate::SubmitModelCache && !m_following && m_source.dataset().isEditing())
+        guarded([this] { m_source.dataset().post(); });
+}
+
 void DbGrid::followDataset()
 {
     const int row = m_source.dataset().recNo();
@@ -98,8 +120,14 @@ void DbGrid::keyPressEvent(QKeyEvent *event)
         guarded([&] { dataset.insert(); });
         return;
     }
-    if (event->key() == Qt::Key_Escape && dataset.isEditing() && state() != QAbstractItemView::EditingState) {
-        guarded([&] { dataset.cancel(); });
+    const bool rowPending = dataset.isEditing() && state() != QAbstractItemView::EditingState;
+    if (rowPending && event->key() == Qt::Key_Escape) {
+        if (!dataset.isModified() || Dialogs::confirm(this, QStringLiteral("Відкинути введене в цьому рядку?")))
+            guarded([&] { dataset.cancel(); });
+        return;
+    }
+    if (rowPending && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        guarded([&] { dataset.post(); });
         return;
     }
     QTableView::keyPressEvent(event);

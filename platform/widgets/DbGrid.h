@@ -10,8 +10,9 @@ class DataSource;
 class DatasetModel;
 
 // A grid over a data source: its current row and the dataset's follow each other. Cells of
-// editable fields are edited in place; Insert starts a new row, Escape cancels the row's
-// changes and Ctrl+Delete deletes the row after its own confirmation.
+// editable fields are edited in place; Insert starts a new row; a typed row is saved when it is
+// left or Enter is pressed on it; Escape throws its changes away after asking, and
+// Ctrl+Delete deletes the row after its own confirmation.
 class DbGrid : public QTableView
 {
     Q_OBJECT
@@ -22,9 +23,13 @@ public:
     DataSource &source() const { return m_source; }
     DatasetModel *datasetModel() const { return m_model; }
     void setReadOnly(bool readOnly);
+    // Saves what is being typed and the row it belongs to, as when the row is left; an
+    // unchanged new row is dropped. False, with the error told, when the row cannot be saved.
+    bool finishRow();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void followDataset();

@@ -2,6 +2,7 @@
 
 #include "platform/report/TemplateExpression.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/FreeTextCombo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,17 +92,14 @@ void PropertyPanel::buildObjectPage()
     m_expression->setPlaceholderText(QStringLiteral("<frxCostLnk.\"Name\">"));
     m_expression->setToolTip(QStringLiteral("Вираз, значення якого показує об'єкт; текст стає «[вираз]»."));
     form->addRow(QStringLiteral("Вираз"), m_expression);
-    m_numberFormat = new QComboBox(page);
-    m_numberFormat->setEditable(true);
+    m_numberFormat = new FreeTextCombo(page);
     m_numberFormat->addItems({QString(), QStringLiteral("#,##0.00"), QStringLiteral("0.00"), QStringLiteral("0"), QStringLiteral("#,##0")});
     form->addRow(QStringLiteral("Формат числа"), m_numberFormat);
-    m_dateFormat = new QComboBox(page);
-    m_dateFormat->setEditable(true);
+    m_dateFormat = new FreeTextCombo(page);
     m_dateFormat->addItems({QString(), QStringLiteral("dd.MM.yyyy"), QStringLiteral("dd.MM.yy"), QStringLiteral("MM.yyyy")});
     form->addRow(QStringLiteral("Формат дати"), m_dateFormat);
 
-    m_font = new QComboBox(page);
-    m_font->setEditable(true);
+    m_font = new FreeTextCombo(page);
     m_font->addItems({QStringLiteral("Arial"), QStringLiteral("Times New Roman"), QStringLiteral("Courier New")});
     form->addRow(QStringLiteral("Шрифт"), m_font);
     m_fontSize = new QDoubleSpinBox(page);
