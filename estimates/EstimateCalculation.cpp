@@ -100,8 +100,14 @@ void CalculateEstimate(TDM4 &dm)
         const SelectionValues values = selectionValues(dm.TbSrvParam, rows);
         if (SelectRateRow(dm.TbSrvTable, values))
             writeBaseLine(dm, values);
-        for (const ParameterRow &row : rows)
-            writeNoteLines(dm, row);
+        // A filter left on after a refused line would hide notes from whatever reads them next.
+        try {
+            for (const ParameterRow &row : rows)
+                writeNoteLines(dm, row);
+        } catch (...) {
+            dm.TbSrvNote.setFiltered(false);
+            throw;
+        }
         dm.TbSrvNote.setFiltered(false);
     });
 }

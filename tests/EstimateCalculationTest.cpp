@@ -174,6 +174,25 @@ TEST_F(Calculation, AStoreErrorStopsTheRunAndKeepsWhatWasWritten)
     EXPECT_EQ(selectedSection(), 2);
 }
 
+TEST_F(Calculation, ARefusedNoteLineLeavesNoNoteFilterBehind)
+{
+    exec("INSERT INTO ServiceNote (ID_ServiceNote, ID_ServiceList, Number, ID_TypeParameter, ID_TypeCalc, Kof, "
+         "\"Default\", NameParameter) VALUES (1, 200, 1, 40, 0, 1.1, 2, 'Ухил'), (2, 200, 2, 41, 0, 1.2, 3, 'Рельєф')");
+    setParameters(2, QStringLiteral("(40, 5)"));
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON CostValue WHEN NEW.ID_TypeValue = 1 "
+         "BEGIN SELECT RAISE(ABORT, 'диск переповнено'); END");
+    select(1);
+    EXPECT_THROW(CalculateEstimate(dm), platform::DatabaseError);
+    EXPECT_FALSE(dm.TbSrvNote.isFiltered());
+
+    // The next run still sees every note: kind 41 gets its parameter row and both their lines.
+    exec("DROP TRIGGER refuse");
+    select(1);
+    RecalculateEstimate(dm);
+    EXPECT_EQ(parameterRows(2), QStringList({QStringLiteral("41|12|Рельєф|3"), QStringLiteral("40|40||5")}));
+    EXPECT_EQ(lines(2).size(), 3);
+}
+
 TEST_F(Calculation, OperationsLeaveTheSelectionAndSubsectionQueryAsFound)
 {
     const std::pair<const char *, std::function<void(TDM4 &)>> operations[] = {
