@@ -278,6 +278,13 @@ TEST_F(MainWindow, CalculateFillsTheValueLinesOfTheEstimate)
     EXPECT_EQ(lines->data(lines->index(0, 0)).toString(), QStringLiteral("Табл. 1"));
     EXPECT_EQ(lines->data(lines->index(0, 2)).toString(), QStringLiteral("10"));
 
+    // A section left without its collection row is named, not priced to nothing in silence.
+    sql(QStringLiteral("DELETE FROM ServiceList"));
+    run("nCalcClick");
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("warning: Не обчислено розділи кошторису:\n"
+                                                           "розділ 1 «Зйомка»: розділу збірника цін (код 100) більше немає")});
+    EXPECT_EQ(lines->rowCount(), 0);
+
     // The section goes with its lines.
     run("N6Click");
     EXPECT_EQ(main->DBGridCostLnk->model()->rowCount(), 0);
