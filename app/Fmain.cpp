@@ -377,7 +377,7 @@ void TMain::attachData(TDM4 &dm)
         connect(grid, &QWidget::customContextMenuRequested, menu,
                 [grid = grid, menu = menu](const QPoint &at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
     }
-    setCommand(QStringLiteral("nCalcClick"), [this] { RecalculateEstimate(*m_dm); });
+    setCommand(QStringLiteral("nCalcClick"), [this] { tellUnpriced(RecalculateEstimate(*m_dm)); });
     setCommand(QStringLiteral("N4Click"), [this] { N4Click(); });
     setCommand(QStringLiteral("N5Click"), [this] { N5Click(); });
     setCommand(QStringLiteral("N6Click"), [this] { DeleteSelectedSection(*m_dm); });
@@ -501,7 +501,7 @@ void TMain::N5Click()
 {
     PickSection(*m_reference);
     EnsureSectionParameters(*m_dm);
-    CalculateEstimate(*m_dm);
+    tellUnpriced(CalculateEstimate(*m_dm));
 }
 
 TEditParam &TMain::parameterEditor()
@@ -515,7 +515,13 @@ void TMain::nEditParamClick()
 {
     DeriveCardParameters(*m_dm);
     parameterEditor().execute();
-    CalculateEstimate(*m_dm);
+    tellUnpriced(CalculateEstimate(*m_dm));
+}
+
+void TMain::tellUnpriced(const std::vector<UnpricedSection> &sections)
+{
+    if (!sections.empty())
+        platform::Dialogs::warning(this, UnpricedSectionsText(sections));
 }
 
 void TMain::N19Click()

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QButtonGroup;
@@ -16,6 +17,7 @@ class TDM4;
 class TEditParam;
 class TNewCost;
 class TSeekCost;
+struct UnpricedSection;
 
 namespace platform {
 class DbGrid;
@@ -94,6 +96,8 @@ private:
     TEditParam &parameterEditor();
     // The rest of the estimate's making once its sections have come from the template.
     void completeFromTemplate();
+    // Every calculation the user starts says which sections it could not price.
+    void tellUnpriced(const std::vector<UnpricedSection> &sections);
 
     TDM4 *m_dm = nullptr;
     QHash<QString, Command> m_commands;

@@ -78,11 +78,17 @@ QVariant lastEstimateNumbered(TDM4 &dm, const QString &number)
     return id;
 }
 
-void recalculateCurrent(TDM4 &dm)
+// False when a section could not be priced; the sections go to stderr.
+bool recalculateCurrent(TDM4 &dm)
 {
-    RecalculateEstimate(dm);
-    out() << dm.TbCost.fieldByName(QStringLiteral("Cost_Number")).asString() << ": "
-          << dm.TbCostLnk.recordCount() << " sections" << Qt::endl;
+    const std::vector<UnpricedSection> unpriced = RecalculateEstimate(dm);
+    const QString number = dm.TbCost.fieldByName(QStringLiteral("Cost_Number")).asString();
+    out() << number << ": " << dm.TbCostLnk.recordCount() << " sections" << Qt::endl;
+    if (unpriced.empty())
+        return true;
+    out().flush();
+    QTextStream(stderr) << "varnela-cli calc: " << number << ": " << UnpricedSectionsText(unpriced) << Qt::endl;
+    return false;
 }
 
 // Recalculates estimates as the calculation command does, after a price collection changed.
@@ -93,17 +99,17 @@ int calc(TDM4 &dm, const QStringList &args)
         return usage();
     dm.openDatasets({});
     if (all) {
+        bool priced = true;
         for (dm.TbCost.first(); !dm.TbCost.eof(); dm.TbCost.next())
-            recalculateCurrent(dm);
-        return 0;
+            priced = recalculateCurrent(dm) && priced;
+        return priced ? 0 : 1;
     }
     const QVariant id = lastEstimateNumbered(dm, args[1]);
     if (id.isNull() || !dm.TbCost.locate(QStringLiteral("ID_Cost"), id)) {
         QTextStream(stderr) << "varnela-cli calc: no estimate numbered \"" << args[1] << '"' << Qt::endl;
         return 1;
     }
-    recalculateCurrent(dm);
-    return 0;
+    return recalculateCurrent(dm) ? 0 : 1;
 }
 
 // Prints the estimate with that number (the one created last), as the current estimate of

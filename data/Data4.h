@@ -63,6 +63,7 @@ public:
 private:
     void attachRecordRules();
     void assignNextKey(platform::Dataset &dataset, const char *table, const char *keyField);
+    void recordKeyGiven(platform::Dataset &dataset);
     static void deleteAll(platform::Dataset &detail);
 
     // The record rules, named by dataset and event.

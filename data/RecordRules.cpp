@@ -3,6 +3,8 @@
 
 #include "data/Data4.h"
 
+#include "data/KeyCounter.h"
+
 #include "platform/system/Clock.h"
 #include "platform/system/Locale.h"
 #include "reporting/OriFunctions.h"
@@ -43,16 +45,30 @@ void TDM4::attachRecordRules()
     TbCostLnk.beforeInsert = rule(this, &TDM4::TbCostLnkBeforeInsert);
     TbCostLnk.onNewRecord = rule(this, &TDM4::TbCostLnkNewRecord);
     TbCostLnk.beforeDelete = rule(this, &TDM4::TbCostLnkBeforeDelete);
+    // The datasets whose new rows get program-assigned keys.
+    const std::initializer_list<Dataset *> programKeyed = {&TbService,  &TbServiceLst, &TbServiceLnk, &TbSrvTable,
+                                                           &TbSrvParam, &TbSrvNote,    &TbSrvCat,     &TbTypeParameter};
+    for (Dataset *keyed : programKeyed)
+        keyed->onInsertWritten = [this](Dataset &d) { recordKeyGiven(d); };
 }
 
-// The largest key of the whole table plus one, not of the rows the dataset shows.
+// The largest key of the whole table plus one, not of the rows the dataset shows, and past
+// every key the table has given out: a deleted newest row's key stays unused.
 void TDM4::assignNextKey(Dataset &dataset, const char *table, const char *keyField)
 {
+    const qint64 given = highestKeyGiven(m_database.connection(), QString::fromLatin1(table));
     QuerySQL.close();
     QuerySQL.setSql(QStringLiteral("Select Max( %1) From %2").arg(QString::fromLatin1(keyField), QString::fromLatin1(table)));
     QuerySQL.open();
-    const int key = QuerySQL.isEmpty() || QuerySQL.field(0).isNull() ? 1 : QuerySQL.field(0).asInteger() + 1;
-    field(dataset, keyField).setValue(key);
+    const qint64 maximum = QuerySQL.isEmpty() || QuerySQL.field(0).isNull() ? 0 : QuerySQL.field(0).asInteger();
+    field(dataset, keyField).setValue(int(std::max(maximum, given) + 1));
+}
+
+// Written with the row, so that a cancelled insert leaves the counter as it was.
+void TDM4::recordKeyGiven(Dataset &d)
+{
+    const platform::TableDef *table = d.updateTable();
+    ::recordKeyGiven(m_database.connection(), table->name, d.fieldByName(table->fields.first().name).asInteger());
 }
 
 void TDM4::deleteAll(Dataset &detail)

@@ -1,5 +1,7 @@
 #include "data/Schema.h"
 
+#include "data/KeyCounter.h"
+
 using platform::FieldDef;
 using platform::FieldType;
 using platform::TableDef;
@@ -28,8 +30,8 @@ TableDef table(const char *name, Keys keys, QList<FieldDef> fields, QList<QStrin
 platform::Schema varnelaSchema()
 {
     platform::Schema schema;
-    schema.version = 1;
-    schema.tables = {
+    schema.version = 2;
+    const QList<TableDef> fourteen = {
         table("Service", Keys::Program,
               {key("ID_Service"), text("Name", 250), date("Date"), stamp("Created"), stamp("Edited")},
               {index("Date")}),
@@ -96,6 +98,11 @@ platform::Schema varnelaSchema()
               {index("ID_CostLnk;ID_TypeValue")}),
         // Kept for old working folders; nothing reads or writes it.
         table("ServiceKof", Keys::Program, {key("ID_ServiceKof")}, {}),
+    };
+    schema.tables = fourteen;
+    schema.tables << keyCounterTable();
+    schema.upgrades = {
+        [fourteen](platform::Connection &c) { startKeyCounters(c, fourteen); }, // 1 -> 2
     };
     return schema;
 }

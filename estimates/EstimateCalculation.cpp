@@ -86,22 +86,44 @@ void deleteAll(platform::Dataset &rows)
         rows.deleteRecord();
 }
 
+UnpricedSection unpriced(TDM4 &dm, UnpricedSection::Missing missing, const QVariant &key,
+                         const SelectionValues &values = {})
+{
+    return {integerOf(dm.TbCostLnk, "Number"), fieldOf(dm.TbCostLnk, "Name").asString(), missing, key, values};
+}
+
 } // namespace
 
-void CalculateEstimate(TDM4 &dm)
+std::vector<UnpricedSection> CalculateEstimate(TDM4 &dm)
 {
+    using Missing = UnpricedSection::Missing;
+    std::vector<UnpricedSection> findings;
     SectionWalk walk(dm, SectionWalk::SubsectionQuery::PointedAtEachRow);
     walk.run([&] {
         const bool priced = walk.showCollectionRow();
         deleteAll(dm.TbCostValue);
-        if (!priced)
+        if (!priced) {
+            const bool rowGone = dm.TbServiceLnk.isEmpty();
+            findings.push_back(unpriced(dm, rowGone ? Missing::CollectionRow : Missing::Collection,
+                                        valueOf(dm.TbCostLnk, rowGone ? "ID_ServiceList" : "ID_Service")));
             return;
+        }
         const std::vector<ParameterRow> rows = parameterRows(dm.TbCostParam);
         const SelectionValues values = selectionValues(dm.TbSrvParam, rows);
-        if (SelectRateRow(dm.TbSrvTable, values))
+        if (SelectRateRow(dm.TbSrvTable, values)) {
             writeBaseLine(dm, values);
-        for (const ParameterRow &row : rows)
-            writeNoteLines(dm, row);
+        } else {
+            findings.push_back(unpriced(dm, dm.TbSrvTable.isEmpty() ? Missing::RateTable : Missing::RateRow, {}, values));
+        }
+        // A filter left on after a refused line would hide notes from whatever reads them next.
+        try {
+            for (const ParameterRow &row : rows)
+                writeNoteLines(dm, row);
+        } catch (...) {
+            dm.TbSrvNote.setFiltered(false);
+            throw;
+        }
         dm.TbSrvNote.setFiltered(false);
     });
+    return findings;
 }

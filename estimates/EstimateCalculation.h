@@ -1,9 +1,13 @@
 #pragma once
 
+#include "estimates/UnpricedSection.h"
+
 class TDM4;
 
 // Rebuilds the value lines (`CostValue`) of every section of the current estimate: the base
 // line of the rate row its parameters select, and an adjustment line for each note whose
 // condition a parameter value meets. A section whose collection or collection row is gone
-// keeps no lines. Errors of the store pass to the caller; lines written before stay.
-void CalculateEstimate(TDM4 &dm);
+// keeps no lines, one whose parameters select no rate row keeps its adjustment lines only:
+// both come back, in section order, for the caller to tell. Errors of the store pass to the
+// caller; lines written before stay.
+std::vector<UnpricedSection> CalculateEstimate(TDM4 &dm);

@@ -3,8 +3,8 @@
 #include "estimates/EstimateCalculation.h"
 #include "estimates/SectionParameters.h"
 
-void RecalculateEstimate(TDM4 &dm)
+std::vector<UnpricedSection> RecalculateEstimate(TDM4 &dm)
 {
     EnsureSectionParameters(dm);
-    CalculateEstimate(dm);
+    return CalculateEstimate(dm);
 }

@@ -4,8 +4,10 @@
 // estimate (TbCost's current row). Errors of the store pass to the caller, for the
 // application's standard error report.
 
+#include "estimates/UnpricedSection.h"
+
 class TDM4;
 
 // "Обчислити" / "Розрахунок" (`nCalcClick`): completes the sections' parameter rows, then
-// rebuilds their value lines.
-void RecalculateEstimate(TDM4 &dm);
+// rebuilds their value lines. Returns the sections it could not price.
+std::vector<UnpricedSection> RecalculateEstimate(TDM4 &dm);

@@ -7,6 +7,11 @@ Error::Error(const QString &message)
 {
 }
 
+ConversionError::ConversionError(const QString &message, const QString &reason)
+    : Error(message), m_reason(reason.isEmpty() ? message : reason)
+{
+}
+
 ScriptError::ScriptError(const QString &message, int line, int column)
     : Error(message), m_line(line), m_column(column)
 {

@@ -25,7 +25,13 @@ private:
 class ConversionError : public Error
 {
 public:
-    using Error::Error;
+    // `reason` says in a few words what the text must be ("потрібне ціле число"), for a
+    // message that names the place the text was typed in; the message itself when empty.
+    explicit ConversionError(const QString &message, const QString &reason = {});
+    const QString &reason() const noexcept { return m_reason; }
+
+private:
+    QString m_reason;
 };
 
 // The store refused an operation, or a dataset was used against its state.

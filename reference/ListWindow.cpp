@@ -1,5 +1,6 @@
 #include "reference/ListWindow.h"
 
+#include "data/Data4.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/widgets/CommandIcons.h"
@@ -9,6 +10,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ErrorReport.h"
 #include "platform/widgets/HelpViewer.h"
+#include "reference/EstimateUse.h"
 #include "reference/ReferenceWindows.h"
 
 #include <QKeyEvent>
@@ -180,7 +182,12 @@ void TListWindow::ToolButton1Click()
     if (rows.isEmpty())
         return;
     const QString text = rows.fieldByName(m_config.deleteField).asString();
-    if (platform::Dialogs::confirm(this, m_config.deletePrompt + text + QStringLiteral(" ?")))
+    QString use;
+    if (!m_config.estimateLink.isEmpty()) {
+        use = EstimateUseNote(EstimatesUsing(m_windows.dm().database().connection(), m_config.estimateLink,
+                                             rows.fieldByName(m_config.estimateLink).value()));
+    }
+    if (platform::Dialogs::confirm(this, use + m_config.deletePrompt + text + QStringLiteral(" ?")))
         rows.deleteRecord();
 }
 

@@ -30,6 +30,9 @@ struct ListConfig
     Pane pane = Pane::None;
     QString deletePrompt; // followed by the field's whole text and " ?"
     QString deleteField;
+    // The `CostLnk` field that points at a row of this list, so that deleting a row used by
+    // estimates says so first; empty for lists that estimates do not point at.
+    QString estimateLink;
     // The card of a row, made on first use; none for a list whose rows are edited in its grid.
     std::function<platform::ModeForm *(QWidget *parent)> makeCard;
 };

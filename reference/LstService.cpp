@@ -18,6 +18,7 @@ ListConfig config(ReferenceWindows &windows)
         {QStringLiteral("Name"), QStringLiteral("Найменування"), 233}};
     config.deletePrompt = QStringLiteral("Бажаєте видалити збірник цін - ");
     config.deleteField = QStringLiteral("Name");
+    config.estimateLink = QStringLiteral("ID_Service");
     config.makeCard = [&windows](QWidget *parent) { return new TNewService(windows, parent); };
     return config;
 }

@@ -24,6 +24,7 @@ ListConfig config(ReferenceWindows &windows)
     config.pane = ListConfig::Pane::NoteBeside;
     config.deletePrompt = QStringLiteral("Бажаєте видалити розділ збірника цін - ");
     config.deleteField = QStringLiteral("Name");
+    config.estimateLink = QStringLiteral("ID_ServiceList");
     config.makeCard = [&windows](QWidget *parent) { return new TNewServiceLnk(windows, parent); };
     return config;
 }

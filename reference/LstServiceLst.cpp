@@ -19,6 +19,7 @@ ListConfig config(ReferenceWindows &windows)
     config.pane = ListConfig::Pane::NoteBeside;
     config.deletePrompt = QStringLiteral("Бажаєте видалити підрозділ збірника цін - ");
     config.deleteField = QStringLiteral("Name");
+    config.estimateLink = QStringLiteral("ID_ServiceList");
     config.makeCard = [&windows](QWidget *parent) { return new TNewServiceLst(windows, parent); };
     return config;
 }

@@ -185,6 +185,26 @@ TEST(Cli, CalcRecalculatesTheLastEstimateOfANumberOrAll)
     EXPECT_EQ(linesByEstimate(dir.path()).size(), 6);
 }
 
+TEST(Cli, CalcNamesTheSectionsItCouldNotPriceAndFails)
+{
+    QTemporaryDir dir;
+    fillEstimates(dir.path());
+    {
+        TDM4 dm(dir.path());
+        dm.database().connection().execute(QStringLiteral(
+            "INSERT INTO CostLnk (ID_Cost, Number, Name, ID_Service, ID_ServiceList) VALUES (3, 2, 'Винесення меж', 1, 999)"));
+    }
+    CliRun run = cli(dir.path(), {QStringLiteral("calc"), QStringLiteral("--estimate"), QStringLiteral("7")});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, QStringLiteral("7: 2 sections\n"));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("розділ 2 «Винесення меж»: розділу збірника цін (код 999) більше немає")))
+        << run.err.toStdString();
+    // The other estimates are calculated all the same.
+    run = cli(dir.path(), {QStringLiteral("calc"), QStringLiteral("--all")});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(linesByEstimate(dir.path()).size(), 6);
+}
+
 TEST(Cli, CalcRefusesUnknownNumbersAndMissingArguments)
 {
     QTemporaryDir dir;

@@ -210,20 +210,23 @@ TEST_F(DatasetTest, BadValuesAreRefusedNamingTheField)
     parents.open();
     addParent("a");
     parents.edit();
-    struct Case { const char *field; QVariant value; const char *named; };
+    struct Case { const char *field; QVariant value; const char *verdict; };
     const Case cases[] = {
-        {"Name", QStringLiteral("занадто довгий"), "Name"},
-        {"Area", QStringLiteral("12.5"), "Area"},
-        {"Area", QStringLiteral("abc"), "Area"},
-        {"ID_Up", 1e12, "ID_Up"},
-        {"Day", QStringLiteral("31.02.2020"), "Day"},
+        {"Name", QStringLiteral("занадто довгий"), "довший за"},
+        {"Area", QStringLiteral("12.5"), "не є дійсним числом"},
+        {"Area", QStringLiteral("abc"), "не є дійсним числом"},
+        {"ID_Up", QStringLiteral("2,5"), "не є цілим числом"},
+        {"ID_Up", 1e12, "завелике число"},
+        {"ID_Up", QStringLiteral("99999999999"), "завелике число"},
+        {"Day", QStringLiteral("31.02.2020"), "не є датою"},
     };
     for (const Case &c : cases) {
         try {
             parents.fieldByName(QString::fromLatin1(c.field)).setValue(c.value);
             ADD_FAILURE() << "accepted " << c.field;
-        } catch (const DatabaseError &e) {
-            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.named))) << e.what();
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.field))) << e.what();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.verdict))) << e.what();
             EXPECT_TRUE(e.message().contains(QStringLiteral("TbParent"))) << e.what();
         }
     }

@@ -149,6 +149,37 @@ TEST_F(Calculation, RerunsRebuildTheSameLinesAndDropWhatIsGone)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CostValue")).toInt(), 0);
 }
 
+TEST_F(Calculation, TellsEverySectionItCouldNotPrice)
+{
+    exec("UPDATE CostLnk SET Name = 'Зйомка' WHERE ID_CostLnk = 1");
+    exec("UPDATE CostLnk SET Name = 'Винесення' WHERE ID_CostLnk = 2");
+    setParameters(1, QStringLiteral("(1, 1), (2, 0), (3, 100)"));
+    select(1);
+    EXPECT_TRUE(CalculateEstimate(dm).empty());
+
+    // Each step spoils section 1 a little more; the last one section 2 too.
+    struct Case { const char *what; const char *statement; const char *told; };
+    const Case cases[] = {
+        {"parameters that select no rate row", "UPDATE CostParam SET PValue = 600.5 WHERE ID_TypeParameter = 3",
+         "розділ 1 «Зйомка»: жоден рядок таблиці значень не відповідає параметрам: категорія 1, параметр 1 = 0, "
+         "параметр 2 = 600,5"},
+        {"an empty rate table", "DELETE FROM ServiceTbl WHERE ID_ServiceList = 100",
+         "розділ 1 «Зйомка»: таблиця значень розділу збірника цін порожня"},
+        {"a deleted collection row", "DELETE FROM ServiceList WHERE ID_ServiceList = 100",
+         "розділ 1 «Зйомка»: розділу збірника цін (код 100) більше немає"},
+        {"a deleted collection", "UPDATE CostLnk SET ID_Service = 42 WHERE ID_CostLnk = 2",
+         "розділ 1 «Зйомка»: розділу збірника цін (код 100) більше немає\n"
+         "розділ 2 «Винесення»: збірника цін (код 42) більше немає"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(c.statement);
+        select(1);
+        EXPECT_EQ(UnpricedSectionsText(CalculateEstimate(dm)),
+                  QStringLiteral("Не обчислено розділи кошторису:\n") + QString::fromUtf8(c.told));
+    }
+}
+
 TEST_F(Calculation, RecalculationCompletesParametersFirst)
 {
     exec("INSERT INTO ServiceNote (ID_ServiceNote, ID_ServiceList, Number, ID_TypeParameter, ID_TypeCalc, ID_TypeValue, "
@@ -172,6 +203,25 @@ TEST_F(Calculation, AStoreErrorStopsTheRunAndKeepsWhatWasWritten)
     // What the run moved is put back all the same.
     EXPECT_EQ(dm.TbServiceLnk.sql(), subsections);
     EXPECT_EQ(selectedSection(), 2);
+}
+
+TEST_F(Calculation, ARefusedNoteLineLeavesNoNoteFilterBehind)
+{
+    exec("INSERT INTO ServiceNote (ID_ServiceNote, ID_ServiceList, Number, ID_TypeParameter, ID_TypeCalc, Kof, "
+         "\"Default\", NameParameter) VALUES (1, 200, 1, 40, 0, 1.1, 2, 'Ухил'), (2, 200, 2, 41, 0, 1.2, 3, 'Рельєф')");
+    setParameters(2, QStringLiteral("(40, 5)"));
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON CostValue WHEN NEW.ID_TypeValue = 1 "
+         "BEGIN SELECT RAISE(ABORT, 'диск переповнено'); END");
+    select(1);
+    EXPECT_THROW(CalculateEstimate(dm), platform::DatabaseError);
+    EXPECT_FALSE(dm.TbSrvNote.isFiltered());
+
+    // The next run still sees every note: kind 41 gets its parameter row and both their lines.
+    exec("DROP TRIGGER refuse");
+    select(1);
+    RecalculateEstimate(dm);
+    EXPECT_EQ(parameterRows(2), QStringList({QStringLiteral("41|12|Рельєф|3"), QStringLiteral("40|40||5")}));
+    EXPECT_EQ(lines(2).size(), 3);
 }
 
 TEST_F(Calculation, OperationsLeaveTheSelectionAndSubsectionQueryAsFound)

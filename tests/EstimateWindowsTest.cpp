@@ -39,7 +39,7 @@ namespace {
 
 // Collection 1 has a section without subsections (10) and one (20) above a chain of
 // subsections four deep (21 to 24). Row 10 asks for an area, a yes/no answer and a number of
-// points; template 1 has two lines on row 10. Estimate 1 ("15") has a section on row 10
+// points, and prices by its single rate row; template 1 has two lines on row 10. Estimate 1 ("15") has a section on row 10
 // without its parameter rows; estimates 2 to 4 are there to be found.
 class EstimateWindows : public MainWindowFixture
 {
@@ -55,6 +55,7 @@ protected:
              "(24, 1, 23, 0, 1, 'Рівень 4')");
         exec("INSERT INTO ServiceParam (ID_ServiceList, ID_TypeParameter, ID_TypeValue, Number, Name) VALUES "
              "(10, 1, 0, 1, 'Площа'), (10, 2, 0, 2, 'Забудова'), (10, 3, 0, 3, 'Точки'), (10, 4, 0, 4, 'Коефіцієнт')");
+        exec("INSERT INTO ServiceTbl (ID_ServiceTbl, ID_ServiceList, Number, A) VALUES (1, 10, 1, 100)");
         exec("INSERT INTO ListService (ID_ListServive, Name) VALUES (1, 'Кадастрова зйомка')");
         exec("INSERT INTO ListServiceLnk (ID_ListService, Number, ID_Service, ID_ServiceList, ID_ServiceType, Name) "
              "VALUES (1, 1, 1, 10, 0, 'Перший'), (1, 2, 1, 10, 0, 'Другий')");

@@ -247,6 +247,33 @@ TEST_F(MainWindow, TheCardRefusesAMissingDateOrNumber)
     }
 }
 
+// What the card refuses is told by the label the user sees beside the field.
+TEST_F(MainWindow, ARefusedNumberIsToldByItsLabel)
+{
+    struct Case { const char *field; const char *typed; const char *message; };
+    const Case cases[] = {
+        {"Area", "12x", "error: Площа, кв.м: потрібне число"},
+        {"CountObject", "2,5", "error: Кількість ділянок: потрібне ціле число"},
+        {"CountPoint", "99999999999", "error: Кількість точок: завелике число"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs.messages.clear();
+        cardUser([&c](TNewCost &card) {
+            auto *edit = card.findChild<platform::DbEdit *>(QString::fromLatin1(c.field));
+            edit->setFocus();
+            QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+            card.SpeedButton1->click();
+            EXPECT_TRUE(card.isVisible());
+            EXPECT_EQ(edit->text(), QString::fromUtf8(c.typed)); // left for mending
+            card.SpeedButton2->click();
+        });
+        run("nCostAppendClick");
+        EXPECT_EQ(dialogs.messages, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Cost")).toInt(), 0);
+    }
+}
+
 TEST_F(MainWindow, EditingAnEmptyRegisterStartsAnEstimate)
 {
     cardUser([](TNewCost &card) {
@@ -323,6 +350,13 @@ TEST_F(MainWindow, CalculateFillsTheValueLinesOfTheEstimate)
     ASSERT_EQ(lines->rowCount(), 1);
     EXPECT_EQ(lines->data(lines->index(0, 0)).toString(), QStringLiteral("Табл. 1"));
     EXPECT_EQ(lines->data(lines->index(0, 2)).toString(), QStringLiteral("10"));
+
+    // A section left without its collection row is named, not priced to nothing in silence.
+    sql(QStringLiteral("DELETE FROM ServiceList"));
+    run("nCalcClick");
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("warning: Не обчислено розділи кошторису:\n"
+                                                           "розділ 1 «Зйомка»: розділу збірника цін (код 100) більше немає")});
+    EXPECT_EQ(lines->rowCount(), 0);
 
     // The section goes with its lines.
     run("N6Click");

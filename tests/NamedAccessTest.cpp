@@ -106,7 +106,7 @@ TEST_F(NamedAccess, WritesGoStraightToTheFile)
     EXPECT_EQ(dm.TbCost.state(), Dataset::State::Browse);
 
     // A value the field refuses leaves the row and the file as they were.
-    EXPECT_THROW(dm.SetDatasetValue(cost, QStringLiteral("Area"), QStringLiteral("багато")), DatabaseError);
+    EXPECT_THROW(dm.SetDatasetValue(cost, QStringLiteral("Area"), QStringLiteral("багато")), ConversionError);
     EXPECT_EQ(dm.TbCost.state(), Dataset::State::Browse);
     EXPECT_TRUE(scalar(QStringLiteral("SELECT Area FROM Cost WHERE Cost_Number = '2'")).isNull());
     dm.SetDatasetValue(cost, QStringLiteral("Nothing"), 1);

@@ -1,3 +1,4 @@
+#include "data/Schema.h"
 #include "platform/Errors.h"
 #include "tests/DataModuleFixture.h"
 #include "tests/QtPrinters.h"
@@ -31,6 +32,86 @@ TEST_F(RecordRules, ProgramKeysFollowTheLargestOfTheWholeTable)
     sql(QStringLiteral("INSERT INTO ServiceParam (ID_ServiceParam, ID_ServiceList) VALUES (41, 999)"));
     dm.TbSrvParam.append();
     EXPECT_EQ(number(dm.TbSrvParam, "ID_ServiceParam"), 42);
+}
+
+TEST_F(RecordRules, ADeletedNewestSectionsRateRowsGoToNoNewSection)
+{
+    sql(QStringLiteral("INSERT INTO Service (ID_Service, Name) VALUES (1, 'Збірник')"));
+    dm.TbService.refresh();
+    dm.TbServiceLst.append();
+    const int gone = number(dm.TbServiceLst, "ID_ServiceList");
+    dm.TbServiceLst.post();
+    sql(QStringLiteral("INSERT INTO ServiceTbl (ID_ServiceTbl, ID_ServiceList, Number, A) VALUES (1, %1, 1, 500)").arg(gone));
+    // The section view deletes the row alone: its rate rows stay behind.
+    dm.TbServiceLst.deleteRecord();
+
+    dm.TbServiceLst.append();
+    const int next = number(dm.TbServiceLst, "ID_ServiceList");
+    dm.TbServiceLst.post();
+    EXPECT_EQ(next, gone + 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ServiceTbl WHERE ID_ServiceList = %1").arg(next)).toInt(), 0);
+}
+
+TEST_F(RecordRules, NoProgramKeyIsHandedOutTwice)
+{
+    // In master-before-detail order, so that each detail has a row of its master to hang off.
+    const std::pair<const char *, Dataset *> keyed[] = {
+        {"ID_Service", &dm.TbService},         {"ID_ServiceList", &dm.TbServiceLst},
+        {"ID_ServiceList", &dm.TbServiceLnk},  {"ID_ServiceTbl", &dm.TbSrvTable},
+        {"ID_ServiceParam", &dm.TbSrvParam},   {"ID_ServiceNote", &dm.TbSrvNote},
+        {"ID_ServiceCat", &dm.TbSrvCat},       {"ID_TypeParameter", &dm.TbTypeParameter},
+    };
+    for (const auto &[key, d] : keyed) {
+        SCOPED_TRACE(d->name().toStdString());
+        d->append();
+        const int first = number(*d, key);
+        // A cancelled row gives nothing out.
+        d->cancel();
+        d->append();
+        EXPECT_EQ(number(*d, key), first);
+        d->post();
+        d->deleteRecord();
+        d->append();
+        EXPECT_EQ(number(*d, key), first + 1);
+        d->post();
+    }
+}
+
+TEST_F(RecordRules, ARowAndItsKeyCounterAreWrittenTogether)
+{
+    for (const char *refusing : {"Service", "KeyCounter"}) {
+        SCOPED_TRACE(refusing);
+        sql(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'диск переповнено'); END")
+                .arg(QString::fromLatin1(refusing)));
+        dm.TbService.append();
+        EXPECT_THROW(dm.TbService.post(), DatabaseError);
+        dm.TbService.cancel();
+        sql(QStringLiteral("DROP TRIGGER refuse"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Service")).toInt(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KeyCounter")).toInt(), 0);
+    }
+    dm.TbService.append();
+    EXPECT_EQ(number(dm.TbService, "ID_Service"), 1);
+}
+
+TEST(KeyCounters, AnOlderFileKeepsTheKeysItGaveOut)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("smeta.sqlite"));
+    {
+        // A file as the first schema version left it: no counter, keys up to 5 given out.
+        Database old(path, varnelaSchema());
+        old.connection().execute(QStringLiteral("DROP TABLE KeyCounter"));
+        old.connection().execute(QStringLiteral("INSERT INTO Service (ID_Service) VALUES (1), (5)"));
+        old.connection().setSchemaVersion(1);
+    }
+    TDM4 dm(dir.path());
+    dm.openDatasets({});
+    EXPECT_EQ(dm.database().connection().schemaVersion(), 2);
+    ASSERT_TRUE(dm.TbService.locate(QStringLiteral("ID_Service"), 5));
+    dm.TbService.deleteRecord();
+    dm.TbService.append();
+    EXPECT_EQ(number(dm.TbService, "ID_Service"), 6);
 }
 
 TEST_F(RecordRules, NewSubsectionsAndNotesGetTheirDefaults)

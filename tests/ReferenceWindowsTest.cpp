@@ -149,6 +149,46 @@ TEST_F(ReferenceWindowsTest, DeleteAsksWithTheWholeNameFirst)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ServiceCat")).toInt(), 0);
 }
 
+// A collection, section or subsection that estimates price by says so before it goes.
+TEST_F(ReferenceWindowsTest, DeletingWhatEstimatesUseSaysHowManyFirst)
+{
+    sql(QStringLiteral("INSERT INTO Service (ID_Service, Name) VALUES (1, 'Збірник')"));
+    sql(QStringLiteral("INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, Number, Name) "
+                       "VALUES (10, 1, NULL, 1, 'Топографія'), (11, 1, 10, 2, 'Зйомка')"));
+    sql(QStringLiteral("INSERT INTO Cost (ID_Cost, Cost_Number) VALUES (1, '3'), (2, '7/2026'), (3, '8')"));
+    sql(QStringLiteral("INSERT INTO CostLnk (ID_Cost, Number, ID_Service, ID_ServiceList) "
+                       "VALUES (1, 1, 1, 10), (1, 2, 1, 10), (2, 1, 1, 11)"));
+    reopen();
+    dm.TbServiceLnk.close();
+    dm.TbServiceLnk.setParamValue(QStringLiteral("idServiceList"), 10);
+    dm.TbServiceLnk.open();
+    struct Case { TListWindow *list; const char *prompt; };
+    const Case cases[] = {
+        {&windows->listService(),
+         "Його використовують кошториси: 2, серед них № 7/2026.\nБажаєте видалити збірник цін - Збірник ?"},
+        {&windows->listServiceLst(),
+         "Його використовують кошториси: 1, серед них № 3.\nБажаєте видалити підрозділ збірника цін - Топографія ?"},
+        {&windows->listServiceLnk(),
+         "Його використовують кошториси: 1, серед них № 7/2026.\nБажаєте видалити розділ збірника цін - Зйомка ?"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.prompt);
+        dialogs.messages.clear();
+        dialogs.answers = {false};
+        c.list->MenuItem6->trigger();
+        EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("confirm: ") + QString::fromUtf8(c.prompt)});
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ServiceList")).toInt(), 2);
+
+    // Once no estimate uses it, the prompt is the usual one.
+    sql(QStringLiteral("DELETE FROM CostLnk WHERE ID_ServiceList = 11"));
+    dialogs.messages.clear();
+    dialogs.answers = {true};
+    windows->listServiceLnk().MenuItem6->trigger();
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("confirm: Бажаєте видалити розділ збірника цін - Зйомка ?")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ServiceList")).toInt(), 1);
+}
+
 // A name of blanks is no name: the message, and the card stays with its row unposted.
 TEST_F(ReferenceWindowsTest, ACardRefusesABlankNameAndStaysOpen)
 {

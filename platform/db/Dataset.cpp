@@ -690,7 +690,7 @@ void Dataset::post()
         beforePost(*this);
     Row &row = m_rows[std::size_t(m_current)];
     if (m_state == State::Insert)
-        writeInsert(row);
+        writeNewRow(row);
     else
         writeUpdate(row, m_saved);
 
@@ -856,6 +856,18 @@ int Dataset::compareRows(const Row &a, const Row &b, const std::vector<int> &fie
 // ---- writing ----
 
 qint64 Dataset::keyOf(const Row &row) const { return row.key; }
+
+void Dataset::writeNewRow(Row &row)
+{
+    if (!onInsertWritten) {
+        writeInsert(row);
+        return;
+    }
+    Savepoint step(m_database.connection());
+    writeInsert(row);
+    onInsertWritten(*this);
+    step.release();
+}
 
 void Dataset::writeInsert(Row &row)
 {

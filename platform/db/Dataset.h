@@ -130,6 +130,8 @@ public:
     Handler beforeInsert;
     Handler onNewRecord;
     Handler beforePost;
+    // Writes what belongs with a new row in the row's own transaction: an error undoes both.
+    Handler onInsertWritten;
     Handler afterPost;
     Handler beforeDelete;
     Handler afterDelete;
@@ -138,6 +140,8 @@ public:
 
     // The row that field access reads and writes; null when there is none.
     Row *activeRow();
+    // The table that posts write into; null for a read-only query.
+    const TableDef *updateTable() const { return m_updateTable; }
 
 signals:
     // Bound controls write what is typed into them: a post or a move is about to happen.
@@ -183,7 +187,6 @@ protected:
     void setFields(const QList<FieldDef> &defs);
     void setUpdateTable(const TableDef *table, bool writable);
     void setColumns(std::vector<Column> columns) { m_columns = std::move(columns); }
-    const TableDef *updateTable() const { return m_updateTable; }
     const QStringList &fieldNames() const { return m_fieldNames; }
     const QStringList &masterFields() const { return m_masterFields; }
     int compareRows(const Row &a, const Row &b, const std::vector<int> &fields) const;
@@ -212,6 +215,7 @@ private:
     bool matchesFilter(Row &row);
     void parseFilter();
     qint64 keyOf(const Row &row) const;
+    void writeNewRow(Row &row);
     void writeInsert(Row &row);
     void writeUpdate(const Row &row, const Row &old);
     void writeDelete(const Row &row);

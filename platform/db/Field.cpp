@@ -70,7 +70,7 @@ int Field::asInteger() const
     if (v.typeId() == QMetaType::Double) {
         const double d = std::nearbyint(v.toDouble());
         if (!std::isfinite(d) || d < INT_MIN || d > INT_MAX)
-            conversionFailed(v, "цілим числом");
+            conversionFailed(v, std::isfinite(d) ? Expected::TooLarge : Expected::Integer);
         return int(d);
     }
     if (holdsNumber(v))
@@ -79,7 +79,7 @@ int Field::asInteger() const
         return int(asFloat());
     const std::optional<int> n = readInteger(v.toString());
     if (!n)
-        conversionFailed(v, "цілим числом");
+        conversionFailed(v, integerProblem(v.toString()));
     return *n;
 }
 
@@ -96,7 +96,7 @@ double Field::asFloat() const
         return dateTimeValue(v.toDateTime());
     const std::optional<double> d = readReal(v.toString());
     if (!d)
-        conversionFailed(v, "дійсним числом");
+        conversionFailed(v, Expected::Real);
     return *d;
 }
 
@@ -196,7 +196,7 @@ QVariant Field::converted(const QVariant &value) const
                 return {};
             const std::optional<int> n = readInteger(value.toString());
             if (!n)
-                conversionFailed(value, "цілим числом");
+                conversionFailed(value, integerProblem(value.toString()));
             return *n;
         }
         double d = 0;
@@ -205,10 +205,10 @@ QVariant Field::converted(const QVariant &value) const
         else if (holdsNumber(value))
             d = value.toDouble();
         else
-            conversionFailed(value, "цілим числом");
+            conversionFailed(value, Expected::Integer);
         d = std::nearbyint(d);
         if (!std::isfinite(d) || d < INT_MIN || d > INT_MAX)
-            conversionFailed(value, "цілим числом");
+            conversionFailed(value, std::isfinite(d) ? Expected::TooLarge : Expected::Integer);
         return int(d);
     }
     case FieldType::Float: {
@@ -217,7 +217,7 @@ QVariant Field::converted(const QVariant &value) const
                 return {};
             const std::optional<double> d = readReal(value.toString());
             if (!d)
-                conversionFailed(value, "дійсним числом");
+                conversionFailed(value, Expected::Real);
             return *d;
         }
         if (typeId == QMetaType::QDate)
@@ -225,7 +225,7 @@ QVariant Field::converted(const QVariant &value) const
         if (typeId == QMetaType::QDateTime)
             return dateTimeValue(value.toDateTime());
         if (!holdsNumber(value) || !std::isfinite(value.toDouble()))
-            conversionFailed(value, "дійсним числом");
+            conversionFailed(value, Expected::Real);
         return value.toDouble();
     }
     case FieldType::Date:
@@ -242,7 +242,7 @@ QVariant Field::converted(const QVariant &value) const
         else if (isText)
             dt = readDateTime(value.toString());
         if (!dt.isValid())
-            conversionFailed(value, "датою");
+            conversionFailed(value, Expected::Date);
         if (m_def.type == FieldType::Date)
             return dt.date();
         return dt;
@@ -251,10 +251,37 @@ QVariant Field::converted(const QVariant &value) const
     return value;
 }
 
-void Field::conversionFailed(const QVariant &value, const char *what) const
+namespace {
+
+struct Expectation
 {
-    m_dataset.fail(QStringLiteral("значення \"%1\" поля \"%2\" не є %3")
-                       .arg(value.toString(), name(), QString::fromUtf8(what)));
+    const char *verdict; // after the value and the field's name
+    const char *reason;  // for a message that names the field by what the user sees
+};
+
+// ORDER Field::Expected
+constexpr Expectation kExpected[] = {
+    {"не є цілим числом", "потрібне ціле число"},
+    {"не є дійсним числом", "потрібне число"},
+    {"не є датою", "потрібна дата"},
+    {"— завелике число", "завелике число"},
+};
+
+} // namespace
+
+// A number that reads but does not fit is told apart from text that is no whole number.
+Field::Expected Field::integerProblem(const QString &text)
+{
+    const std::optional<double> d = readReal(text);
+    return d && std::isfinite(*d) && (*d < INT_MIN || *d > INT_MAX) ? Expected::TooLarge : Expected::Integer;
+}
+
+void Field::conversionFailed(const QVariant &value, Expected expected) const
+{
+    const Expectation &e = kExpected[int(expected)];
+    throw ConversionError(QStringLiteral("%1: значення \"%2\" поля \"%3\" %4")
+                              .arg(m_dataset.name(), value.toString(), name(), QString::fromUtf8(e.verdict)),
+                          QString::fromUtf8(e.reason));
 }
 
 } // namespace platform

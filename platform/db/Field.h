@@ -55,7 +55,10 @@ public:
 private:
     friend class Dataset;
 
-    [[noreturn]] void conversionFailed(const QVariant &value, const char *what) const;
+    // ORDER Field::Expected (kExpected in Field.cpp)
+    enum class Expected { Integer, Real, Date, TooLarge };
+    [[noreturn]] void conversionFailed(const QVariant &value, Expected expected) const;
+    static Expected integerProblem(const QString &text);
 
     Dataset &m_dataset;
     int m_index;

@@ -30,7 +30,7 @@ struct FieldDef
 struct TableDef
 {
     QString name;
-    QList<FieldDef> fields;          // the first field is the integer key
+    QList<FieldDef> fields;          // the first field is the key, an integer in every table a dataset shows
     bool storeAssignedKey = false;   // the store numbers new rows, never reusing a number
     QList<QStringList> indexes;      // field lists the cursors order by
 

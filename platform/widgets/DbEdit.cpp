@@ -1,7 +1,11 @@
 #include "platform/widgets/DbEdit.h"
 
+#include "platform/Errors.h"
 #include "platform/widgets/ErrorReport.h"
 #include "platform/widgets/FieldLink.h"
+
+#include <QFormLayout>
+#include <QLabel>
 
 namespace platform {
 
@@ -41,9 +45,27 @@ void DbEdit::store()
 {
     if (!m_typed)
         return;
-    m_link->store(text()); // a refused value leaves what was typed, for the user to mend
+    // A refused value leaves what was typed, for the user to mend; the message names the
+    // field as the user sees it, not by the dataset's names.
+    try {
+        m_link->store(text());
+    } catch (const ConversionError &e) {
+        const QString shown = label();
+        if (shown.isEmpty())
+            throw;
+        throw ConversionError(shown + QStringLiteral(": ") + e.reason(), e.reason());
+    }
     m_typed = false;
     showValue();
+}
+
+QString DbEdit::label() const
+{
+    for (const QFormLayout *form : window()->findChildren<QFormLayout *>()) {
+        if (const auto *shown = qobject_cast<QLabel *>(form->labelForField(const_cast<DbEdit *>(this))))
+            return shown->text().remove(QLatin1Char('&')).trimmed();
+    }
+    return {};
 }
 
 bool DbEdit::commit()

@@ -27,6 +27,8 @@ private:
     void showValue();
     // As commit, but a refused value throws.
     void store();
+    // The text of the label its form shows beside it; empty outside a form.
+    QString label() const;
 
     FieldLink *m_link;
     bool m_typed = false;
