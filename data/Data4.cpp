@@ -120,6 +120,12 @@ TDM4::TDM4(const QString &workDir, QObject *parent)
     for (platform::Table *t : {&TsSrvCat, &TsSrvNote, &TsSrvParam})
         t->setMasterSource(&DsServiceLst, {id});
 
+    // The lookups are read again only after the collection changed: the parameter editor asks
+    // for them each time it opens.
+    const auto stale = [this](platform::Dataset &) { m_lookupsStale = true; };
+    for (platform::Dataset *d : std::initializer_list<platform::Dataset *>{&TbServiceLst, &TbServiceLnk, &TbSrvCat, &TbSrvNote, &TbSrvParam})
+        d->afterPost = d->afterDelete = stale;
+
     attachRecordRules();
     DM4 = this;
 }
@@ -159,11 +165,14 @@ void TDM4::openDatasets(const std::function<void(const QString &)> &beforeGroup)
 
 void TDM4::refreshLookups()
 {
+    if (!m_lookupsStale)
+        return;
     // The details follow their master only when it moves, so each is read again itself.
     for (platform::Dataset *d : std::initializer_list<platform::Dataset *>{&TsServiceLst, &TsSrvCat, &TsSrvNote, &TsSrvParam}) {
         if (d->isActive())
             d->refresh();
     }
+    m_lookupsStale = false;
 }
 
 void TDM4::DataModuleCreate(const std::function<void(const QString &)> &writeLog,

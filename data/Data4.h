@@ -32,8 +32,8 @@ public:
     void DataModuleCreate(const std::function<void(const QString &)> &writeLog,
                           const std::function<void()> &closeLog);
 
-    // Re-reads the lookup view of collection rows and its categories, notes and parameters, so
-    // that rows added since they were opened are seen.
+    // Re-reads the lookup view of collection rows and its categories, notes and parameters
+    // when rows were written or deleted through the collection's datasets since they were read.
     void refreshLookups();
 
     // Every table and query, in creation order.
@@ -91,6 +91,7 @@ private:
 
     QString m_workDir;
     platform::Database m_database;
+    bool m_lookupsStale = false;
     QList<platform::Dataset *> m_datasets;
 
 public:
