@@ -34,6 +34,9 @@ public:
             box->addItems(choices);
             editor = box;
         }
+        // A click opens the editor at once, so the second click of a double click lands in it.
+        QWidget *typedIn = qobject_cast<QComboBox *>(editor) ? static_cast<QComboBox *>(editor)->lineEdit() : editor;
+        typedIn->installEventFilter(this->parent());
         m_open = editor;
         return editor;
     }
@@ -145,6 +148,14 @@ void ParameterValueList::commitTyping()
         if (typing)
             setFocus();
     }
+}
+
+// A double click in a value being typed is a double click on its cell.
+bool ParameterValueList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && currentRow() >= 0)
+        emit cellDoubleClicked(currentRow(), kValueColumn);
+    return QTableWidget::eventFilter(watched, event);
 }
 
 // Up and Down move between rows even while a value is typed: the typed text is handed to the

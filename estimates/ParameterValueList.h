@@ -27,6 +27,7 @@ public:
     void commitTyping();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 signals:

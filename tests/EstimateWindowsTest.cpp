@@ -292,11 +292,16 @@ TEST_F(EstimateWindows, AValueWithChoicesDropsThemDownAndANamedDocumentOpens)
         EXPECT_TRUE(box->isEditable());
         editor.ListEdit->commitTyping();
 
+        // A double click on a value: its first click opens the value for typing.
+        const auto doubleClick = [&editor] {
+            clickCell(*editor.ListEdit, 1, 1);
+            QTest::mouseDClick(cellEditor(*editor.ListEdit), Qt::LeftButton);
+            settle();
+        };
         typeValue(editor, 1, QStringLiteral("plan.pdf"));
-        editor.ListEdit->setCurrentCell(1, 1);
-        editor.ListEditDblClick();
+        doubleClick();
         typeValue(editor, 1, QStringLiteral("1.5"));
-        editor.ListEditDblClick(); // no such file
+        doubleClick(); // no such file
         editor.reject();
     });
     run("nEditParamClick");
