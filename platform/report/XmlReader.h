@@ -12,12 +12,17 @@ template<class FileError>
 class XmlReader
 {
 protected:
-    explicit XmlReader(const QByteArray &xml) : m_xml(xml) {}
+    explicit XmlReader(const QByteArray &xml) : m_xml(xml), m_validUtf8(xml.isValidUtf8()) {}
 
     bool nextChild()
     {
         const bool more = m_xml.readNextStartElement();
         check();
+        // The stream reader turns some broken UTF-8 into unpaired surrogates, which no XML
+        // writer can write back: a file in our UTF-8 must be UTF-8 throughout.
+        const QStringView encoding = m_xml.documentEncoding();
+        if (!m_validUtf8 && (encoding.isEmpty() || encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0))
+            fail(QStringLiteral("файл містить байти, що не є текстом UTF-8"));
         return more;
     }
     void skip() { m_xml.skipCurrentElement(); }
@@ -57,6 +62,7 @@ protected:
     }
 
     QXmlStreamReader m_xml;
+    bool m_validUtf8;
 };
 
 // Reads and parses a whole file; both failures name the file in FileError. The texts hold
