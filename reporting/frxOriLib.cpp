@@ -3,11 +3,12 @@
 #include "data/Data4.h"
 #include "platform/Errors.h"
 #include "platform/script/Script.h"
-#include "platform/system/DateValue.h"
 #include "reporting/OriFunctions.h"
 
-#include <QDateTime>
+#include <QHash>
 
+using platform::script::fromVariant;
+using platform::script::toVariant;
 using platform::script::TypeKind;
 using platform::script::Value;
 
@@ -31,60 +32,6 @@ const TypeDecl kTypes[] = {
     {"Pointer", TypeKind::Variant},
 };
 
-// ORDER ORI: registration order is the order the designer lists them in.
-const char *const kDeclarations[] = {
-    "Function DateWrite( e: Extended): String //Возвращает дату прописью",
-    "Function SumWrite( Summ: Extended; ShowCent: Boolean): String //Возвращает сумму прописью",
-    "Function LocateData( DataBaseName, FieldName, SeekedText: String): Boolean //Выполняет поиск строки в базе данных",
-    "Function TxtToInt( Text: String): Integer //Преобразует текст в целое число",
-    "Function TxtToFloat( Text: String; DefaultValue: Extended): Extended //Преобразует текст в число с плавающей запятой",
-    "Function FilterData( DataBaseName, FilterText: String): Boolean //Фильтр базы данных",
-    "Function QuerySQL( Text: String): Boolean //Выполнение SQL запроса для рабочих баз данных в DM4.QuerySQL",
-    "Function RecordCount( DataBaseName: String): Integer //Возвращает количество записей в базе данных",
-    "Function DataNext( DataBaseName: String): Boolean //Перемещение на следующую запись",
-    "Function DataPrior( DataBaseName: String): Boolean //Перемещение на предшествующую запись",
-    "Function DataEof( DataBaseName: String): Boolean //Признак перехода за последнюю запись",
-    "Function DataBof( DataBaseName: String): Boolean //Признак перехода за первую запись",
-    "Function DataFirst( DataBaseName: String): Boolean //Переход на первую запись",
-    "Function DataLast( DataBaseName: String): Boolean //Переход на последнюю запись",
-    "Function GetValue( DataBaseName, FieldName: String): Variant //Возвращает значение поля",
-    "Procedure SetValue( DataBaseName, FieldName: String; Value: Variant) //Присваивает значение поля",
-    "Function ShortFamily( Family: String): String //Возвращает инициалы и фамилию",
-    "Function FamilyShort( Family: String): String //Возвращает фамилию и инициалы",
-    "Function Evaluate( Name: String): Variant //Возвращает значение строки",
-};
-
-QVariant toVariant(const Value &v)
-{
-    switch (v.kind()) {
-    case Value::Kind::Null: return QVariant();
-    case Value::Kind::Bool: return v.flag();
-    case Value::Kind::Int: return v.integer();
-    case Value::Kind::Real: return v.real();
-    case Value::Kind::Text: return v.text();
-    case Value::Kind::Array: break;
-    }
-    throw platform::ConversionError(QStringLiteral("Масив не можна записати в поле"));
-}
-
-Value fromVariant(const QVariant &v)
-{
-    if (v.isNull())
-        return Value();
-    switch (v.typeId()) {
-    case QMetaType::Bool: return Value(v.toBool());
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong: return Value(v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float: return Value(v.toDouble());
-    case QMetaType::QDate: return Value(platform::dateValue(v.toDate()));
-    case QMetaType::QDateTime: return Value(platform::dateTimeValue(v.toDateTime()));
-    default: return Value(v.toString());
-    }
-}
-
 TDM4 &dm()
 {
     if (!DM4)
@@ -95,6 +42,89 @@ TDM4 &dm()
 bool navigate(const std::vector<Value> &a, TDM4::Navigation how)
 {
     return dm().NavigateDataset(a[0].toText(), how);
+}
+
+using Args = std::vector<Value>;
+
+// A declaration and what runs it, side by side: no function is declared without its handler.
+struct Function
+{
+    const char *declaration;
+    Value (*run)(TfrxOriLib &, const Args &);
+};
+
+// ORDER ORI: registration order is the order the designer lists them in.
+const Function kFunctions[] = {
+    {"Function DateWrite( e: Extended): String //Возвращает дату прописью",
+     [](TfrxOriLib &, const Args &a) { return Value(DateToWords(a[0].toReal())); }},
+    {"Function SumWrite( Summ: Extended; ShowCent: Boolean): String //Возвращает сумму прописью",
+     [](TfrxOriLib &, const Args &a) { return Value(AmountToWords(a[0].toReal(), a[1].toBool())); }},
+    {"Function LocateData( DataBaseName, FieldName, SeekedText: String): Boolean //Выполняет поиск строки в базе данных",
+     [](TfrxOriLib &, const Args &a) {
+         return Value(dm().LocateDatasetRecord(a[0].toText(), a[1].toText(), toVariant(a[2])));
+     }},
+    {"Function TxtToInt( Text: String): Integer //Преобразует текст в целое число",
+     [](TfrxOriLib &, const Args &a) { return Value(TextToInt(a[0].toText())); }},
+    {"Function TxtToFloat( Text: String; DefaultValue: Extended): Extended //Преобразует текст в число с плавающей запятой",
+     [](TfrxOriLib &, const Args &a) { return Value(TextToFloat(a[0].toText(), a[1].toReal())); }},
+    {"Function FilterData( DataBaseName, FilterText: String): Boolean //Фильтр базы данных",
+     [](TfrxOriLib &, const Args &a) { return Value(dm().FilterDataset(a[0].toText(), a[1].toText())); }},
+    {"Function QuerySQL( Text: String): Boolean //Выполнение SQL запроса для рабочих баз данных в DM4.QuerySQL",
+     [](TfrxOriLib &, const Args &a) { return Value(dm().OpenQuerySQL(a[0].toText())); }},
+    {"Function RecordCount( DataBaseName: String): Integer //Возвращает количество записей в базе данных",
+     [](TfrxOriLib &, const Args &a) { return Value(dm().DatasetRecordCount(a[0].toText())); }},
+    {"Function DataNext( DataBaseName: String): Boolean //Перемещение на следующую запись",
+     [](TfrxOriLib &, const Args &a) { return Value(navigate(a, TDM4::Navigation::Next)); }},
+    {"Function DataPrior( DataBaseName: String): Boolean //Перемещение на предшествующую запись",
+     [](TfrxOriLib &, const Args &a) { return Value(navigate(a, TDM4::Navigation::Prior)); }},
+    {"Function DataEof( DataBaseName: String): Boolean //Признак перехода за последнюю запись",
+     [](TfrxOriLib &, const Args &a) { return Value(navigate(a, TDM4::Navigation::Eof)); }},
+    {"Function DataBof( DataBaseName: String): Boolean //Признак перехода за первую запись",
+     [](TfrxOriLib &, const Args &a) { return Value(navigate(a, TDM4::Navigation::Bof)); }},
+    {"Function DataFirst( DataBaseName: String): Boolean //Переход на первую запись",
+     [](TfrxOriLib &, const Args &a) { return Value(navigate(a, TDM4::Navigation::First)); }},
+    {"Function DataLast( DataBaseName: String): Boolean //Переход на последнюю запись",
+     [](TfrxOriLib &, const Args &a) { return Value(navigate(a, TDM4::Navigation::Last)); }},
+    {"Function GetValue( DataBaseName, FieldName: String): Variant //Возвращает значение поля",
+     [](TfrxOriLib &, const Args &a) { return fromVariant(dm().GetDatasetValue(a[0].toText(), a[1].toText())); }},
+    {"Procedure SetValue( DataBaseName, FieldName: String; Value: Variant) //Присваивает значение поля",
+     [](TfrxOriLib &, const Args &a) {
+         dm().SetDatasetValue(a[0].toText(), a[1].toText(), toVariant(a[2]));
+         return Value();
+     }},
+    {"Function ShortFamily( Family: String): String //Возвращает инициалы и фамилию",
+     [](TfrxOriLib &, const Args &a) { return Value(ShortenPersonName(a[0].toText(), false)); }},
+    {"Function FamilyShort( Family: String): String //Возвращает фамилию и инициалы",
+     [](TfrxOriLib &, const Args &a) { return Value(ShortenPersonName(a[0].toText(), true)); }},
+    {"Function Evaluate( Name: String): Variant //Возвращает значение строки",
+     [](TfrxOriLib &lib, const Args &a) {
+         std::unique_ptr<platform::script::Expression> e;
+         try {
+             e = lib.script().compileExpression(a[0].toText());
+         } catch (const platform::ScriptError &error) {
+             return Value(error.message());
+         }
+         return lib.script().evaluate(*e);
+     }},
+};
+
+// The name the engine calls a function by: "Function SumWrite( ..." is "SUMWRITE".
+QString callName(const char *declaration)
+{
+    const QString text = QString::fromUtf8(declaration);
+    const qsizetype start = text.indexOf(QLatin1Char(' ')) + 1;
+    return text.mid(start, text.indexOf(QLatin1Char('(')) - start).trimmed().toUpper();
+}
+
+const Function *functionNamed(const QString &upperName)
+{
+    static const QHash<QString, const Function *> byName = [] {
+        QHash<QString, const Function *> names;
+        for (const Function &f : kFunctions)
+            names.insert(callName(f.declaration), &f);
+        return names;
+    }();
+    return byName.value(upperName);
 }
 
 } // namespace
@@ -111,60 +141,16 @@ TfrxOriLib::TfrxOriLib(platform::script::Script &script)
     for (const auto &[name, value] : constants)
         if (!script.isKnown(QString::fromLatin1(name)))
             script.declareConstant(QString::fromLatin1(name), value);
-    for (const char *declaration : kDeclarations)
-        script.addFunction(QString::fromUtf8(declaration),
+    for (const Function &f : kFunctions)
+        script.addFunction(QString::fromUtf8(f.declaration),
                            [this](const QString &name, const std::vector<Value> &args) { return DispatchCall(name, args); },
                            Category);
 }
 
-Value TfrxOriLib::DispatchCall(const QString &upperName, const std::vector<Value> &a)
+Value TfrxOriLib::DispatchCall(const QString &upperName, const std::vector<Value> &args)
 {
-    using Nav = TDM4::Navigation;
-    struct Row
-    {
-        const char *name;
-        Value (*run)(TfrxOriLib &, const std::vector<Value> &);
-    };
-    // ORDER ORI
-    static const Row rows[] = {
-        {"DATEWRITE", [](TfrxOriLib &, const std::vector<Value> &a) { return Value(DateToWords(a[0].toReal())); }},
-        {"SUMWRITE", [](TfrxOriLib &, const std::vector<Value> &a) { return Value(AmountToWords(a[0].toReal(), a[1].toBool())); }},
-        {"LOCATEDATA", [](TfrxOriLib &, const std::vector<Value> &a) {
-             return Value(dm().LocateDatasetRecord(a[0].toText(), a[1].toText(), toVariant(a[2])));
-         }},
-        {"TXTTOINT", [](TfrxOriLib &, const std::vector<Value> &a) { return Value(TextToInt(a[0].toText())); }},
-        {"TXTTOFLOAT", [](TfrxOriLib &, const std::vector<Value> &a) { return Value(TextToFloat(a[0].toText(), a[1].toReal())); }},
-        {"FILTERDATA", [](TfrxOriLib &, const std::vector<Value> &a) { return Value(dm().FilterDataset(a[0].toText(), a[1].toText())); }},
-        {"QUERYSQL", [](TfrxOriLib &, const std::vector<Value> &a) { return Value(dm().OpenQuerySQL(a[0].toText())); }},
-        {"RECORDCOUNT", [](TfrxOriLib &, const std::vector<Value> &a) { return Value(dm().DatasetRecordCount(a[0].toText())); }},
-        {"DATANEXT", [](TfrxOriLib &, const std::vector<Value> &a) { return Value(navigate(a, Nav::Next)); }},
-        {"DATAPRIOR", [](TfrxOriLib &, const std::vector<Value> &a) { return Value(navigate(a, Nav::Prior)); }},
-        {"DATAEOF", [](TfrxOriLib &, const std::vector<Value> &a) { return Value(navigate(a, Nav::Eof)); }},
-        {"DATABOF", [](TfrxOriLib &, const std::vector<Value> &a) { return Value(navigate(a, Nav::Bof)); }},
-        {"DATAFIRST", [](TfrxOriLib &, const std::vector<Value> &a) { return Value(navigate(a, Nav::First)); }},
-        {"DATALAST", [](TfrxOriLib &, const std::vector<Value> &a) { return Value(navigate(a, Nav::Last)); }},
-        {"GETVALUE", [](TfrxOriLib &, const std::vector<Value> &a) {
-             return fromVariant(dm().GetDatasetValue(a[0].toText(), a[1].toText()));
-         }},
-        {"SETVALUE", [](TfrxOriLib &, const std::vector<Value> &a) {
-             dm().SetDatasetValue(a[0].toText(), a[1].toText(), toVariant(a[2]));
-             return Value();
-         }},
-        {"SHORTFAMILY", [](TfrxOriLib &, const std::vector<Value> &a) { return Value(ShortenPersonName(a[0].toText(), false)); }},
-        {"FAMILYSHORT", [](TfrxOriLib &, const std::vector<Value> &a) { return Value(ShortenPersonName(a[0].toText(), true)); }},
-        {"EVALUATE", [](TfrxOriLib &lib, const std::vector<Value> &a) {
-             std::unique_ptr<platform::script::Expression> e;
-             try {
-                 e = lib.script().compileExpression(a[0].toText());
-             } catch (const platform::ScriptError &error) {
-                 return Value(error.message());
-             }
-             return lib.script().evaluate(*e);
-         }},
-    };
-    for (const Row &row : rows)
-        if (upperName == QLatin1String(row.name))
-            return row.run(*this, a);
+    if (const Function *f = functionNamed(upperName))
+        return f->run(*this, args);
     return Value();
 }
 

@@ -16,27 +16,13 @@
 
 namespace platform::report {
 
+using script::fromVariant;
 using script::Value;
 
 namespace {
 
 // Page totals are known only when the last page is done; texts carry this mark until then.
 const QString kTotalPagesMark = QStringLiteral("\x01TotalPages\x01");
-
-Value fromVariant(const QVariant &v)
-{
-    if (v.isNull())
-        return Value();
-    switch (v.typeId()) {
-    case QMetaType::Bool: return Value(v.toBool());
-    case QMetaType::Int:
-    case QMetaType::LongLong: return Value(v.toLongLong());
-    case QMetaType::Double: return Value(v.toDouble());
-    case QMetaType::QDate: return Value(dateValue(v.toDate()));
-    case QMetaType::QDateTime: return Value(dateTimeValue(v.toDateTime()));
-    default: return Value(v.toString());
-    }
-}
 
 bool isDataBand(BandKind kind) { return kind == BandKind::MasterData || kind == BandKind::DetailData; }
 

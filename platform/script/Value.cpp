@@ -1,6 +1,7 @@
 #include "platform/script/Value.h"
 
 #include "platform/Errors.h"
+#include "platform/system/DateValue.h"
 #include "platform/system/Locale.h"
 #include "platform/system/NumberFormat.h"
 
@@ -129,6 +130,37 @@ QString Value::kindName(Kind kind)
     case Kind::Array: return QStringLiteral("Array");
     }
     return QString();
+}
+
+QVariant toVariant(const Value &v)
+{
+    switch (v.kind()) {
+    case Value::Kind::Null: return QVariant();
+    case Value::Kind::Bool: return v.flag();
+    case Value::Kind::Int: return v.integer();
+    case Value::Kind::Real: return v.real();
+    case Value::Kind::Text: return v.text();
+    case Value::Kind::Array: break;
+    }
+    throw ConversionError(QStringLiteral("Масив не можна записати в поле"));
+}
+
+Value fromVariant(const QVariant &v)
+{
+    if (v.isNull())
+        return Value();
+    switch (v.typeId()) {
+    case QMetaType::Bool: return Value(v.toBool());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: return Value(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return Value(v.toDouble());
+    case QMetaType::QDate: return Value(dateValue(v.toDate()));
+    case QMetaType::QDateTime: return Value(dateTimeValue(v.toDateTime()));
+    default: return Value(v.toString());
+    }
 }
 
 } // namespace platform::script

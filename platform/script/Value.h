@@ -5,6 +5,7 @@
 // Arrays are shared by reference; a static array variable copies on assignment.
 
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 #include <vector>
@@ -66,5 +67,10 @@ struct ArrayValue
     qint64 low = 0;
     std::vector<Value> items;
 };
+
+// The bridge to the host's fields and data. Dates come in as date values; an array has no
+// variant and throws platform::ConversionError.
+QVariant toVariant(const Value &value);
+Value fromVariant(const QVariant &variant);
 
 } // namespace platform::script
