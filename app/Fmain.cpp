@@ -439,7 +439,7 @@ void TMain::nCostAppendClick()
     inDateOrder();
     TNewCost &c = card();
     m_dm->TbCost.append();
-    if (c.showWithMode(QStringLiteral("New")) == QStringLiteral("Ok"))
+    if (c.showWithMode(platform::ModeWord::New) == platform::ModeWord::Ok)
         OfferTemplate();
 }
 
@@ -448,7 +448,7 @@ void TMain::nCostEditClick()
     inDateOrder();
     TNewCost &c = card();
     m_dm->TbCost.edit();
-    c.showWithMode(QStringLiteral("Edit"));
+    c.showWithMode(platform::ModeWord::Edit);
 }
 
 void TMain::nCostDeleteClick()
@@ -484,7 +484,7 @@ void TMain::N4Click() { OfferTemplate(); }
 
 void TMain::OfferTemplate()
 {
-    if (m_reference->listTemplate().showWithMode(QStringLiteral("Select")) != QStringLiteral("Ok"))
+    if (m_reference->listTemplate().showWithMode(platform::ModeWord::Select) != platform::ModeWord::Ok)
         return;
     ComposeFromTemplate(*m_dm);
     completeFromTemplate();

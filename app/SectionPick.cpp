@@ -10,9 +10,6 @@
 
 namespace {
 
-const QString kSelect = QStringLiteral("Select");
-const QString kOk = QStringLiteral("Ok");
-const QString kCancel = QStringLiteral("Cancel");
 // A row picked at this level is added whether or not it has subsections of its own.
 const int kDeepestLevel = 4;
 
@@ -20,9 +17,9 @@ const int kDeepestLevel = 4;
 void add(ReferenceWindows &windows, const CollectionRowPick &pick)
 {
     AddPickedSection(windows.dm(), pick);
-    windows.listServiceLnk().Hint = kCancel;
-    windows.listServiceLst().Hint = kCancel;
-    windows.listService().Hint = kCancel;
+    windows.listServiceLnk().Hint = platform::ModeWord::Cancel;
+    windows.listServiceLst().Hint = platform::ModeWord::Cancel;
+    windows.listService().Hint = platform::ModeWord::Cancel;
 }
 
 // From the section chosen in the section list down through its subsections. Returns when a
@@ -39,7 +36,7 @@ void descend(ReferenceWindows &windows)
             add(windows, pick);
             return;
         }
-        if (windows.listServiceLnk().showWithMode(kSelect) != kOk)
+        if (windows.listServiceLnk().showWithMode(platform::ModeWord::Select) != platform::ModeWord::Ok)
             return;
         pick = CollectionRowPick::fromCurrentRow(dm.TbServiceLnk);
     }

@@ -125,9 +125,9 @@ TNewCost::TNewCost(TDM4 &dm, QWidget *parent)
 void TNewCost::FormShow()
 {
     DBEdit1->setFocus();
-    if (Hint == QLatin1String("New"))
+    if (Hint == platform::ModeWord::New)
         setWindowTitle(QStringLiteral("Створення кошторису"));
-    else if (Hint == QLatin1String("Edit"))
+    else if (Hint == platform::ModeWord::Edit)
         setWindowTitle(QStringLiteral("Зміна кошторису"));
 
     const std::pair<QComboBox *, const char *> lists[] = {
@@ -168,13 +168,13 @@ void TNewCost::SpeedButton1Click()
     cost.fieldByName(QStringLiteral("Cost_Date")).setValue(pCost_Date->date());
     cost.post();
     UpdateAreaParameters(m_dm);
-    Hint = QStringLiteral("Ok");
+    Hint = platform::ModeWord::Ok;
     accept();
 }
 
 void TNewCost::SpeedButton2Click()
 {
-    Hint = QStringLiteral("Cancel");
+    Hint = platform::ModeWord::Cancel;
     m_dm.TbCost.cancel();
     ModeForm::reject();
 }
@@ -182,9 +182,9 @@ void TNewCost::SpeedButton2Click()
 // Closed any other way (the title bar, Escape): nothing of the card is kept.
 void TNewCost::reject()
 {
-    if (Hint != QLatin1String("Ok") && Hint != QLatin1String("Cancel")) {
+    if (Hint != platform::ModeWord::Ok && Hint != platform::ModeWord::Cancel) {
         platform::guarded([this] { m_dm.TbCost.cancel(); });
-        Hint = QStringLiteral("Cancel");
+        Hint = platform::ModeWord::Cancel;
     }
     ModeForm::reject();
 }

@@ -94,9 +94,9 @@ void TCardWindow::FormShow()
 {
     if (m_first)
         m_first->setFocus();
-    if (Hint == QLatin1String("New"))
+    if (Hint == platform::ModeWord::New)
         setWindowTitle(m_config.newCaption);
-    else if (Hint == QLatin1String("Edit"))
+    else if (Hint == platform::ModeWord::Edit)
         setWindowTitle(m_config.editCaption);
     afterShow();
 }
@@ -126,13 +126,13 @@ void TCardWindow::SpeedButton1Click()
     }
     fillBeforePost();
     dataset().post();
-    Hint = QStringLiteral("Ok");
+    Hint = platform::ModeWord::Ok;
     accept();
 }
 
 void TCardWindow::SpeedButton2Click()
 {
-    Hint = QStringLiteral("Cancel");
+    Hint = platform::ModeWord::Cancel;
     dataset().cancel();
     reject();
 }
@@ -140,9 +140,9 @@ void TCardWindow::SpeedButton2Click()
 // Closed by the title bar or Escape: nothing typed is kept.
 void TCardWindow::done(int result)
 {
-    if (Hint != QLatin1String("Ok") && Hint != QLatin1String("Cancel")) {
+    if (Hint != platform::ModeWord::Ok && Hint != platform::ModeWord::Cancel) {
         platform::guarded([this] { dataset().cancel(); });
-        Hint = QStringLiteral("Cancel");
+        Hint = platform::ModeWord::Cancel;
     }
     ModeForm::done(result);
     platform::guarded([this] { afterClose(); });

@@ -34,7 +34,7 @@ QString KindPicker::shownName() const { return DBLookupComboBox1->currentText();
 void KindPicker::SpeedButton3Click()
 {
     TListTypeParameter &kinds = m_windows.listTypeParameter();
-    if (kinds.showWithMode(QStringLiteral("Select")) != QLatin1String("Ok"))
+    if (kinds.showWithMode(platform::ModeWord::Select) != platform::ModeWord::Ok)
         return;
     const int kind = m_windows.dm().TbTypeParameter.fieldByName(QStringLiteral("ID_TypeParameter")).asInteger();
     platform::Dataset &row = m_source.dataset();

@@ -11,10 +11,6 @@
 
 namespace {
 
-const QString kSelect = QStringLiteral("Select");
-const QString kOk = QStringLiteral("Ok");
-const QString kCancel = QStringLiteral("Cancel");
-
 int currentKey(platform::Dataset &rows) { return rows.fieldByName(QStringLiteral("ID_ServiceList")).asInteger(); }
 
 // Shows the subsections under one row; true when one of them was chosen.
@@ -24,7 +20,7 @@ bool chooseChild(ReferenceWindows &windows, int parent)
     dm.TbServiceLnk.setParamValue(QStringLiteral("idServiceList"), parent);
     dm.TbServiceLnk.close();
     dm.TbServiceLnk.open();
-    return windows.listServiceLnk().showWithMode(kSelect) == kOk;
+    return windows.listServiceLnk().showWithMode(platform::ModeWord::Select) == platform::ModeWord::Ok;
 }
 
 // The subsections of one section. Level 1 lists the section's children; a choice there
@@ -35,8 +31,8 @@ void walkSubsections(ReferenceWindows &windows)
 {
     TDM4 &dm = windows.dm();
     TListServiceLnk &subsections = windows.listServiceLnk();
-    subsections.Hint = kSelect;
-    while (subsections.Hint != kCancel) {
+    subsections.Hint = platform::ModeWord::Select;
+    while (subsections.Hint != platform::ModeWord::Cancel) {
         if (!chooseChild(windows, currentKey(dm.TbServiceLst)))
             continue;
         const int level1 = currentKey(dm.TbServiceLnk);
@@ -50,14 +46,14 @@ void walkSubsections(ReferenceWindows &windows)
 void WalkCollectionSections(ReferenceWindows &windows, const std::function<void()> &sectionChosen)
 {
     TListService &collections = windows.listService();
-    collections.Hint = kSelect;
-    while (collections.Hint != kCancel) {
-        if (collections.showWithMode(kSelect) != kOk)
+    collections.Hint = platform::ModeWord::Select;
+    while (collections.Hint != platform::ModeWord::Cancel) {
+        if (collections.showWithMode(platform::ModeWord::Select) != platform::ModeWord::Ok)
             continue;
         TListServiceLst &sections = windows.listServiceLst();
-        sections.Hint = kSelect;
-        while (sections.Hint != kCancel) {
-            if (sections.showWithMode(kSelect) == kOk)
+        sections.Hint = platform::ModeWord::Select;
+        while (sections.Hint != platform::ModeWord::Cancel) {
+            if (sections.showWithMode(platform::ModeWord::Select) == platform::ModeWord::Ok)
                 sectionChosen();
         }
     }
@@ -71,14 +67,14 @@ void WalkPriceCollections(ReferenceWindows &windows)
 void BrowseTemplates(ReferenceWindows &windows)
 {
     TListTemplate &templates = windows.listTemplate();
-    templates.Hint = kSelect;
-    while (templates.Hint != kCancel) {
-        if (templates.showWithMode(kSelect) == kOk)
-            windows.listTemplateLst().showWithMode(kSelect);
+    templates.Hint = platform::ModeWord::Select;
+    while (templates.Hint != platform::ModeWord::Cancel) {
+        if (templates.showWithMode(platform::ModeWord::Select) == platform::ModeWord::Ok)
+            windows.listTemplateLst().showWithMode(platform::ModeWord::Select);
     }
 }
 
 void MaintainParameterKinds(ReferenceWindows &windows)
 {
-    windows.listTypeParameter().showWithMode(QStringLiteral("Edit"));
+    windows.listTypeParameter().showWithMode(platform::ModeWord::Edit);
 }

@@ -160,7 +160,7 @@ void TListWindow::ToolButton3Click()
     platform::ModeForm *form = card();
     dataset().append();
     if (form)
-        form->showWithMode(QStringLiteral("New"));
+        form->showWithMode(platform::ModeWord::New);
 }
 
 void TListWindow::ToolButton26Click()
@@ -173,7 +173,7 @@ void TListWindow::ToolButton26Click()
         return;
     platform::ModeForm *form = card();
     dataset().edit();
-    form->showWithMode(QStringLiteral("Edit"));
+    form->showWithMode(platform::ModeWord::Edit);
 }
 
 void TListWindow::ToolButton1Click()
@@ -195,14 +195,14 @@ void TListWindow::ToolButton2Click()
 {
     if (dataset().isEmpty())
         return;
-    Hint = QStringLiteral("Ok");
+    Hint = platform::ModeWord::Ok;
     accept();
 }
 
 // The mode word is compared exactly: only "Select" makes a double click choose.
 void TListWindow::DBGrid1DblClick()
 {
-    if (Hint == QLatin1String("Select"))
+    if (Hint == platform::ModeWord::Select)
         ToolButton2Click();
     else
         ToolButton26Click();
@@ -213,8 +213,8 @@ void TListWindow::done(int result)
     // A row typed into the grid is saved with the window; one that cannot be keeps it open.
     if (editsInGrid() && !DBGrid1->finishRow())
         return;
-    if (Hint != QLatin1String("Ok"))
-        Hint = QStringLiteral("Cancel");
+    if (Hint != platform::ModeWord::Ok)
+        Hint = platform::ModeWord::Cancel;
     ModeForm::done(result);
 }
 

@@ -7,6 +7,15 @@ class QPushButton;
 
 namespace platform {
 
+// The mode words, written once: they are compared letter for letter.
+namespace ModeWord {
+inline const QString New = QStringLiteral("New");
+inline const QString Edit = QStringLiteral("Edit");
+inline const QString Select = QStringLiteral("Select");
+inline const QString Ok = QStringLiteral("Ok");
+inline const QString Cancel = QStringLiteral("Cancel");
+} // namespace ModeWord
+
 // A window shown modally under the mode word: the caller writes "New", "Edit" or "Select"
 // into Hint before showing it; the window leaves "Ok" or "Cancel" there when it closes. Its
 // place and size are remembered per kind of window for the next opening.
