@@ -2,6 +2,7 @@
 
 #include "data/Data4.h"
 #include "estimates/AreaParameters.h"
+#include "platform/db/RequiredFields.h"
 #include "platform/system/Clock.h"
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/DbEdit.h"
@@ -157,7 +158,7 @@ void TNewCost::SpeedButton1Click()
         return;
 
     platform::Dataset &cost = m_dm.TbCost;
-    if (!pCost_Date->isChecked() || cost.fieldByName(QStringLiteral("Cost_Number")).asString().trimmed().isEmpty()) {
+    if (!pCost_Date->isChecked() || !platform::FirstMissingField(cost, {QStringLiteral("Cost_Number")}).isEmpty()) {
         platform::Dialogs::error(this, QStringLiteral("Перед збереженням необхідно заповнити поля \"Номер\" та \"Дата\" !"));
         return;
     }

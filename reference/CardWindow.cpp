@@ -7,7 +7,7 @@
 #include "platform/widgets/ErrorReport.h"
 #include "platform/widgets/HelpViewer.h"
 #include "reference/ReferenceWindows.h"
-#include "reference/RequiredFields.h"
+#include "platform/db/RequiredFields.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -120,7 +120,7 @@ void TCardWindow::SpeedButton1Click()
 {
     if (!commitTyping())
         return;
-    if (!FirstMissingField(dataset(), m_config.required).isEmpty()) {
+    if (!platform::FirstMissingField(dataset(), m_config.required).isEmpty()) {
         platform::Dialogs::error(this, m_config.missingMessage);
         return;
     }

@@ -1,6 +1,6 @@
 #include "platform/Errors.h"
 #include "reference/RateTablePaste.h"
-#include "reference/RequiredFields.h"
+#include "platform/db/RequiredFields.h"
 #include "tests/DataModuleFixture.h"
 
 namespace {
@@ -112,15 +112,15 @@ TEST_F(RequiredFields, AreMissingWhenZeroBlankOrEmpty)
     platform::Dataset &note = dm.TbSrvNote;
     note.append();
     const QStringList both = {QStringLiteral("Number"), QStringLiteral("Name")};
-    EXPECT_EQ(FirstMissingField(note, both), QStringLiteral("Number"));
+    EXPECT_EQ(platform::FirstMissingField(note, both), QStringLiteral("Number"));
     note.fieldByName(QStringLiteral("Number")).setValue(3);
     note.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("  \n "));
-    EXPECT_EQ(FirstMissingField(note, both), QStringLiteral("Name"));
+    EXPECT_EQ(platform::FirstMissingField(note, both), QStringLiteral("Name"));
     note.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral(" Примітка "));
-    EXPECT_EQ(FirstMissingField(note, both), QString());
+    EXPECT_EQ(platform::FirstMissingField(note, both), QString());
     note.cancel();
 
     dm.TbService.append();
-    EXPECT_EQ(FirstMissingField(dm.TbService, {QStringLiteral("Date")}), QStringLiteral("Date"));
+    EXPECT_EQ(platform::FirstMissingField(dm.TbService, {QStringLiteral("Date")}), QStringLiteral("Date"));
     dm.TbService.cancel();
 }

@@ -1,18 +1,20 @@
-#include "reference/RequiredFields.h"
+#include "platform/db/RequiredFields.h"
 
 #include "platform/db/Dataset.h"
 
+namespace platform {
+
 namespace {
 
-bool isMissing(const platform::Field &field)
+bool isMissing(const Field &field)
 {
     switch (field.type()) {
-    case platform::FieldType::Text:
-    case platform::FieldType::Memo:
-    case platform::FieldType::Variant:
+    case FieldType::Text:
+    case FieldType::Memo:
+    case FieldType::Variant:
         return field.asString().trimmed().isEmpty();
-    case platform::FieldType::Date:
-    case platform::FieldType::DateTime:
+    case FieldType::Date:
+    case FieldType::DateTime:
         return field.isNull();
     default:
         return field.asFloat() == 0;
@@ -21,7 +23,7 @@ bool isMissing(const platform::Field &field)
 
 } // namespace
 
-QString FirstMissingField(const platform::Dataset &dataset, const QStringList &fields)
+QString FirstMissingField(const Dataset &dataset, const QStringList &fields)
 {
     for (const QString &name : fields) {
         if (isMissing(dataset.fieldByName(name)))
@@ -29,3 +31,5 @@ QString FirstMissingField(const platform::Dataset &dataset, const QStringList &f
     }
     return {};
 }
+
+} // namespace platform
