@@ -144,9 +144,6 @@ TMain::~TMain()
 {
     if (Main == this)
         Main = nullptr;
-    delete m_card;
-    delete m_editParam;
-    delete m_seekCost;
 }
 
 QAction *TMain::place(const QString &handler, const QString &text, const QKeySequence &shortcut)
@@ -430,7 +427,7 @@ void TMain::inDateOrder()
 TNewCost &TMain::card()
 {
     if (!m_card)
-        m_card = new TNewCost(*m_dm);
+        m_card = std::make_unique<TNewCost>(*m_dm);
     return *m_card;
 }
 
@@ -507,7 +504,7 @@ void TMain::N5Click()
 TEditParam &TMain::parameterEditor()
 {
     if (!m_editParam)
-        m_editParam = new TEditParam(*m_dm, WorkDir, HelpFile);
+        m_editParam = std::make_unique<TEditParam>(*m_dm, WorkDir, HelpFile);
     return *m_editParam;
 }
 
@@ -527,7 +524,7 @@ void TMain::tellUnpriced(const std::vector<UnpricedSection> &sections)
 void TMain::N19Click()
 {
     if (!m_seekCost)
-        m_seekCost = new TSeekCost(*m_dm, HelpFile);
+        m_seekCost = std::make_unique<TSeekCost>(*m_dm, HelpFile);
     m_seekCost->execute();
 }
 

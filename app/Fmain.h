@@ -108,11 +108,12 @@ private:
     QSplitter *m_sectionSplit = nullptr;
     QSplitter *m_bottomSplit = nullptr;
     QAction *m_navigatorAction = nullptr;
-    TNewCost *m_card = nullptr;
-    TEditParam *m_editParam = nullptr;
-    TSeekCost *m_seekCost = nullptr;
     // The list and card windows of collections, templates and kinds, made on first use.
     std::unique_ptr<ReferenceWindows> m_reference;
+    // Made on first use and kept; declared last, so they are destroyed first.
+    std::unique_ptr<TNewCost> m_card;
+    std::unique_ptr<TEditParam> m_editParam;
+    std::unique_ptr<TSeekCost> m_seekCost;
 };
 
 // The single instance.
