@@ -42,20 +42,20 @@ public:
     void attachData(TDM4 &dm);
 
     void SortCost();
-    void nCostAppendClick();
-    void nCostEditClick();
-    void nCostDeleteClick();
-    void tbSaveClick();
-    void N13Click();
-    void nListServiceClick();
-    void nListTemplateClick();
-    void N1Click();
-    void N4Click();
+    void nCostAppendClick();   // create an estimate
+    void nCostEditClick();     // change it
+    void nCostDeleteClick();   // delete it
+    void tbSaveClick();        // save
+    void N13Click();           // help
+    void nListServiceClick();  // price collections
+    void nListTemplateClick(); // estimate templates
+    void N1Click();            // kinds of parameters
+    void N4Click();            // compose from a template
     void OfferTemplate();
-    void N5Click();
-    void nEditParamClick();
-    void N19Click();
-    void N20Click();
+    void N5Click();            // add a section
+    void nEditParamClick();    // parameters
+    void N19Click();           // search
+    void N20Click();           // search on
 
     // Every menu item, tool button and context item of a command shares its state; the
     // command is named by its handler ("nCalcClick").
