@@ -4,7 +4,6 @@
 #include "platform/system/NumberFormat.h"
 #include "reporting/OriFunctions.h"
 
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -43,10 +42,8 @@ int wholeNumber(const QString &text)
 {
     const QString digits = text.trimmed();
     bool whole = digits.isEmpty();
-    if (!whole) {
-        const qint64 n = digits.toLongLong(&whole);
-        whole = whole && n >= INT_MIN && n <= INT_MAX;
-    }
+    if (!whole)
+        digits.toInt(&whole); // fails on what does not fit as well
     if (!whole)
         throw platform::ConversionError(QStringLiteral("потрібне ціле число"));
     return TextToInt(text);
