@@ -73,7 +73,7 @@ void TNewTemplateLst::fillBeforePost()
     if (line.fieldByName(QStringLiteral("Name")).asString().trimmed().isEmpty())
         line.fieldByName(QStringLiteral("Name")).setValue(dm.TbServiceList.lookup(key, target, QStringLiteral("Name")));
     // Rows added since the cursor was read must be found too.
-    dm.refreshLookups();
+    dm.TsServiceLst.refresh();
     if (dm.TsServiceLst.lookup(key, target, key).isValid())
         line.fieldByName(QStringLiteral("ID_ServiceType"))
             .setValue(dm.TsServiceLst.lookup(key, target, QStringLiteral("ID_ServiceType")));
