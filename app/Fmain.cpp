@@ -1,5 +1,6 @@
 #include "app/Fmain.h"
 
+#include "app/MainCommands.h"
 #include "app/SectionPick.h"
 #include "app/Support.h"
 #include "data/Data4.h"
@@ -40,6 +41,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
 TMain *Main = nullptr;
 
 namespace {
@@ -62,28 +67,25 @@ const SortButton kSortButtons[] = {
     {"sbSortSum", "Сортування за сумою кошториса", "Order By Sum_Full"},
 };
 
-// Each command shows the same picture wherever it is placed: toolbar, menus and context menus.
-const std::pair<const char *, const char *> kCommandIcons[] = {
-    {"nCostAppendClick", "document-new"},
-    {"nCostEditClick", "document-edit"},
-    {"nCostDeleteClick", "edit-delete"},
-    {"N19Click", "edit-find"},
-    {"N20Click", "go-down-search"},
-    {"tbSaveClick", "document-save"},
-    {"nCalcClick", "view-time-schedule-calculus"},
-    {"nEditParamClick", "document-properties"},
-    {"nPrintSmetaClick", "document-print"},
-    {"nFROpenClick", "document-open"},
-    {"nFREditClick", "tool_pagelayout"},
-    {"nFRCreateClick", "template"},
-    {"nListServiceClick", "view-list-tree"},
-    {"nListTemplateClick", "view-list-text"},
-    {"N1Click", "view-list-details"},
-    {"N13Click", "help-contents"},
-    {"N4Click", "document-new-from-template"},
-    {"N5Click", "list-add"},
-    {"N6Click", "list-remove"},
+// What the toolbar and the menus hold, in their order, by handler.
+constexpr const char *kSeparator = "-";
+// The navigator needs the register's data source: it takes its place once the data exists.
+constexpr const char *kNavigator = "navigator";
+const char *const kToolBar[] = {"nCostDeleteClick", kNavigator,         "nCostAppendClick", "nCostEditClick",
+                                kSeparator,         "N19Click",         "tbSaveClick",      "nCalcClick",
+                                "nEditParamClick",  kSeparator,         "nPrintSmetaClick", "nFROpenClick",
+                                "nFREditClick",     kSeparator,         "nListServiceClick", "nListTemplateClick"};
+// A menu without a title is a command standing on the bar itself.
+struct MenuOfBar
+{
+    const char *title;
+    std::vector<const char *> items;
 };
+const char *const kRegisterMenu[] = {"nCostAppendClick", "nCostEditClick", "nCostDeleteClick", kSeparator,
+                                     "nEditParamClick",  "nCalcClick",     "nPrintSmetaClick"};
+const char *const kSectionMenu[] = {"N4Click", kSeparator, "N5Click", "N6Click", kSeparator, "nEditParamClick"};
+
+bool is(const char *item, const char *mark) { return std::string_view(item) == mark; }
 
 // The datasets the start-up opens, in its order: Save refreshes and then flushes them.
 QList<platform::Dataset *> savedDatasets(TDM4 &dm)
@@ -133,11 +135,6 @@ TMain::TMain(QWidget *parent)
     last->setFixedWidth(50);
     status->addWidget(last);
 
-    setCommand(QStringLiteral("nCostAppendClick"), [this] { nCostAppendClick(); });
-    setCommand(QStringLiteral("nCostEditClick"), [this] { nCostEditClick(); });
-    setCommand(QStringLiteral("nCostDeleteClick"), [this] { nCostDeleteClick(); });
-    setCommand(QStringLiteral("tbSaveClick"), [this] { tbSaveClick(); });
-    setCommand(QStringLiteral("N13Click"), [this] { N13Click(); });
 }
 
 TMain::~TMain()
@@ -146,32 +143,39 @@ TMain::~TMain()
         Main = nullptr;
 }
 
-QAction *TMain::place(const QString &handler, const QString &text, const QKeySequence &shortcut)
+QAction *TMain::place(const char *handler, const char *MainCommand::*words)
 {
-    auto *action = new QAction(text, this);
-    action->setObjectName(handler);
-    action->setShortcut(shortcut);
-    action->setIcon(platform::commandIcon(handler, kCommandIcons));
-    Command &command = m_commands[handler];
-    action->setEnabled(bool(command.run));
-    command.actions << action;
-    connect(action, &QAction::triggered, this, [this, handler] {
-        const Command &c = m_commands[handler];
-        if (c.run)
-            platform::guarded(c.run);
-    });
+    const MainCommand &c = mainCommand(handler);
+    if (!(c.*words))
+        throw std::logic_error(std::string(handler) + " has no words for that place");
+    auto *action = new QAction(platform::commandIcon(c.icon), QString::fromUtf8(c.*words), this);
+    action->setObjectName(QString::fromLatin1(handler));
+    // A key held by two actions of one window would fire neither: the main menu's item holds it,
+    // or else the toolbar's button.
+    if (words == &MainCommand::menuWords || (words == &MainCommand::hint && !c.menuWords))
+        action->setShortcut(c.shortcut);
+    connect(action, &QAction::triggered, this, [this, run = c.run] { platform::guarded([&] { (this->*run)(); }); });
     return action;
 }
 
-void TMain::setCommand(const QString &handler, std::function<void()> run)
+QList<QAction *> TMain::commandActions(const QString &handler) const
 {
-    Command &command = m_commands[handler];
-    command.run = std::move(run);
-    for (QAction *a : command.actions)
-        a->setEnabled(bool(command.run));
+    const MainCommand &c = mainCommand(handler.toStdString());
+    QList<QAction *> actions;
+    for (QAction *a : findChildren<QAction *>(QString::fromLatin1(c.handler), Qt::FindDirectChildrenOnly))
+        actions << a;
+    return actions;
 }
 
-QList<QAction *> TMain::commandActions(const QString &handler) const { return m_commands.value(handler).actions; }
+void TMain::fillMenu(QMenu *menu, std::span<const char *const> items, const char *MainCommand::*words)
+{
+    for (const char *item : items) {
+        if (is(item, kSeparator))
+            menu->addSeparator();
+        else
+            menu->addAction(place(item, words));
+    }
+}
 
 void TMain::buildToolBar()
 {
@@ -179,77 +183,48 @@ void TMain::buildToolBar()
     bar->setObjectName(QStringLiteral("ToolBar"));
     bar->setMovable(false);
     bar->setIconSize(QSize(22, 22)); // the size the icon set is drawn for
-    const auto tool = [&](const char *name, const char *handler, const char *hint) {
-        QAction *a = place(QString::fromLatin1(handler), QString::fromUtf8(hint));
-        a->setToolTip(QString::fromUtf8(hint));
-        bar->addAction(a);
-        bar->widgetForAction(a)->setObjectName(QString::fromLatin1(name));
-    };
-    tool("tbDelete", "nCostDeleteClick", "Видалити");
-    // The navigator needs the register's data source: it takes this place once the data exists.
-    m_navigatorAction = bar->addWidget(new QWidget(bar));
-    tool("tbNew", "nCostAppendClick", "Створити");
-    tool("tbEdit", "nCostEditClick", "Змінити");
-    bar->addSeparator();
-    tool("tbFind", "N19Click", "Знайти ...");
-    tool("tbSave", "tbSaveClick", "Зберегти");
-    tool("tbCalc", "nCalcClick", "Обчислити");
-    tool("tbEditParam", "nEditParamClick", "Змінити параметри кошториса");
-    bar->addSeparator();
-    tool("tbPrint", "nPrintSmetaClick", "Друк кошторису");
-    tool("tbFROpen", "nFROpenClick", "Відкрити шаблон");
-    tool("tbFREdit", "nFREditClick", "Змінити шаблон");
-    bar->addSeparator();
-    tool("tbListService", "nListServiceClick", "Збірники цін");
-    tool("tbListTemplate", "nListTemplateClick", "Шаблони кошторисів");
+    for (const char *item : kToolBar) {
+        if (is(item, kSeparator)) {
+            bar->addSeparator();
+        } else if (is(item, kNavigator)) {
+            m_navigatorAction = bar->addWidget(new QWidget(bar));
+        } else {
+            const MainCommand &c = mainCommand(item);
+            QAction *a = place(item, &MainCommand::hint);
+            a->setToolTip(QString::fromUtf8(c.hint));
+            bar->addAction(a);
+            bar->widgetForAction(a)->setObjectName(QString::fromLatin1(c.button));
+        }
+    }
 }
 
 void TMain::buildMenus()
 {
-    QMenuBar *bar = menuBar();
-    // The bar shows a picture in place of the words, and its two commands are known by their words.
-    const auto wordsOnly = [](QAction *a) {
-        a->setIcon(QIcon());
-        return a;
+    const MenuOfBar menus[] = {
+        {"Кошторис", {"nCostAppendClick", "nCostEditClick", "nCostDeleteClick"}},
+        {"Пошук", {"N19Click", "N20Click"}},
+        {nullptr, {"nCalcClick"}},
+        {"Списки", {"nListServiceClick", "nListTemplateClick", "N1Click"}},
+        {"Друк", {"nPrintSmetaClick", kSeparator, "nFROpenClick", "nFREditClick", "nFRCreateClick"}},
+        {nullptr, {"N13Click"}},
     };
-    QMenu *cost = bar->addMenu(QStringLiteral("Кошторис"));
-    cost->addAction(place(QStringLiteral("nCostAppendClick"), QStringLiteral("Створити")));
-    cost->addAction(place(QStringLiteral("nCostEditClick"), QStringLiteral("Змінити")));
-    cost->addAction(place(QStringLiteral("nCostDeleteClick"), QStringLiteral("Видалити")));
-    QMenu *find = bar->addMenu(QStringLiteral("Пошук"));
-    find->addAction(place(QStringLiteral("N19Click"), QStringLiteral("Знайти ..."), QKeySequence(Qt::CTRL | Qt::Key_F)));
-    find->addAction(place(QStringLiteral("N20Click"), QStringLiteral("Продовжити"), QKeySequence(Qt::Key_F3)));
-    bar->addAction(wordsOnly(place(QStringLiteral("nCalcClick"), QStringLiteral("Розрахунок"))));
-    QMenu *lists = bar->addMenu(QStringLiteral("Списки"));
-    lists->addAction(place(QStringLiteral("nListServiceClick"), QStringLiteral("Збірники цін")));
-    lists->addAction(place(QStringLiteral("nListTemplateClick"), QStringLiteral("Шаблони")));
-    lists->addAction(place(QStringLiteral("N1Click"), QStringLiteral("Параметрів")));
-    QMenu *print = bar->addMenu(QStringLiteral("Друк"));
-    print->addAction(place(QStringLiteral("nPrintSmetaClick"), QStringLiteral("Кошториса"), QKeySequence(Qt::CTRL | Qt::Key_P)));
-    print->addSeparator();
-    print->addAction(place(QStringLiteral("nFROpenClick"), QStringLiteral("Відкрити"), QKeySequence(Qt::CTRL | Qt::Key_O)));
-    print->addAction(place(QStringLiteral("nFREditClick"), QStringLiteral("Змінити")));
-    print->addAction(place(QStringLiteral("nFRCreateClick"), QStringLiteral("Створити")));
-    bar->addAction(wordsOnly(place(QStringLiteral("N13Click"), QStringLiteral("?"), QKeySequence(Qt::Key_F1))));
-
+    QMenuBar *bar = menuBar();
+    for (const MenuOfBar &m : menus) {
+        if (m.title) {
+            fillMenu(bar->addMenu(QString::fromUtf8(m.title)), m.items, &MainCommand::menuWords);
+            continue;
+        }
+        // The bar shows words, not pictures.
+        QAction *a = place(m.items.front(), &MainCommand::menuWords);
+        a->setIcon(QIcon());
+        bar->addAction(a);
+    }
     pMenuCost = new QMenu(this);
     pMenuCost->setObjectName(QStringLiteral("pMenuCost"));
-    pMenuCost->addAction(place(QStringLiteral("nCostAppendClick"), QStringLiteral("Створити")));
-    pMenuCost->addAction(place(QStringLiteral("nCostEditClick"), QStringLiteral("Змінити")));
-    pMenuCost->addAction(place(QStringLiteral("nCostDeleteClick"), QStringLiteral("Видалити")));
-    pMenuCost->addSeparator();
-    pMenuCost->addAction(place(QStringLiteral("nEditParamClick"), QStringLiteral("Параметри")));
-    pMenuCost->addAction(place(QStringLiteral("nCalcClick"), QStringLiteral("Обчислити")));
-    pMenuCost->addAction(place(QStringLiteral("nPrintSmetaClick"), QStringLiteral("Перегляд")));
-
+    fillMenu(pMenuCost, kRegisterMenu, &MainCommand::registerWords);
     pMenuCostLnk = new QMenu(this);
     pMenuCostLnk->setObjectName(QStringLiteral("pMenuCostLnk"));
-    pMenuCostLnk->addAction(place(QStringLiteral("N4Click"), QStringLiteral("Створити кошторис за шаблоном")));
-    pMenuCostLnk->addSeparator();
-    pMenuCostLnk->addAction(place(QStringLiteral("N5Click"), QStringLiteral("Додати розділ")));
-    pMenuCostLnk->addAction(place(QStringLiteral("N6Click"), QStringLiteral("Видалити розділ")));
-    pMenuCostLnk->addSeparator();
-    pMenuCostLnk->addAction(place(QStringLiteral("nEditParamClick"), QStringLiteral("Змінити параметри")));
+    fillMenu(pMenuCostLnk, kSectionMenu, &MainCommand::sectionWords);
 }
 
 void TMain::buildSortStrip(QWidget *strip)
@@ -320,9 +295,6 @@ void TMain::attachData(TDM4 &dm)
 {
     m_dm = &dm;
     m_reference = std::make_unique<ReferenceWindows>(dm, HelpFile, this);
-    setCommand(QStringLiteral("nListServiceClick"), [this] { nListServiceClick(); });
-    setCommand(QStringLiteral("nListTemplateClick"), [this] { nListTemplateClick(); });
-    setCommand(QStringLiteral("N1Click"), [this] { N1Click(); });
     auto *bar = findChild<QToolBar *>(QStringLiteral("ToolBar"));
     auto *navigator = new platform::DbNavigator(dm.DbCost, bar);
     bar->insertWidget(m_navigatorAction, navigator);
@@ -374,21 +346,10 @@ void TMain::attachData(TDM4 &dm)
         connect(grid, &QWidget::customContextMenuRequested, menu,
                 [grid = grid, menu = menu](const QPoint &at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
     }
-    setCommand(QStringLiteral("nCalcClick"), [this] { tellUnpriced(RecalculateEstimate(*m_dm)); });
-    setCommand(QStringLiteral("N4Click"), [this] { N4Click(); });
-    setCommand(QStringLiteral("N5Click"), [this] { N5Click(); });
-    setCommand(QStringLiteral("N6Click"), [this] { DeleteSelectedSection(*m_dm); });
-    setCommand(QStringLiteral("nEditParamClick"), [this] { nEditParamClick(); });
-    setCommand(QStringLiteral("N19Click"), [this] { N19Click(); });
-    setCommand(QStringLiteral("N20Click"), [this] { N20Click(); });
     // The program's script functions, which the templates call, come with the report component.
     frxOriLibInitialization();
     frxReport = std::make_unique<platform::report::Report>();
     addReportDatasets(*frxReport, dm);
-    setCommand(QStringLiteral("nPrintSmetaClick"), [this] { PrintEstimate(*frxReport, WorkDir, this); });
-    setCommand(QStringLiteral("nFROpenClick"), [this] { PrintWithChosenTemplate(*frxReport, WorkDir, this); });
-    setCommand(QStringLiteral("nFREditClick"), [this] { DesignChosenTemplate(*frxReport, WorkDir, this); });
-    setCommand(QStringLiteral("nFRCreateClick"), [this] { DesignNewTemplate(*frxReport, this); });
 
     connect(DBGridCost->horizontalHeader(), &QHeaderView::sectionResized, this, &TMain::placeSortButtons);
     connect(DBGridCost->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TMain::placeSortButtons);
@@ -478,6 +439,18 @@ void TMain::N1Click() { MaintainParameterKinds(*m_reference); }
 void TMain::N13Click() { platform::HelpViewer::showTopic(HelpFile, QStringLiteral("Варнела")); }
 
 void TMain::N4Click() { OfferTemplate(); }
+
+void TMain::N6Click() { DeleteSelectedSection(*m_dm); }
+
+void TMain::nCalcClick() { tellUnpriced(RecalculateEstimate(*m_dm)); }
+
+void TMain::nPrintSmetaClick() { PrintEstimate(*frxReport, WorkDir, this); }
+
+void TMain::nFROpenClick() { PrintWithChosenTemplate(*frxReport, WorkDir, this); }
+
+void TMain::nFREditClick() { DesignChosenTemplate(*frxReport, WorkDir, this); }
+
+void TMain::nFRCreateClick() { DesignNewTemplate(*frxReport, this); }
 
 void TMain::OfferTemplate()
 {

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QHash>
 #include <QMainWindow>
 
-#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QAction;
@@ -17,6 +16,7 @@ class TDM4;
 class TEditParam;
 class TNewCost;
 class TSeekCost;
+struct MainCommand;
 struct UnpricedSection;
 
 namespace platform {
@@ -53,14 +53,19 @@ public:
     void N4Click();            // compose from a template
     void OfferTemplate();
     void N5Click();            // add a section
+    void N6Click();            // delete a section
+    void nCalcClick();         // calculate
+    void nPrintSmetaClick();   // print the estimate
+    void nFROpenClick();       // print with a chosen template
+    void nFREditClick();       // change a template
+    void nFRCreateClick();     // make a new template
     void nEditParamClick();    // parameters
     void N19Click();           // search
     void N20Click();           // search on
 
-    // Every menu item, tool button and context item of a command shares its state; the
-    // command is named by its handler ("nCalcClick").
+    // The menu items, tool button and context items of a command, named by its handler
+    // ("nCalcClick").
     QList<QAction *> commandActions(const QString &handler) const;
-    void setCommand(const QString &handler, std::function<void()> run);
     QToolButton *sortButton(const QString &name) const;
 
     QString WorkDir;
@@ -80,13 +85,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    struct Command
-    {
-        std::function<void()> run;
-        QList<QAction *> actions;
-    };
-
-    QAction *place(const QString &handler, const QString &text, const QKeySequence &shortcut = {});
+    // The command's action for one place, in the words it shows there.
+    QAction *place(const char *handler, const char *MainCommand::*words);
+    void fillMenu(QMenu *menu, std::span<const char *const> items, const char *MainCommand::*words);
     void buildMenus();
     void buildToolBar();
     void buildSortStrip(QWidget *strip);
@@ -100,7 +101,6 @@ private:
     void tellUnpriced(const std::vector<UnpricedSection> &sections);
 
     TDM4 *m_dm = nullptr;
-    QHash<QString, Command> m_commands;
     QButtonGroup *m_sortGroup = nullptr;
     QList<QToolButton *> m_sortButtons;
     QWidget *m_sortStrip = nullptr;

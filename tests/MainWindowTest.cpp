@@ -1,3 +1,4 @@
+#include "app/MainCommands.h"
 #include "estimates/EdCost.h"
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/DbEdit.h"
@@ -60,6 +61,10 @@ TEST_F(MainWindow, ShowsTheCaptionAndEveryCommandInItsPlaces)
             EXPECT_EQ(a->isEnabled(), c.enabled) << c.handler;
     }
     EXPECT_EQ(main->commandActions(QStringLiteral("N19Click")).last()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    // A command no place shows, or a place naming no command, is a slip of the table.
+    for (const MainCommand &c : mainCommands())
+        EXPECT_FALSE(main->commandActions(QString::fromLatin1(c.handler)).isEmpty()) << c.handler;
+    EXPECT_THROW(main->commandActions(QStringLiteral("nCalcClik")), std::logic_error);
     expectEveryToolHasAPicture(*main);
     EXPECT_TRUE(main->sortButton(QStringLiteral("sbSortDate"))->isChecked());
     QAbstractItemModelTester tester(main->DBGridCost->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
