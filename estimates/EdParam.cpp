@@ -3,6 +3,7 @@
 #include "data/Data4.h"
 #include "estimates/DatasetAccess.h"
 #include "estimates/ParameterValueList.h"
+#include "platform/db/CursorGuard.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ErrorReport.h"
@@ -129,14 +130,9 @@ void TEditParam::storeShownSection()
     }
     platform::Dataset &sections = m_dm.TbCostLnk;
     const QString key = QStringLiteral("ID_CostLnk");
-    try {
-        if (sections.locate(key, ShownSection))
-            StoreValues();
-    } catch (...) {
-        sections.locate(key, current);
-        throw;
-    }
-    sections.locate(key, current);
+    const platform::CursorGuard back(sections, key);
+    if (sections.locate(key, ShownSection))
+        StoreValues();
 }
 
 void TEditParam::BuildPickList()

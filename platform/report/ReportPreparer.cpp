@@ -1,6 +1,7 @@
 #include "platform/report/ReportPreparer.h"
 
 #include "platform/Errors.h"
+#include "platform/db/CursorGuard.h"
 #include "platform/db/Dataset.h"
 #include "platform/report/ReportDataset.h"
 #include "platform/report/ReportFont.h"
@@ -25,22 +26,6 @@ namespace {
 const QString kTotalPagesMark = QStringLiteral("\x01TotalPages\x01");
 
 bool isDataBand(BandKind kind) { return kind == BandKind::MasterData || kind == BandKind::DetailData; }
-
-// Puts a walked dataset's cursor back where the walk found it, also when the walk fails.
-class CursorGuard
-{
-public:
-    explicit CursorGuard(Dataset &dataset) : m_dataset(dataset), m_row(dataset.recNo()) {}
-    ~CursorGuard()
-    {
-        if (m_dataset.isActive() && m_row >= 0 && m_row < m_dataset.rowCount() && m_dataset.recNo() != m_row)
-            m_dataset.moveTo(m_row);
-    }
-
-private:
-    Dataset &m_dataset;
-    int m_row;
-};
 
 } // namespace
 
@@ -363,7 +348,7 @@ private:
             perRow();
             return;
         }
-        CursorGuard guard(d);
+        platform::CursorGuard guard(d);
         for (d.first(); !d.eof(); d.next())
             perRow();
     }
