@@ -105,6 +105,8 @@ TNewCost::TNewCost(TDM4 &dm, QWidget *parent)
     main->addLayout(middle, 1);
 
     addSaveCancelButtons(main, SpeedButton1, SpeedButton2);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     main->addWidget(new QLabel(this)); // the status line
 
     setTabOrder(cbCust_Name, cbAddress);

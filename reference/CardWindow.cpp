@@ -57,6 +57,8 @@ TCardWindow::TCardWindow(ReferenceWindows &windows, platform::DataSource &source
     main->addLayout(m_body, 1);
 
     addSaveCancelButtons(main, SpeedButton1, SpeedButton2);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     auto *status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
     main->addWidget(status);

@@ -33,8 +33,6 @@ void ModeForm::addSaveCancelButtons(QBoxLayout *layout, QPushButton *&save, QPus
     auto *buttons = new QHBoxLayout;
     save = new QPushButton(QStringLiteral("Зберегти"), this);
     cancel = new QPushButton(QStringLiteral("Відмінити"), this);
-    save->setObjectName(QStringLiteral("SpeedButton1"));
-    cancel->setObjectName(QStringLiteral("SpeedButton2"));
     save->setIcon(commandIcon("document-save"));
     cancel->setIcon(commandIcon("dialog-cancel"));
     buttons->addStretch();
