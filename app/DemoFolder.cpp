@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
-void CreateDemoFolder(TDM4 &dm)
+void createDemoFolder(TDM4 &dm)
 {
     platform::Connection &connection = dm.database().connection();
     for (const char *table : {"Cost", "Service"}) {
@@ -32,7 +32,7 @@ void CreateDemoFolder(TDM4 &dm)
     }
     dm.openDatasets({});
     for (dm.TbCost.first(); !dm.TbCost.eof(); dm.TbCost.next())
-        RecalculateEstimate(dm);
+        recalculateEstimate(dm);
     dm.TbCost.first();
     completeWorkingFolder(dm.workDir());
 }

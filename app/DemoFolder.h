@@ -8,4 +8,4 @@ class TDM4;
 // Fills the data module's empty folder with the sample data, calculates every estimate and
 // gives the folder its template and help file. Throws Error when the folder already holds
 // estimates or collections: sample data never mixes with real work.
-void CreateDemoFolder(TDM4 &dm);
+void createDemoFolder(TDM4 &dm);

@@ -430,27 +430,27 @@ void TMain::tbSaveClick()
         d->flush();
 }
 
-void TMain::nListServiceClick() { WalkPriceCollections(*m_reference); }
+void TMain::nListServiceClick() { walkPriceCollections(*m_reference); }
 
-void TMain::nListTemplateClick() { BrowseTemplates(*m_reference); }
+void TMain::nListTemplateClick() { browseTemplates(*m_reference); }
 
-void TMain::N1Click() { MaintainParameterKinds(*m_reference); }
+void TMain::N1Click() { maintainParameterKinds(*m_reference); }
 
 void TMain::N13Click() { platform::HelpViewer::showTopic(HelpFile, QStringLiteral("Варнела")); }
 
 void TMain::N4Click() { OfferTemplate(); }
 
-void TMain::N6Click() { DeleteSelectedSection(*m_dm); }
+void TMain::N6Click() { deleteSelectedSection(*m_dm); }
 
-void TMain::nCalcClick() { tellUnpriced(RecalculateEstimate(*m_dm)); }
+void TMain::nCalcClick() { tellUnpriced(recalculateEstimate(*m_dm)); }
 
-void TMain::nPrintSmetaClick() { PrintEstimate(*frxReport, WorkDir, this); }
+void TMain::nPrintSmetaClick() { printEstimate(*frxReport, WorkDir, this); }
 
-void TMain::nFROpenClick() { PrintWithChosenTemplate(*frxReport, WorkDir, this); }
+void TMain::nFROpenClick() { printWithChosenTemplate(*frxReport, WorkDir, this); }
 
-void TMain::nFREditClick() { DesignChosenTemplate(*frxReport, WorkDir, this); }
+void TMain::nFREditClick() { designChosenTemplate(*frxReport, WorkDir, this); }
 
-void TMain::nFRCreateClick() { DesignNewTemplate(*frxReport, this); }
+void TMain::nFRCreateClick() { designNewTemplate(*frxReport, this); }
 
 void TMain::OfferTemplate()
 {
@@ -463,13 +463,13 @@ void TMain::OfferTemplate()
 void TMain::completeFromTemplate()
 {
     nEditParamClick();
-    PrintEstimate(*frxReport, WorkDir, this);
+    printEstimate(*frxReport, WorkDir, this);
 }
 
 // However the pick ends, the sections get their parameter rows and the estimate its values.
 void TMain::N5Click()
 {
-    PickSection(*m_reference);
+    pickSection(*m_reference);
     EnsureSectionParameters(*m_dm);
     tellUnpriced(CalculateEstimate(*m_dm));
 }
@@ -491,7 +491,7 @@ void TMain::nEditParamClick()
 void TMain::tellUnpriced(const std::vector<UnpricedSection> &sections)
 {
     if (!sections.empty())
-        platform::Dialogs::warning(this, UnpricedSectionsText(sections));
+        platform::Dialogs::warning(this, unpricedSectionsText(sections));
 }
 
 void TMain::N19Click()

@@ -45,7 +45,7 @@ void descend(ReferenceWindows &windows)
 
 } // namespace
 
-void PickSection(ReferenceWindows &windows)
+void pickSection(ReferenceWindows &windows)
 {
-    WalkCollectionSections(windows, [&] { descend(windows); });
+    walkCollectionSections(windows, [&] { descend(windows); });
 }

@@ -81,13 +81,13 @@ QVariant lastEstimateNumbered(TDM4 &dm, const QString &number)
 // False when a section could not be priced; the sections go to stderr.
 bool recalculateCurrent(TDM4 &dm)
 {
-    const std::vector<UnpricedSection> unpriced = RecalculateEstimate(dm);
+    const std::vector<UnpricedSection> unpriced = recalculateEstimate(dm);
     const QString number = dm.TbCost.fieldByName(QStringLiteral("Cost_Number")).asString();
     out() << number << ": " << dm.TbCostLnk.recordCount() << " sections" << Qt::endl;
     if (unpriced.empty())
         return true;
     out().flush();
-    QTextStream(stderr) << "varnela-cli calc: " << number << ": " << UnpricedSectionsText(unpriced) << Qt::endl;
+    QTextStream(stderr) << "varnela-cli calc: " << number << ": " << unpricedSectionsText(unpriced) << Qt::endl;
     return false;
 }
 
@@ -133,7 +133,7 @@ int print(TDM4 &dm, const QStringList &args)
         QTextStream(stderr) << "varnela-cli print: no estimate numbered \"" << number << '"' << Qt::endl;
         return 1;
     }
-    const int pages = PrintToPdf(dm, templatePath, pdf);
+    const int pages = printToPdf(dm, templatePath, pdf);
     out() << pdf << ": " << pages << " pages" << Qt::endl;
     return 0;
 }
@@ -144,8 +144,8 @@ int demo(TDM4 &dm, const QStringList &args)
 {
     if (!args.isEmpty())
         return usage();
-    CreateDemoFolder(dm);
-    PriceEveryEstimate(dm, defaultTemplatePath(dm.workDir()));
+    createDemoFolder(dm);
+    priceEveryEstimate(dm, defaultTemplatePath(dm.workDir()));
     out() << "demonstration data written to " << dm.workDir() << Qt::endl;
     return 0;
 }

@@ -28,7 +28,7 @@ const QString &folder()
         generatePricingFolder(dir.path(), {50});
         TDM4 dm(dir.path());
         dm.openDatasets({});
-        RecalculateEstimate(dm);
+        recalculateEstimate(dm);
         return dir.path();
     }();
     return path;
@@ -42,7 +42,7 @@ void DefaultEstimateReportToPdf(benchmark::State &state)
     const QString pdf = folder() + QStringLiteral("/estimate.pdf");
     int pages = 0;
     for (auto _ : state)
-        pages = PrintToPdf(dm, QStringLiteral(VARNELA_RESOURCE_DIR "/Смета.fr3"), pdf);
+        pages = printToPdf(dm, QStringLiteral(VARNELA_RESOURCE_DIR "/Смета.fr3"), pdf);
     state.counters["sections"] = dm.TbCostLnk.recordCount();
     state.counters["pages"] = pages;
 }

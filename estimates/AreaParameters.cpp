@@ -2,7 +2,7 @@
 
 #include "data/Data4.h"
 
-void UpdateAreaParameters(TDM4 &dm)
+void updateAreaParameters(TDM4 &dm)
 {
     const double area = dm.TbCost.fieldByName(QStringLiteral("Area")).asFloat();
     for (dm.TbCostLnk.first(); !dm.TbCostLnk.eof(); dm.TbCostLnk.next()) {

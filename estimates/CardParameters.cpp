@@ -33,7 +33,7 @@ constexpr Derived kDerived[] = {
 
 } // namespace
 
-std::optional<double> CardParameterValue(int format, const CardValues &card)
+std::optional<double> cardParameterValue(int format, const CardValues &card)
 {
     for (const Derived &d : kDerived) {
         if (d.format == format)
@@ -53,7 +53,7 @@ void DeriveCardParameters(TDM4 &dm)
     walk.run([&] {
         forEachRow(rows, [&] {
             const std::optional<int> format = kinds.format(integerOf(rows, "ID_TypeParameter"));
-            const std::optional<double> value = format ? CardParameterValue(*format, card) : std::nullopt;
+            const std::optional<double> value = format ? cardParameterValue(*format, card) : std::nullopt;
             if (!value)
                 return;
             rows.edit();

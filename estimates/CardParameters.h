@@ -17,7 +17,7 @@ struct CardValues
 
 // The value a parameter of this kind's format (`TypeParameter.ID_TypeValue`) takes from the
 // card; nothing for formats that are typed, not derived (0 to 7, and above 15).
-std::optional<double> CardParameterValue(int format, const CardValues &card);
+std::optional<double> cardParameterValue(int format, const CardValues &card);
 
 // Writes the card-derived value into every parameter row of the current estimate whose
 // kind has a derived format. Errors of the store pass to the caller.

@@ -39,7 +39,7 @@ void AddPickedSection(TDM4 &dm, const CollectionRowPick &pick)
     sections.post();
 }
 
-void DeleteSelectedSection(TDM4 &dm)
+void deleteSelectedSection(TDM4 &dm)
 {
     if (dm.TbCostLnk.recordCount() > 0)
         dm.TbCostLnk.deleteRecord();

@@ -33,4 +33,4 @@ void AddPickedSection(TDM4 &dm, const CollectionRowPick &pick);
 
 // Deletes the selected section of the current estimate with its parameter rows and value
 // lines; without sections, nothing happens. Nothing is asked and nothing recalculated.
-void DeleteSelectedSection(TDM4 &dm);
+void deleteSelectedSection(TDM4 &dm);

@@ -170,7 +170,7 @@ void TNewCost::SpeedButton1Click()
     cost.fieldByName(QStringLiteral("Agreement")).setValue(cbAgreement->currentText());
     cost.fieldByName(QStringLiteral("Cost_Date")).setValue(pCost_Date->date());
     cost.post();
-    UpdateAreaParameters(m_dm);
+    updateAreaParameters(m_dm);
     Hint = platform::ModeWord::Ok;
     accept();
 }

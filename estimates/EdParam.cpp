@@ -100,7 +100,7 @@ void TEditParam::LoadValues()
 {
     DBGrid1->setFocus();
     ShownSection = currentSection();
-    m_rows = ShownSection > 0 ? LoadParameterRows(m_dm) : QList<ParameterListRow>();
+    m_rows = ShownSection > 0 ? loadParameterRows(m_dm) : QList<ParameterListRow>();
     {
         const QSignalBlocker quiet(ListEdit);
         ListEdit->clearRows();
@@ -115,7 +115,7 @@ void TEditParam::LoadValues()
 
 void TEditParam::StoreValues()
 {
-    StoreParameterTexts(m_dm, ListEdit->values());
+    storeParameterTexts(m_dm, ListEdit->values());
     ValuesChanged = false;
 }
 
@@ -140,7 +140,7 @@ void TEditParam::BuildPickList()
     const int row = ListEdit->currentRow();
     if (row < 0 || row >= m_rows.size())
         return;
-    const ParameterChoices built = BuildParameterChoices(m_dm, Query, m_rows[row].parameter);
+    const ParameterChoices built = buildParameterChoices(m_dm, Query, m_rows[row].parameter);
     ListEdit->setChoices(row, built.choices);
     ListMemo->setPlainText(built.explanation);
     if (ListEdit->hasFocus())

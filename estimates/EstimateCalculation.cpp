@@ -73,7 +73,7 @@ void writeNoteLines(TDM4 &dm, const ParameterRow &row)
     }
     const double p = row.value.toDouble();
     forEachRow(notes, [&] {
-        if (NoteConditionHolds(integerOf(notes, "ID_TypeValue"), p, floatOf(notes, "ValueFrom"),
+        if (noteConditionHolds(integerOf(notes, "ID_TypeValue"), p, floatOf(notes, "ValueFrom"),
                                floatOf(notes, "ValueTo")))
             WriteNoteLine(dm, row.value);
     });
@@ -110,7 +110,7 @@ std::vector<UnpricedSection> CalculateEstimate(TDM4 &dm)
         }
         const std::vector<ParameterRow> rows = parameterRows(dm.TbCostParam);
         const SelectionValues values = selectionValues(dm.TbSrvParam, rows);
-        if (SelectRateRow(dm.TbSrvTable, values)) {
+        if (selectRateRow(dm.TbSrvTable, values)) {
             writeBaseLine(dm, values);
         } else {
             findings.push_back(unpriced(dm, dm.TbSrvTable.isEmpty() ? Missing::RateTable : Missing::RateRow, {}, values));

@@ -3,7 +3,7 @@
 #include "estimates/EstimateCalculation.h"
 #include "estimates/SectionParameters.h"
 
-std::vector<UnpricedSection> RecalculateEstimate(TDM4 &dm)
+std::vector<UnpricedSection> recalculateEstimate(TDM4 &dm)
 {
     EnsureSectionParameters(dm);
     return CalculateEstimate(dm);

@@ -10,4 +10,4 @@ class TDM4;
 
 // "Обчислити" / "Розрахунок" (`nCalcClick`): completes the sections' parameter rows, then
 // rebuilds their value lines. Returns the sections it could not price.
-std::vector<UnpricedSection> RecalculateEstimate(TDM4 &dm);
+std::vector<UnpricedSection> recalculateEstimate(TDM4 &dm);

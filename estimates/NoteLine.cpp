@@ -6,7 +6,7 @@
 
 #include <array>
 
-bool NoteConditionHolds(int condition, double p, double from, double to)
+bool noteConditionHolds(int condition, double p, double from, double to)
 {
     using Test = bool (*)(double, double, double);
     // ORDER: the codes of `ServiceNote.ID_TypeValue`.
@@ -24,7 +24,7 @@ bool NoteConditionHolds(int condition, double p, double from, double to)
            && kConditions[std::size_t(condition)](p, from, to);
 }
 
-QString NoteFormula(const QString &formula, const QVariant &pValue)
+QString noteFormula(const QString &formula, const QVariant &pValue)
 {
     QString text = formula;
     // Only the first "n": "n*n" with 2 becomes "2*n", as collections have always been priced.
@@ -70,7 +70,7 @@ void WriteNoteLine(TDM4 &dm, const QVariant &pValue)
     setField(lines, "Name", QStringLiteral("п. № %1").arg(integerOf(note, "Number")));
     for (const char *zero : {"A", "B", "DaysA", "DaysB", "ParamA", "ParamB"})
         setField(lines, zero, 0.0);
-    setField(lines, "Formula", NoteFormula(fieldOf(note, "Formula").asString(), pValue));
+    setField(lines, "Formula", noteFormula(fieldOf(note, "Formula").asString(), pValue));
     setField(lines, "Kof", valueOf(note, "Kof"));
     lines.post();
 }

@@ -80,13 +80,13 @@ QStringList categories(TDM4 &dm, int idServiceList)
             break;
     }
     QStringList names;
-    forEachRow(dm.TsSrvCat, [&] { names << CategoryChoiceText(fieldOf(dm.TsSrvCat, "Name").asString()); });
+    forEachRow(dm.TsSrvCat, [&] { names << categoryChoiceText(fieldOf(dm.TsSrvCat, "Name").asString()); });
     return names;
 }
 
 } // namespace
 
-QString CategoryChoiceText(QString name)
+QString categoryChoiceText(QString name)
 {
     name.remove(QStringLiteral("\r\n"));
     QString even;
@@ -122,7 +122,7 @@ QStringList FillPickList(platform::Query &query, const QString &sql)
     return list;
 }
 
-ParameterChoices BuildParameterChoices(TDM4 &dm, platform::Query &query, const ParameterRow &row)
+ParameterChoices buildParameterChoices(TDM4 &dm, platform::Query &query, const ParameterRow &row)
 {
     ParameterChoices result;
     if (findCollectionRow(dm, row.idServiceList)) {
@@ -130,10 +130,10 @@ ParameterChoices BuildParameterChoices(TDM4 &dm, platform::Query &query, const P
         if (const QString sql = choiceSql(dm, row); !sql.isEmpty())
             result.choices = FillPickList(query, sql);
     }
-    if (FixedChoicesReplace(row.format))
+    if (fixedChoicesReplace(row.format))
         result.choices.clear();
     if (row.format == kCategoryFormat)
         result.choices << categories(dm, row.idServiceList);
-    result.choices << ParameterFixedChoices(row.format);
+    result.choices << parameterFixedChoices(row.format);
     return result;
 }

@@ -28,11 +28,11 @@ struct ParameterChoices
 };
 
 // Runs at most one query, through `query`; moves the collection-row view and its details.
-ParameterChoices BuildParameterChoices(TDM4 &dm, platform::Query &query, const ParameterRow &row);
+ParameterChoices buildParameterChoices(TDM4 &dm, platform::Query &query, const ParameterRow &row);
 
 // The rows of `sql` as choices: the second column where both are filled (a range is offered
 // by its upper bound), else the first. Fewer than two rows offer nothing.
 QStringList FillPickList(platform::Query &query, const QString &sql);
 
 // A category's name on one line, its blanks evened out.
-QString CategoryChoiceText(QString name);
+QString categoryChoiceText(QString name);

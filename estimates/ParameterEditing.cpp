@@ -27,7 +27,7 @@ void forEachKnownParameter(TDM4 &dm, Visit &&visit)
 
 } // namespace
 
-QList<ParameterListRow> LoadParameterRows(TDM4 &dm)
+QList<ParameterListRow> loadParameterRows(TDM4 &dm)
 {
     QList<ParameterListRow> rows;
     const int idServiceList = dm.TbCostLnk.isEmpty() ? 0 : integerOf(dm.TbCostLnk, "ID_ServiceList");
@@ -35,13 +35,13 @@ QList<ParameterListRow> LoadParameterRows(TDM4 &dm)
     forEachKnownParameter(dm, [&](const ParameterKinds::Kind &kind) {
         const ParameterRow parameter{idServiceList, integerOf(parameters, "Number"),
                                      integerOf(parameters, "ID_TypeParameter"), kind.format};
-        rows.append({kind.name, ParameterShownText(kind.format, floatOf(parameters, "PValue")), parameter});
+        rows.append({kind.name, parameterShownText(kind.format, floatOf(parameters, "PValue")), parameter});
         return true;
     });
     return rows;
 }
 
-void StoreParameterTexts(TDM4 &dm, const QStringList &texts)
+void storeParameterTexts(TDM4 &dm, const QStringList &texts)
 {
     platform::Dataset &parameters = dm.TbCostParam;
     qsizetype row = 0;
@@ -52,7 +52,7 @@ void StoreParameterTexts(TDM4 &dm, const QStringList &texts)
         // nothing half-changed behind.
         std::optional<double> value;
         try {
-            value = ParameterStoredValue(kind.format, texts[row]);
+            value = parameterStoredValue(kind.format, texts[row]);
         } catch (const platform::ConversionError &error) {
             throw platform::ConversionError(kind.name + QStringLiteral(": ") + error.message());
         }

@@ -18,9 +18,9 @@ struct ParameterListRow
 
 // A row for each parameter of TbCostLnk's current section, in order; a parameter whose kind
 // is missing from TypeParameter gets none.
-QList<ParameterListRow> LoadParameterRows(TDM4 &dm);
+QList<ParameterListRow> loadParameterRows(TDM4 &dm);
 
-// Writes texts[n] into the n-th parameter that LoadParameterRows gave a row, for as many
+// Writes texts[n] into the n-th parameter that loadParameterRows gave a row, for as many
 // texts as there are. A text that does not read as a number stops the storing there: the
 // error passes to the caller, the parameters before it stay stored.
-void StoreParameterTexts(TDM4 &dm, const QStringList &texts);
+void storeParameterTexts(TDM4 &dm, const QStringList &texts);

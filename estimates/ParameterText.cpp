@@ -51,7 +51,7 @@ int wholeNumber(const QString &text)
 
 } // namespace
 
-QString ParameterShownText(int format, double pValue)
+QString parameterShownText(int format, double pValue)
 {
     switch (format) {
     case YesNo:
@@ -71,7 +71,7 @@ QString ParameterShownText(int format, double pValue)
     }
 }
 
-std::optional<double> ParameterStoredValue(int format, const QString &text)
+std::optional<double> parameterStoredValue(int format, const QString &text)
 {
     switch (format) {
     case Whole:
@@ -92,7 +92,7 @@ std::optional<double> ParameterStoredValue(int format, const QString &text)
     }
 }
 
-QStringList ParameterFixedChoices(int format)
+QStringList parameterFixedChoices(int format)
 {
     switch (format) {
     case YesNo:
@@ -111,4 +111,4 @@ QStringList ParameterFixedChoices(int format)
     }
 }
 
-bool FixedChoicesReplace(int format) { return format == YesNo; }
+bool fixedChoicesReplace(int format) { return format == YesNo; }

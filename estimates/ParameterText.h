@@ -8,14 +8,14 @@
 #include <optional>
 
 // The text the editor shows for the stored value.
-QString ParameterShownText(int format, double pValue);
+QString parameterShownText(int format, double pValue);
 
 // The value to store for the typed text; nothing for the counts, which keep their value.
 // Throws platform::ConversionError when a number cannot be read from the text.
-std::optional<double> ParameterStoredValue(int format, const QString &text);
+std::optional<double> parameterStoredValue(int format, const QString &text);
 
 // The format's own choices: they replace the list for yes/no and follow the collection's
 // choices for scales, accuracy classes and traverse accuracies.
-QStringList ParameterFixedChoices(int format);
+QStringList parameterFixedChoices(int format);
 // True when the fixed choices replace whatever the collection offered.
-bool FixedChoicesReplace(int format);
+bool fixedChoicesReplace(int format);

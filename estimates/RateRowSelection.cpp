@@ -27,7 +27,7 @@ bool qualifies(platform::Dataset &row, const SelectionValues &v)
 
 } // namespace
 
-bool SelectRateRow(platform::Dataset &rateRows, const SelectionValues &values)
+bool selectRateRow(platform::Dataset &rateRows, const SelectionValues &values)
 {
     if (rateRows.recordCount() == 1) {
         rateRows.first();

@@ -24,4 +24,4 @@ void applyRole(SelectionValues &values, int role, double value);
 // else the first in order whose category and parameter 1 equal the values and whose bounds
 // hold parameter 2 (bounds are not tested when parameter 2 is 0). False when none does.
 // Comparisons are exact, as the collections' values are typed, not computed.
-bool SelectRateRow(platform::Dataset &rateRows, const SelectionValues &values);
+bool selectRateRow(platform::Dataset &rateRows, const SelectionValues &values);

@@ -25,7 +25,7 @@ QString whatIsMissing(const UnpricedSection &s)
 
 } // namespace
 
-QString UnpricedSectionsText(const std::vector<UnpricedSection> &sections)
+QString unpricedSectionsText(const std::vector<UnpricedSection> &sections)
 {
     if (sections.empty())
         return {};

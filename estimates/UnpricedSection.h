@@ -21,4 +21,4 @@ struct UnpricedSection
 };
 
 // One line per section, under a heading; empty when every section was priced.
-QString UnpricedSectionsText(const std::vector<UnpricedSection> &sections);
+QString unpricedSectionsText(const std::vector<UnpricedSection> &sections);

@@ -30,12 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return d;
     }();
     const QString text = fuzz::text(data, size);
-    RateCells(text);
+    rateCells(text);
     db->connection().execute(QStringLiteral("DELETE FROM Rate"));
     Table table(*db, QStringLiteral("TbRate"), QStringLiteral("Rate"), QStringLiteral("ID_Rate"));
     table.open();
     try {
-        PasteRateRows(table, text);
+        pasteRateRows(table, text);
     } catch (const ConversionError &) {
         table.cancel();
     }

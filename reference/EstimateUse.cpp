@@ -2,7 +2,7 @@
 
 #include "platform/db/Connection.h"
 
-EstimateUse EstimatesUsing(platform::Connection &c, const QString &linkField, const QVariant &key)
+EstimateUse estimatesUsing(platform::Connection &c, const QString &linkField, const QVariant &key)
 {
     auto query = c.prepare(QStringLiteral("SELECT Cost_Number, Count(*) Over () FROM Cost WHERE ID_Cost IN "
                                           "(SELECT ID_Cost FROM CostLnk WHERE \"%1\" = ?) ORDER BY ID_Cost DESC LIMIT 1")
@@ -13,7 +13,7 @@ EstimateUse EstimatesUsing(platform::Connection &c, const QString &linkField, co
     return {query->value(1, platform::FieldType::Integer).toInt(), query->value(0, platform::FieldType::Text).toString()};
 }
 
-QString EstimateUseNote(const EstimateUse &use)
+QString estimateUseNote(const EstimateUse &use)
 {
     if (use.count == 0)
         return {};

@@ -17,7 +17,7 @@ struct EstimateUse
 };
 
 // Estimates with a section whose `CostLnk.<linkField>` is `key`.
-EstimateUse EstimatesUsing(platform::Connection &c, const QString &linkField, const QVariant &key);
+EstimateUse estimatesUsing(platform::Connection &c, const QString &linkField, const QVariant &key);
 
 // The line put before a delete prompt; empty when no estimate uses the row.
-QString EstimateUseNote(const EstimateUse &use);
+QString estimateUseNote(const EstimateUse &use);

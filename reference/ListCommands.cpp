@@ -43,7 +43,7 @@ void walkSubsections(ReferenceWindows &windows)
 
 } // namespace
 
-void WalkCollectionSections(ReferenceWindows &windows, const std::function<void()> &sectionChosen)
+void walkCollectionSections(ReferenceWindows &windows, const std::function<void()> &sectionChosen)
 {
     TListService &collections = windows.listService();
     collections.Hint = platform::ModeWord::Select;
@@ -59,12 +59,12 @@ void WalkCollectionSections(ReferenceWindows &windows, const std::function<void(
     }
 }
 
-void WalkPriceCollections(ReferenceWindows &windows)
+void walkPriceCollections(ReferenceWindows &windows)
 {
-    WalkCollectionSections(windows, [&] { walkSubsections(windows); });
+    walkCollectionSections(windows, [&] { walkSubsections(windows); });
 }
 
-void BrowseTemplates(ReferenceWindows &windows)
+void browseTemplates(ReferenceWindows &windows)
 {
     TListTemplate &templates = windows.listTemplate();
     templates.Hint = platform::ModeWord::Select;
@@ -74,7 +74,7 @@ void BrowseTemplates(ReferenceWindows &windows)
     }
 }
 
-void MaintainParameterKinds(ReferenceWindows &windows)
+void maintainParameterKinds(ReferenceWindows &windows)
 {
     windows.listTypeParameter().showWithMode(platform::ModeWord::Edit);
 }

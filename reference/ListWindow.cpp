@@ -184,7 +184,7 @@ void TListWindow::ToolButton1Click()
     const QString text = rows.fieldByName(m_config.deleteField).asString();
     QString use;
     if (!m_config.estimateLink.isEmpty()) {
-        use = EstimateUseNote(EstimatesUsing(m_windows.dm().database().connection(), m_config.estimateLink,
+        use = estimateUseNote(estimatesUsing(m_windows.dm().database().connection(), m_config.estimateLink,
                                              rows.fieldByName(m_config.estimateLink).value()));
     }
     if (platform::Dialogs::confirm(this, use + m_config.deletePrompt + text + QStringLiteral(" ?")))

@@ -48,5 +48,5 @@ void TListSrvTable::N2Click()
 {
     const QString text = QGuiApplication::clipboard()->text();
     if (!text.isEmpty())
-        PasteRateRows(windows().dm().TbSrvTable, text);
+        pasteRateRows(windows().dm().TbSrvTable, text);
 }

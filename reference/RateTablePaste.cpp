@@ -17,7 +17,7 @@ double number(const QString &text)
 
 } // namespace
 
-QList<RateCell> RateCells(const QString &text)
+QList<RateCell> rateCells(const QString &text)
 {
     QList<RateCell> cells;
     for (const QString &line : text.split(QStringLiteral("\r\n"))) {
@@ -30,9 +30,9 @@ QList<RateCell> RateCells(const QString &text)
     return cells;
 }
 
-void PasteRateRows(platform::Dataset &table, const QString &text)
+void pasteRateRows(platform::Dataset &table, const QString &text)
 {
-    for (const RateCell &cell : RateCells(text)) {
+    for (const RateCell &cell : rateCells(text)) {
         table.append();
         table.fieldByName(QStringLiteral("B")).setValue(number(cell.rate));
         table.fieldByName(QStringLiteral("DaysB")).setValue(number(cell.days));

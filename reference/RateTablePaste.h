@@ -17,9 +17,9 @@ struct RateCell
 };
 
 // Cells without "/" and empty cells give nothing.
-QList<RateCell> RateCells(const QString &text);
+QList<RateCell> rateCells(const QString &text);
 
 // Appends and posts one row per cell, `B` first and `DaysB` second, both read with the
 // locale's decimal separator. A part that is no number throws ConversionError: the rows
 // before it stay and the row of that cell is left in insert state for the user.
-void PasteRateRows(platform::Dataset &table, const QString &text);
+void pasteRateRows(platform::Dataset &table, const QString &text);

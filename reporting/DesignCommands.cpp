@@ -6,7 +6,7 @@
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/widgets/Dialogs.h"
 
-void DesignChosenTemplate(platform::report::Report &report, const QString &workDir, QWidget *parent)
+void designChosenTemplate(platform::report::Report &report, const QString &workDir, QWidget *parent)
 {
     const QString path = platform::Dialogs::openFileName(parent, QStringLiteral("Змінити шаблон звіту"), workDir,
                                                          platform::report::design::ReportDesigner::fileFilter());
@@ -23,7 +23,7 @@ void DesignChosenTemplate(platform::report::Report &report, const QString &workD
     platform::report::design::designReport(report, parent);
 }
 
-void DesignNewTemplate(platform::report::Report &report, QWidget *parent)
+void designNewTemplate(platform::report::Report &report, QWidget *parent)
 {
     report.clear();
     platform::report::design::designReport(report, parent);

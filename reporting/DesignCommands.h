@@ -12,8 +12,8 @@ class Report;
 
 // `nFREditClick`: a template chosen in the open dialog, loaded and designed; the report keeps
 // its file name, so saving writes the same file. Cancel changes nothing.
-void DesignChosenTemplate(platform::report::Report &report, const QString &workDir, QWidget *parent);
+void designChosenTemplate(platform::report::Report &report, const QString &workDir, QWidget *parent);
 
 // `nFRCreateClick`: the report emptied and its file name forgotten, so that saving the new
 // template asks for a name; the designer opens with one page, "Page1".
-void DesignNewTemplate(platform::report::Report &report, QWidget *parent);
+void designNewTemplate(platform::report::Report &report, QWidget *parent);

@@ -10,7 +10,7 @@ QString defaultTemplatePath(const QString &workDir)
     return workDir + QStringLiteral("/Смета.fr3");
 }
 
-int PrintToPdf(TDM4 &dm, const QString &templatePath, const QString &pdfPath)
+int printToPdf(TDM4 &dm, const QString &templatePath, const QString &pdfPath)
 {
     platform::report::Report report;
     addReportDatasets(report, dm);
@@ -20,7 +20,7 @@ int PrintToPdf(TDM4 &dm, const QString &templatePath, const QString &pdfPath)
     return int(prepared.pages.size());
 }
 
-void PriceEveryEstimate(TDM4 &dm, const QString &templatePath)
+void priceEveryEstimate(TDM4 &dm, const QString &templatePath)
 {
     platform::report::Report report;
     addReportDatasets(report, dm);

@@ -12,8 +12,8 @@ QString defaultTemplatePath(const QString &workDir);
 
 // Loads the template (a missing file gives the empty report), prepares it over the data
 // module's report datasets as they stand and writes the PDF. Returns the number of pages.
-int PrintToPdf(TDM4 &dm, const QString &templatePath, const QString &pdfPath);
+int printToPdf(TDM4 &dm, const QString &templatePath, const QString &pdfPath);
 
 // Prepares the report of each estimate of the register in turn and prints nothing: what the
 // template's script writes back (the sums, the VAT) is then in every estimate.
-void PriceEveryEstimate(TDM4 &dm, const QString &templatePath);
+void priceEveryEstimate(TDM4 &dm, const QString &templatePath);

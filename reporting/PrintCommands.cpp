@@ -21,12 +21,12 @@ void loadAndShow(platform::report::Report &report, const QString &path, QWidget 
 
 } // namespace
 
-void PrintEstimate(platform::report::Report &report, const QString &workDir, QWidget *parent)
+void printEstimate(platform::report::Report &report, const QString &workDir, QWidget *parent)
 {
     loadAndShow(report, defaultTemplatePath(workDir), parent);
 }
 
-void PrintWithChosenTemplate(platform::report::Report &report, const QString &workDir, QWidget *parent)
+void printWithChosenTemplate(platform::report::Report &report, const QString &workDir, QWidget *parent)
 {
     const QString path = platform::Dialogs::openFileName(parent, QStringLiteral("Відкрити шаблон звіту"), workDir,
                                                          QStringLiteral("Шаблон звіту (*.fr3)"));

@@ -12,7 +12,7 @@ class Report;
 
 // `nPrintSmetaClick`: the folder's "Смета.fr3" (a missing file gives the empty report),
 // prepared from the datasets as they stand and shown in the preview.
-void PrintEstimate(platform::report::Report &report, const QString &workDir, QWidget *parent);
+void printEstimate(platform::report::Report &report, const QString &workDir, QWidget *parent);
 
 // `nFROpenClick`: the same with a template chosen in the open dialog; Cancel changes nothing.
-void PrintWithChosenTemplate(platform::report::Report &report, const QString &workDir, QWidget *parent);
+void printWithChosenTemplate(platform::report::Report &report, const QString &workDir, QWidget *parent);

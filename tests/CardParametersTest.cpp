@@ -22,7 +22,7 @@ TEST(CardParameterValue, FollowsTheFormatsUnits)
         {16, {12345, 2500, 3, 40}, std::nullopt},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(CardParameterValue(c.format, c.card), c.value) << "format " << c.format << " area " << c.card.area;
+        EXPECT_EQ(cardParameterValue(c.format, c.card), c.value) << "format " << c.format << " area " << c.card.area;
 }
 
 using CardDerivation = EstimateFixture;

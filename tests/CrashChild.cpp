@@ -136,7 +136,7 @@ int calc(TDM4 &dm)
     dm.openDatasets({});
     for (;;) {
         for (dm.TbCost.first(); !dm.TbCost.eof(); dm.TbCost.next()) {
-            RecalculateEstimate(dm);
+            recalculateEstimate(dm);
             tell(QStringLiteral("calc %1").arg(key(dm.TbCost, "ID_Cost")));
         }
     }
@@ -173,7 +173,7 @@ int main(int argc, char *argv[])
         if (mode == QLatin1String("save"))
             return save(dm);
         if (mode == QLatin1String("demo")) {
-            CreateDemoFolder(dm);
+            createDemoFolder(dm);
             tell(QStringLiteral("demo"));
             return 0;
         }

@@ -175,7 +175,7 @@ TEST_F(Calculation, TellsEverySectionItCouldNotPrice)
         SCOPED_TRACE(c.what);
         exec(c.statement);
         select(1);
-        EXPECT_EQ(UnpricedSectionsText(CalculateEstimate(dm)),
+        EXPECT_EQ(unpricedSectionsText(CalculateEstimate(dm)),
                   QStringLiteral("Не обчислено розділи кошторису:\n") + QString::fromUtf8(c.told));
     }
 }
@@ -185,7 +185,7 @@ TEST_F(Calculation, RecalculationCompletesParametersFirst)
     exec("INSERT INTO ServiceNote (ID_ServiceNote, ID_ServiceList, Number, ID_TypeParameter, ID_TypeCalc, ID_TypeValue, "
          "ValueFrom, \"Default\", Kof, Formula, NameParameter) VALUES (1, 200, 2, 50, 0, 2, 1, 5, 1.2, '1+n', 'Ухил')");
     select(1);
-    RecalculateEstimate(dm);
+    recalculateEstimate(dm);
     EXPECT_EQ(parameterRows(2), QStringList({QStringLiteral("50|12|Ухил|5")}));
     EXPECT_EQ(lines(2), QStringList({QStringLiteral("0|0|21|0|Табл. 9|1|2|3|4|1|1||1"),
                                      QStringLiteral("1|0|0|50|п. № 2|0|0|0|0|0|0|1+5|1.2")}));
@@ -219,7 +219,7 @@ TEST_F(Calculation, ARefusedNoteLineLeavesNoNoteFilterBehind)
     // The next run still sees every note: kind 41 gets its parameter row and both their lines.
     exec("DROP TRIGGER refuse");
     select(1);
-    RecalculateEstimate(dm);
+    recalculateEstimate(dm);
     EXPECT_EQ(parameterRows(2), QStringList({QStringLiteral("41|12|Рельєф|3"), QStringLiteral("40|40||5")}));
     EXPECT_EQ(lines(2).size(), 3);
 }
@@ -230,7 +230,7 @@ TEST_F(Calculation, OperationsLeaveTheSelectionAndSubsectionQueryAsFound)
         {"EnsureSectionParameters", EnsureSectionParameters},
         {"CalculateEstimate", CalculateEstimate},
         {"DeriveCardParameters", DeriveCardParameters},
-        {"RecalculateEstimate", RecalculateEstimate},
+        {"recalculateEstimate", recalculateEstimate},
     };
     const QString subsections = dm.TbServiceLnk.sql();
     for (const auto &[name, run] : operations) {
@@ -259,7 +259,7 @@ TEST(NoteCondition, HoldsAtItsBounds)
         {8, 10, false}, {-1, 10, false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(NoteConditionHolds(c.condition, c.p, 10, 20), c.holds) << c.condition << " P=" << c.p;
+        EXPECT_EQ(noteConditionHolds(c.condition, c.p, 10, 20), c.holds) << c.condition << " P=" << c.p;
 }
 
 TEST(NoteFormulaText, PutsInTheValueInTheGeneralNumberFormat)
@@ -283,5 +283,5 @@ TEST(NoteFormulaText, PutsInTheValueInTheGeneralNumberFormat)
         {longFormula, 12345.0, (QStringLiteral("12345") + QString(99, QLatin1Char('1'))).left(100)},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(NoteFormula(c.formula, c.p), c.text) << c.formula.toStdString();
+        EXPECT_EQ(noteFormula(c.formula, c.p), c.text) << c.formula.toStdString();
 }

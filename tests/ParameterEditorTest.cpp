@@ -47,21 +47,21 @@ TEST(ParameterText, ShowsAndReadsBackEachFormat)
     platform::setDecimalSeparator(QLatin1Char(','));
     for (const TextCase &c : cases) {
         const QString shown = QString::fromUtf8(c.shown);
-        EXPECT_EQ(ParameterShownText(c.format, c.stored), shown) << c.format << " " << c.stored;
-        const std::optional<double> stored = ParameterStoredValue(c.format, QString::fromUtf8(c.typed));
+        EXPECT_EQ(parameterShownText(c.format, c.stored), shown) << c.format << " " << c.stored;
+        const std::optional<double> stored = parameterStoredValue(c.format, QString::fromUtf8(c.typed));
         if (std::isnan(c.storedFromTyped))
             EXPECT_FALSE(stored) << c.format;
         else
             EXPECT_EQ(stored.value_or(-1), c.storedFromTyped) << c.format << " " << c.typed;
     }
-    EXPECT_THROW(ParameterStoredValue(0, QStringLiteral(",")), platform::ConversionError);
+    EXPECT_THROW(parameterStoredValue(0, QStringLiteral(",")), platform::ConversionError);
 }
 
 TEST(ParameterText, CategoryNamesComeOnOneLineWithEvenBlanks)
 {
-    EXPECT_EQ(CategoryChoiceText(QStringLiteral("  II \r\nкатегорія   складності\r\n ")),
+    EXPECT_EQ(categoryChoiceText(QStringLiteral("  II \r\nкатегорія   складності\r\n ")),
               QStringLiteral("II категорія складності"));
-    EXPECT_EQ(CategoryChoiceText(QStringLiteral("I\r\nкатегорія")), QStringLiteral("Iкатегорія"));
+    EXPECT_EQ(categoryChoiceText(QStringLiteral("I\r\nкатегорія")), QStringLiteral("Iкатегорія"));
 }
 
 namespace {
@@ -96,7 +96,7 @@ protected:
         select(1, 1);
     }
 
-    ParameterChoices choicesOf(int row) { return BuildParameterChoices(dm, query, LoadParameterRows(dm)[row].parameter); }
+    ParameterChoices choicesOf(int row) { return buildParameterChoices(dm, query, loadParameterRows(dm)[row].parameter); }
 
     platform::Query query{dm.database(), QStringLiteral("Query")};
 };
@@ -105,14 +105,14 @@ protected:
 
 TEST_F(ParameterEditor, RowsSkipMissingKindsAndStoreInStep)
 {
-    const QList<ParameterListRow> rows = LoadParameterRows(dm);
+    const QList<ParameterListRow> rows = loadParameterRows(dm);
     QStringList shown;
     for (const ParameterListRow &r : rows)
         shown << r.key + QLatin1Char('=') + r.text;
     EXPECT_EQ(shown, QStringList({QStringLiteral("Масштаб знімання=2000"), QStringLiteral("Категорія складності=II"),
                                   QStringLiteral("Клас точності=I"), QStringLiteral("Забудова=так")}));
 
-    StoreParameterTexts(dm, {QStringLiteral("1:5000"), QStringLiteral("I категорія"), QStringLiteral("IV"),
+    storeParameterTexts(dm, {QStringLiteral("1:5000"), QStringLiteral("I категорія"), QStringLiteral("IV"),
                              QStringLiteral("ні")});
     EXPECT_EQ(parameterRows(1), QStringList({QStringLiteral("1|1||5000"), QStringLiteral("9|2||5"),
                                              QStringLiteral("2|3||1"), QStringLiteral("3|11||4"),
@@ -123,13 +123,13 @@ TEST_F(ParameterEditor, AnUnreadableValueStopsStoringAtItsRow)
 {
     exec("UPDATE TypeParameter SET ID_TypeValue = 0 WHERE ID_TypeParameter = 2");
     select(1, 1);
-    EXPECT_THROW(StoreParameterTexts(dm, {QStringLiteral("1:1000"), QStringLiteral(","), QStringLiteral("II")}),
+    EXPECT_THROW(storeParameterTexts(dm, {QStringLiteral("1:1000"), QStringLiteral(","), QStringLiteral("II")}),
                  platform::ConversionError);
     EXPECT_EQ(parameterRows(1), QStringList({QStringLiteral("1|1||1000"), QStringLiteral("9|2||5"),
                                              QStringLiteral("2|3||2"), QStringLiteral("3|11||1"),
                                              QStringLiteral("4|12||1")}));
     // Nothing was left half-edited: the parameters can be written again.
-    EXPECT_NO_THROW(StoreParameterTexts(dm, {QStringLiteral("500")}));
+    EXPECT_NO_THROW(storeParameterTexts(dm, {QStringLiteral("500")}));
 }
 
 TEST_F(ParameterEditor, ChoicesComeFromTheRateTableNotesCategoriesAndFormats)
@@ -159,7 +159,7 @@ TEST_F(ParameterEditor, AGoneCollectionRowKeepsOnlyTheFixedChoices)
     exec("DELETE FROM ServiceList WHERE ID_ServiceList = 20");
     select(1, 1);
     const ParameterChoices scale = choicesOf(0);
-    EXPECT_EQ(scale.choices, ParameterFixedChoices(5));
+    EXPECT_EQ(scale.choices, parameterFixedChoices(5));
     EXPECT_TRUE(scale.explanation.isEmpty());
     EXPECT_TRUE(choicesOf(1).choices.isEmpty());
 }

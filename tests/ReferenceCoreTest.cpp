@@ -53,7 +53,7 @@ TEST(RateCells, SplitAtCrLfThenBarThenTheFirstSlash)
     };
     for (const Case &c : cases) {
         QList<std::pair<QString, QString>> got;
-        for (const RateCell &cell : RateCells(QString::fromUtf8(c.text)))
+        for (const RateCell &cell : rateCells(QString::fromUtf8(c.text)))
             got.append({cell.days, cell.rate});
         EXPECT_EQ(got, c.cells) << c.text;
     }
@@ -61,12 +61,12 @@ TEST(RateCells, SplitAtCrLfThenBarThenTheFirstSlash)
 
 TEST_F(RateTablePaste, EveryCellBecomesAPostedRowNumberedInTurn)
 {
-    PasteRateRows(table, QStringLiteral("12|3,5/1200|4/1500\r\n2/800"));
+    pasteRateRows(table, QStringLiteral("12|3,5/1200|4/1500\r\n2/800"));
     EXPECT_EQ(storedRows(), (QList<std::pair<double, double>>{{3.5, 1200}, {4, 1500}, {2, 800}}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(Number) FROM ServiceTbl")).toString(), QStringLiteral("1,2,3"));
     EXPECT_EQ(table.state(), platform::Dataset::State::Browse);
 
-    PasteRateRows(table, QStringLiteral("1/2"));
+    pasteRateRows(table, QStringLiteral("1/2"));
     EXPECT_EQ(storedRows().last(), (std::pair<double, double>{1, 2}));
 }
 
@@ -83,7 +83,7 @@ TEST_F(RateTablePaste, ABadPartStopsThePasteAndLeavesItsRowOpen)
     for (const Case &c : cases) {
         sql(QStringLiteral("DELETE FROM ServiceTbl"));
         table.refresh();
-        EXPECT_THROW(PasteRateRows(table, QString::fromUtf8(c.text)), platform::ConversionError) << c.text;
+        EXPECT_THROW(pasteRateRows(table, QString::fromUtf8(c.text)), platform::ConversionError) << c.text;
         EXPECT_EQ(storedRows().size(), c.stored) << c.text;
         EXPECT_EQ(table.state(), platform::Dataset::State::Insert) << c.text;
         EXPECT_EQ(table.fieldByName(QStringLiteral("B")).isNull(), c.openB.isNull()) << c.text;
@@ -98,7 +98,7 @@ TEST_F(RateTablePaste, AHugeCellIsToldByItsStartOnly)
 {
     const QString junk = QStringLiteral("1/") + QString(100000, QChar(0x1));
     try {
-        PasteRateRows(table, junk);
+        pasteRateRows(table, junk);
         FAIL() << "no error";
     } catch (const platform::ConversionError &e) {
         EXPECT_LT(e.message().size(), 80);
