@@ -2,7 +2,7 @@
 // 100 000 estimates printed or re-read in one go calls them that often.
 
 #include "platform/system/Locale.h"
-#include "reporting/OriFunctions.h"
+#include "helpers/OriFunctions.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 
 #include "platform/system/Clock.h"
 #include "platform/system/Locale.h"
-#include "reporting/OriFunctions.h"
+#include "helpers/OriFunctions.h"
 
 using platform::Dataset;
 

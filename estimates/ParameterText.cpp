@@ -2,7 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/system/NumberFormat.h"
-#include "reporting/OriFunctions.h"
+#include "helpers/OriFunctions.h"
 
 #include <cmath>
 

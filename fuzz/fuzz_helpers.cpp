@@ -6,7 +6,7 @@
 #include "platform/system/Cp1251.h"
 #include "platform/system/DateValue.h"
 #include "platform/system/NumberFormat.h"
-#include "reporting/OriFunctions.h"
+#include "helpers/OriFunctions.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

@@ -3,7 +3,7 @@
 #include "data/Data4.h"
 #include "platform/Errors.h"
 #include "platform/script/Script.h"
-#include "reporting/OriFunctions.h"
+#include "helpers/OriFunctions.h"
 
 #include <QHash>
 

@@ -5,7 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/system/Locale.h"
 #include "platform/system/NumberFormat.h"
-#include "reporting/OriFunctions.h"
+#include "helpers/OriFunctions.h"
 #include "tests/QtPrinters.h"
 
 #include <gtest/gtest.h>

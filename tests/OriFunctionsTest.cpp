@@ -1,7 +1,7 @@
 #include "platform/Errors.h"
 #include "platform/system/DateValue.h"
 #include "platform/system/Locale.h"
-#include "reporting/OriFunctions.h"
+#include "helpers/OriFunctions.h"
 #include "tests/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "reporting/OriFunctions.h"
+#include "helpers/OriFunctions.h"
 
 #include "platform/Errors.h"
 #include "platform/system/DateValue.h"
