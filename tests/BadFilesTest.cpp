@@ -8,8 +8,8 @@
 #include "platform/db/SqliteConnection.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Locale.h"
-#include "tests/CliRun.h"
-#include "tests/SmallFileSystem.h"
+#include "tests/support/CliRun.h"
+#include "tests/support/SmallFileSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "estimates/CardParameters.h"
-#include "tests/EstimateFixture.h"
+#include "tests/support/EstimateFixture.h"
 
 TEST(CardParameterValue, FollowsTheFormatsUnits)
 {

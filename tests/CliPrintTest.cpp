@@ -6,7 +6,7 @@
 #include "platform/system/Locale.h"
 #include "platform/system/NumberFormat.h"
 #include "helpers/OriFunctions.h"
-#include "tests/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

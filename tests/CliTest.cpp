@@ -1,6 +1,6 @@
 #include "data/Data4.h"
-#include "tests/CliRun.h"
-#include "tests/QtPrinters.h"
+#include "tests/support/CliRun.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "estimates/Composition.h"
-#include "tests/EstimateFixture.h"
+#include "tests/support/EstimateFixture.h"
 
 namespace {
 

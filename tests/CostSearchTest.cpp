@@ -1,5 +1,5 @@
 #include "estimates/CostSearch.h"
-#include "tests/EstimateFixture.h"
+#include "tests/support/EstimateFixture.h"
 
 #include <QSet>
 

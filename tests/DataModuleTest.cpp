@@ -1,6 +1,6 @@
-#include "tests/DataModuleFixture.h"
+#include "tests/support/DataModuleFixture.h"
 #include "platform/Errors.h"
-#include "tests/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 
 using namespace platform;

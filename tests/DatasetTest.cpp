@@ -3,8 +3,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/system/Locale.h"
-#include "tests/DbFixture.h"
-#include "tests/QtPrinters.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "platform/report/designer/DesignSurface.h"
 #include "platform/report/designer/PropertyPanel.h"
 #include "platform/report/designer/ReportDesigner.h"
-#include "tests/PrintFixture.h"
+#include "tests/support/PrintFixture.h"
 
 #include <QAction>
 #include <QApplication>

@@ -12,10 +12,10 @@
 #include "platform/report/designer/ScriptEditor.h"
 #include "platform/report/designer/VariablesDialog.h"
 #include "platform/report/ReportPreview.h"
-#include "tests/ReportFixture.h"
-#include "tests/ScriptedDialogs.h"
-#include "tests/SmallFileSystem.h"
-#include "tests/ToolPictures.h"
+#include "tests/support/ReportFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SmallFileSystem.h"
+#include "tests/support/ToolPictures.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "platform/db/Table.h"
-#include "tests/DbFixture.h"
+#include "tests/support/DbFixture.h"
 
 #include <gtest/gtest.h>
 

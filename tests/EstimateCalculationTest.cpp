@@ -4,7 +4,7 @@
 #include "estimates/NoteLine.h"
 #include "estimates/SectionParameters.h"
 #include "platform/Errors.h"
-#include "tests/EstimateFixture.h"
+#include "tests/support/EstimateFixture.h"
 
 #include <functional>
 

@@ -12,8 +12,8 @@
 #include "reference/LstServiceLnk.h"
 #include "reference/LstServiceLst.h"
 #include "reference/LstTemplate.h"
-#include "tests/MainWindowFixture.h"
-#include "tests/Typing.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/Typing.h"
 
 #include <QComboBox>
 #include <QDesktopServices>

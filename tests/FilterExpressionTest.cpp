@@ -1,7 +1,7 @@
 #include "platform/Errors.h"
 #include "platform/db/FilterExpression.h"
 #include "platform/system/Locale.h"
-#include "tests/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Each program under tests/fpc is compiled with Free Pascal and run; our interpreter must
 // print the same lines.
 
-#include "tests/QtPrinters.h"
-#include "tests/ScriptFixture.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptFixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
-#include "tests/MainWindowFixture.h"
-#include "tests/Typing.h"
-#include "tests/ToolPictures.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/Typing.h"
+#include "tests/support/ToolPictures.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "platform/Errors.h"
-#include "tests/DataModuleFixture.h"
-#include "tests/QtPrinters.h"
+#include "tests/support/DataModuleFixture.h"
+#include "tests/support/QtPrinters.h"
 
 using namespace platform;
 using Nav = TDM4::Navigation;

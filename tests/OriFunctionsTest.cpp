@@ -2,7 +2,7 @@
 #include "platform/system/DateValue.h"
 #include "platform/system/Locale.h"
 #include "helpers/OriFunctions.h"
-#include "tests/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

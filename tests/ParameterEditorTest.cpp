@@ -2,7 +2,7 @@
 #include "estimates/ParameterEditing.h"
 #include "estimates/ParameterText.h"
 #include "platform/Errors.h"
-#include "tests/EstimateFixture.h"
+#include "tests/support/EstimateFixture.h"
 
 #include <cmath>
 

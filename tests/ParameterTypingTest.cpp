@@ -4,8 +4,8 @@
 #include "estimates/EdParam.h"
 #include "estimates/ParameterValueList.h"
 #include "platform/widgets/DbGrid.h"
-#include "tests/MainWindowFixture.h"
-#include "tests/Typing.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/Typing.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>

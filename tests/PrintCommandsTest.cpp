@@ -2,7 +2,7 @@
 
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
-#include "tests/PrintFixture.h"
+#include "tests/support/PrintFixture.h"
 
 #include <QAction>
 #include <QListWidget>

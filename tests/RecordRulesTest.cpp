@@ -1,7 +1,7 @@
 #include "data/Schema.h"
 #include "platform/Errors.h"
-#include "tests/DataModuleFixture.h"
-#include "tests/QtPrinters.h"
+#include "tests/support/DataModuleFixture.h"
+#include "tests/support/QtPrinters.h"
 
 using namespace platform;
 using RecordRules = DataModuleFixture;

@@ -1,7 +1,7 @@
 #include "platform/Errors.h"
 #include "reference/RateTablePaste.h"
 #include "platform/db/RequiredFields.h"
-#include "tests/DataModuleFixture.h"
+#include "tests/support/DataModuleFixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "reference/KindPicker.h"
 #include "reference/LstService.h"
 #include "reference/LstServiceLnk.h"
-#include "tests/ToolPictures.h"
+#include "tests/support/ToolPictures.h"
 #include "reference/LstServiceLst.h"
 #include "reference/LstSrvCat.h"
 #include "reference/LstSrvNote.h"
@@ -19,8 +19,8 @@
 #include "reference/LstTemplateLst.h"
 #include "reference/LstTypeParameter.h"
 #include "reference/ReferenceWindows.h"
-#include "tests/MainWindowFixture.h"
-#include "tests/Typing.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/Typing.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -4,7 +4,7 @@
 // beside the build's copy of the case to compare.
 
 #include "platform/report/TemplateFile.h"
-#include "tests/ReportFixture.h"
+#include "tests/support/ReportFixture.h"
 
 #include <QDir>
 

@@ -7,8 +7,8 @@
 #include "platform/report/PreparedTextDialog.h"
 #include "platform/report/ReportFont.h"
 #include "platform/report/ReportPreview.h"
-#include "tests/ReportFixture.h"
-#include "tests/ScriptedDialogs.h"
+#include "tests/support/ReportFixture.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QBuffer>

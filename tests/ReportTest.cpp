@@ -3,7 +3,7 @@
 
 #include "platform/report/PageRenderer.h"
 #include "platform/report/ReportFont.h"
-#include "tests/ReportFixture.h"
+#include "tests/support/ReportFixture.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #include "platform/Errors.h"
-#include "tests/DbFixture.h"
-#include "tests/QtPrinters.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Each script under tests/scripts states its expected output in "// expect: " comments and
 // its expected error in one "// error: LINE:COL message" comment.
 
-#include "tests/QtPrinters.h"
-#include "tests/ScriptFixture.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptFixture.h"
 
 #include <QDir>
 #include <QFile>

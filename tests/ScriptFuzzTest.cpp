@@ -2,7 +2,7 @@
 // the test scripts must end normally or in a ScriptError, never crash, hang or throw
 // anything else. The sanitizers of the test build catch memory faults.
 
-#include "tests/ScriptFixture.h"
+#include "tests/support/ScriptFixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // What a host does with a script environment: call routines, evaluate expressions, add
 // functions and modules, read and write variables; and what bad input gives.
 
-#include "tests/QtPrinters.h"
-#include "tests/ScriptFixture.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptFixture.h"
 
 #include "platform/script/Module.h"
 

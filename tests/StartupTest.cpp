@@ -3,8 +3,8 @@
 #include "data/Data4.h"
 #include "platform/system/Cp1251.h"
 #include "platform/system/Locale.h"
-#include "tests/QtPrinters.h"
-#include "tests/ScriptedDialogs.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

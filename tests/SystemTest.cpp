@@ -3,7 +3,7 @@
 #include "platform/system/DateValue.h"
 #include "platform/system/Locale.h"
 #include "platform/system/NumberFormat.h"
-#include "tests/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "platform/widgets/DbLookup.h"
 #include "platform/widgets/DbRadioGroup.h"
 #include "platform/widgets/ModeForm.h"
-#include "tests/DbFixture.h"
-#include "tests/QtPrinters.h"
-#include "tests/ScriptedDialogs.h"
+#include "tests/support/DbFixture.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

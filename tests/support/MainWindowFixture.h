@@ -8,9 +8,9 @@
 #include "data/Data4.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Locale.h"
-#include "tests/QtPrinters.h"
-#include "tests/SqlRows.h"
-#include "tests/ScriptedDialogs.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/SqlRows.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // The main window with two estimates of one section each, for the printing and designing
 // commands, and templates written into its working folder.
 
-#include "tests/MainWindowFixture.h"
+#include "tests/support/MainWindowFixture.h"
 
 #include <QFile>
 

@@ -3,9 +3,9 @@
 // A data module with a small price collection and one estimate, filled by SQL as the
 // collection windows would leave it, and readers of what the operations wrote.
 
-#include "tests/DataModuleFixture.h"
-#include "tests/QtPrinters.h"
-#include "tests/SqlRows.h"
+#include "tests/support/DataModuleFixture.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/SqlRows.h"
 
 #include <QStringList>
 
