@@ -2,7 +2,7 @@
 
 // A dataset's Filter text, parsed once into a tree that tests the rows one by one.
 // Comparisons of fields with values or with each other, joined by and, or, not and brackets:
-//   Cust_Name = 'Ков*' and not (Area > 100.5) or [Cost_Number] = Null
+//   Name = 'Ков*' and not (Area > 100.5) or [Order_Number] = Null
 
 #include "platform/db/FieldType.h"
 
