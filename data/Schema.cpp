@@ -1,6 +1,7 @@
 #include "data/Schema.h"
 
 #include "data/KeyCounter.h"
+#include "platform/db/Database.h"
 
 using platform::FieldDef;
 using platform::FieldType;
@@ -30,7 +31,7 @@ TableDef table(const char *name, Keys keys, QList<FieldDef> fields, QList<QStrin
 platform::Schema varnelaSchema()
 {
     platform::Schema schema;
-    schema.version = 2;
+    schema.version = 3;
     const QList<TableDef> fourteen = {
         table("Service", Keys::Program,
               {key("ID_Service"), text("Name", 250), date("Date"), stamp("Created"), stamp("Edited")},
@@ -101,8 +102,14 @@ platform::Schema varnelaSchema()
     };
     schema.tables = fourteen;
     schema.tables << keyCounterTable();
+    const QList<TableDef> all = schema.tables;
     schema.upgrades = {
         [fourteen](platform::Connection &c) { startKeyCounters(c, fourteen); }, // 1 -> 2
+        // 2 -> 3: texts take the Ukrainian alphabetical order as their columns' own.
+        [all](platform::Connection &c) {
+            for (const TableDef &t : all)
+                platform::rebuildTable(c, t);
+        },
     };
     return schema;
 }

@@ -55,9 +55,10 @@ TEST_F(Search, FragmentsAreMatchedAsTextWithTheirPatternSigns)
         {CostSearch::By::Customer, "О'Брайен Д'Арк", {QStringLiteral("15")}},
         {CostSearch::By::Customer, "'); DROP TABLE Cost; --", {}},
         {CostSearch::By::Customer, "100%", {QStringLiteral("125")}},
-        {CostSearch::By::Number, "1_5", {QStringLiteral("125"), QStringLiteral("1_5")}},
-        {CostSearch::By::Number, "", {QStringLiteral("125"), QStringLiteral("15"), QStringLiteral("150"),
-                                      QStringLiteral("1_5"), QStringLiteral("315")}},
+        // Alphabetical order puts signs before digits.
+        {CostSearch::By::Number, "1_5", {QStringLiteral("1_5"), QStringLiteral("125")}},
+        {CostSearch::By::Number, "", {QStringLiteral("1_5"), QStringLiteral("125"), QStringLiteral("15"),
+                                      QStringLiteral("150"), QStringLiteral("315")}},
     };
     for (const Case &c : cases) {
         search.find(c.by, QString::fromUtf8(c.fragment));

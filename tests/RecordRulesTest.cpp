@@ -107,7 +107,7 @@ TEST(KeyCounters, AnOlderFileKeepsTheKeysItGaveOut)
     }
     TDM4 dm(dir.path());
     dm.openDatasets({});
-    EXPECT_EQ(dm.database().connection().schemaVersion(), 2);
+    EXPECT_EQ(dm.database().connection().schemaVersion(), varnelaSchema().version);
     ASSERT_TRUE(dm.TbService.locate(QStringLiteral("ID_Service"), 5));
     dm.TbService.deleteRecord();
     dm.TbService.append();

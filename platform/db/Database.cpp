@@ -16,7 +16,7 @@ QString columnType(const FieldDef &field)
     case FieldType::Integer:
         return QStringLiteral("INTEGER");
     case FieldType::Text:
-        return QStringLiteral("VARCHAR(%1)").arg(field.size);
+        return QStringLiteral("VARCHAR(%1) COLLATE %2").arg(field.size).arg(QLatin1String(kTextCollation));
     case FieldType::Float:
         return QStringLiteral("REAL");
     case FieldType::Date:
@@ -24,7 +24,7 @@ QString columnType(const FieldDef &field)
     case FieldType::DateTime:
         return QStringLiteral("DATETIME");
     case FieldType::Memo:
-        return QStringLiteral("TEXT");
+        return QStringLiteral("TEXT COLLATE %1").arg(QLatin1String(kTextCollation));
     case FieldType::Variant:
         break;
     }
@@ -66,6 +66,34 @@ QStringList createStatements(const TableDef &table)
                                quoted(table.name), fields.join(QLatin1String(", ")));
     }
     return statements;
+}
+
+void rebuildTable(Connection &c, const TableDef &table)
+{
+    if (!c.tableNames().contains(table.name, Qt::CaseInsensitive))
+        return;
+    TableDef rebuilt = table;
+    rebuilt.name += QLatin1String("_rebuilt");
+    rebuilt.indexes.clear();
+    c.execute(createStatements(rebuilt).constFirst());
+    QStringList columns;
+    for (const FieldDef &f : table.fields)
+        columns << quoted(f.name);
+    const QString list = columns.join(QLatin1String(", "));
+    c.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quoted(rebuilt.name), list, quoted(table.name)));
+    if (table.storeAssignedKey) {
+        // The counter may stand above the highest key left: deleted rows' numbers stay unused.
+        const auto counter = c.prepare(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) "
+                                                      "SELECT ?, seq FROM sqlite_sequence WHERE name = ?"));
+        const auto clear = c.prepare(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"));
+        clear->bind(1, rebuilt.name);
+        clear->next();
+        counter->bind(1, rebuilt.name);
+        counter->bind(2, table.name);
+        counter->next();
+    }
+    c.execute(QStringLiteral("DROP TABLE %1").arg(quoted(table.name)));
+    c.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(rebuilt.name), quoted(table.name)));
 }
 
 Database::Database(const QString &path, Schema schema)

@@ -48,4 +48,9 @@ QString tableNameOf(const QString &fileName);
 // CREATE TABLE and CREATE INDEX statements for one table; nothing is dropped or replaced.
 QStringList createStatements(const TableDef &table);
 
+// Makes an existing table again from its declaration as it now stands (a column's type or
+// collation changed), with every row and the store's key counter kept. A table the file lacks
+// is left for the schema to create; so are its indexes, which the schema makes again.
+void rebuildTable(Connection &c, const TableDef &table);
+
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
+#include "platform/system/TextOrder.h"
 
 #include <algorithm>
 
@@ -25,7 +26,7 @@ int compareValues(const QVariant &a, const QVariant &b)
     if (ta == QMetaType::QString || tb == QMetaType::QString) {
         if (ta != tb)
             return ta == QMetaType::QString ? 1 : -1;
-        return a.toString().compare(b.toString());
+        return compareText(a.toString(), b.toString());
     }
     if (ta == QMetaType::QDate && tb == QMetaType::QDate)
         return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);

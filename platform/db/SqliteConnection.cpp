@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/system/DateValue.h"
+#include "platform/system/TextOrder.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -322,6 +323,44 @@ private:
 
 namespace {
 
+// Texts order and match as the program's own comparisons do: in Ukrainian alphabetical order,
+// and LIKE without regard to letter case in any alphabet (SQLite's own only folds Latin).
+int collateText(void *, int lengthA, const void *a, int lengthB, const void *b)
+{
+    return compareTextUtf8({static_cast<const char *>(a), std::size_t(lengthA)},
+                           {static_cast<const char *>(b), std::size_t(lengthB)});
+}
+
+QString argumentText(sqlite3_value *value)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
+}
+
+// like(pattern, text) or like(pattern, text, escape), as SQLite calls it for "text LIKE pattern".
+void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            return sqlite3_result_null(context);
+    }
+    std::optional<QChar> escape;
+    if (argc == 3) {
+        const QString e = argumentText(argv[2]);
+        if (e.size() != 1)
+            return sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+        escape = e[0];
+    }
+    sqlite3_result_int(context, likeMatches(argumentText(argv[0]), argumentText(argv[1]), escape) ? 1 : 0);
+}
+
+bool installTextRules(sqlite3 *db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    return sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, collateText, nullptr) == SQLITE_OK
+        && sqlite3_create_function_v2(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 // Opens and reads the file's catalogue; the connection, or null and the error's text.
 sqlite3 *openFile(const QString &name, int flags, bool writable, QString &error)
 {
@@ -333,6 +372,11 @@ sqlite3 *openFile(const QString &name, int flags, bool writable, QString &error)
         return nullptr;
     }
     sqlite3_extended_result_codes(db, 1);
+    if (!installTextRules(db)) {
+        error = sqliteMessage(db);
+        sqlite3_close(db);
+        return nullptr;
+    }
     // A damaged file or one that is no database shows here, on the first read.
     const char *setup = writable
         // A committed post must survive a crash of the program and of the machine.

@@ -8,6 +8,10 @@ struct sqlite3;
 
 namespace platform {
 
+// The collation of every text column: Ukrainian alphabetical order (compareText). Registered on
+// each connection the program opens; other tools reading the file do not know it.
+inline constexpr char kTextCollation[] = "UKRAINIAN";
+
 // The store as one SQLite file. Dates are kept as ISO texts ("2026-12-15",
 // "2026-12-15 08:30:00.000") so that they sort and read plainly in the file.
 class SqliteConnection : public Connection
