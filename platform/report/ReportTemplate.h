@@ -37,10 +37,16 @@ struct ReportObject
     QString onBeforePrint;
 };
 
-// ORDER BANDKIND: the file names of the kinds follow this order.
+// ORDER BANDKIND
 enum class BandKind {
     ReportTitle, PageHeader, ColumnHeader, MasterData, DetailData,
     GroupHeader, GroupFooter, Footer, ReportSummary, PageFooter,
+};
+
+// ORDER BANDKIND: the kinds' names in template files; new bands are named after them too.
+inline constexpr const char *kBandKindNames[] = {
+    "ReportTitle", "PageHeader", "ColumnHeader", "MasterData", "DetailData",
+    "GroupHeader", "GroupFooter", "Footer", "ReportSummary", "PageFooter",
 };
 
 struct ReportBand

@@ -49,21 +49,15 @@ EngineSettings designerSettings()
     return EngineSettings(QStringLiteral("Designer"));
 }
 
-// ORDER BANDKIND: the band names in files.
-const char *const kBandKeys[] = {
-    "ReportTitle", "PageHeader", "ColumnHeader", "MasterData", "DetailData",
-    "GroupHeader", "GroupFooter", "Footer", "ReportSummary", "PageFooter",
-};
-
 QString bandCommand(BandKind kind)
 {
-    return QStringLiteral("band.") + QLatin1String(kBandKeys[int(kind)]);
+    return QStringLiteral("band.") + QLatin1String(kBandKindNames[int(kind)]);
 }
 
 QStringList bandCommands()
 {
     QStringList names;
-    for (int k = 0; k < int(std::size(kBandKeys)); ++k)
+    for (int k = 0; k < int(std::size(kBandKindNames)); ++k)
         names << bandCommand(BandKind(k));
     return names;
 }
@@ -162,7 +156,7 @@ std::vector<Command> ReportDesigner::editCommands()
 std::vector<Command> ReportDesigner::insertCommands()
 {
     std::vector<Command> commands;
-    for (int k = 0; k < int(std::size(kBandKeys)); ++k) {
+    for (int k = 0; k < int(std::size(kBandKindNames)); ++k) {
         const auto kind = BandKind(k);
         // The data band has a button, and its name says what it holds.
         const bool data = kind == BandKind::MasterData;
