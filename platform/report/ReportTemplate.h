@@ -35,6 +35,8 @@ struct ReportObject
     QString numberFormat;
     QString dateFormat;
     QString onBeforePrint;
+
+    bool operator==(const ReportObject &) const = default;
 };
 
 // ORDER BANDKIND
@@ -65,6 +67,8 @@ struct ReportBand
     bool keepTogether = false;
     QString onBeforePrint;
     QList<ReportObject> objects;
+
+    bool operator==(const ReportBand &) const = default;
 };
 
 struct ReportPage
