@@ -2,11 +2,11 @@
 
 // Texts and expressions as templates write them, turned into the script language.
 //
-//   "Кошторис № [<frxCost."Cost_Number">]"  literal parts and [expressions]
-//   <frxCost."Cost_Number">                 a field of a report dataset, by user name
-//   <Page>, <TotalPages>                    a variable of the report
-//   SUM(<frxCostLnk."Sum">, MasterData1)    an aggregate over the rows a data band printed;
-//                                           also COUNT(Band), MIN, MAX and AVG
+//   "Рахунок № [<Invoice."Number">]"  literal parts and [expressions]
+//   <Invoice."Number">                 a field of a report dataset, by user name
+//   <Page>, <TotalPages>               a variable of the report
+//   SUM(<Lines."Sum">, MasterData1)    an aggregate over the rows a data band printed;
+//                                      also COUNT(Band), MIN, MAX and AVG
 
 #include <QList>
 #include <QSet>

@@ -270,8 +270,7 @@ std::vector<Property<ReportObject>> PropertyPanel::objectProperties()
                 if (expression != soleExpression(o.text))
                     o.text = expression.isEmpty() ? QString() : QLatin1Char('[') + expression + QLatin1Char(']');
             },
-            .usable = isSingleText, .words = QStringLiteral("<frxCostLnk.\"Name\">"),
-            .tip = QStringLiteral("Вираз, значення якого показує об'єкт; текст стає «[вираз]»."),
+            .usable = isSingleText, .tip = QStringLiteral("Вираз, значення якого показує об'єкт; текст стає «[вираз]»."),
             .objectName = QStringLiteral("objectExpression")},
         Row{.label = QStringLiteral("Формат числа"), .editor = Editor::Combo, .undo = QStringLiteral("Формат числа"),
             .read = readField(&ReportObject::numberFormat), .write = writeField(&ReportObject::numberFormat), .usable = isText,
@@ -404,6 +403,11 @@ void PropertyPanel::setDatasetNames(const QStringList &names)
     m_bandDataset->addItems(names);
     m_updating = false;
     refresh();
+}
+
+void PropertyPanel::setSampleExpression(const QString &expression)
+{
+    m_expression->setPlaceholderText(expression);
 }
 
 void PropertyPanel::focusText()

@@ -31,6 +31,8 @@ public:
 
     // The datasets a band may walk.
     void setDatasetNames(const QStringList &names);
+    // The example the empty expression box shows; the program knows its own datasets' fields.
+    void setSampleExpression(const QString &expression);
     // Puts the cursor into the text of the selected object.
     void focusText();
 

@@ -664,9 +664,10 @@ void ReportDesigner::saveSettings()
     s.setValue(QStringLiteral("zoom"), m_surface->zoom());
 }
 
-void designReport(Report &report, QWidget *parent)
+void designReport(Report &report, QWidget *parent, const QString &sampleField)
 {
     ReportDesigner designer(report, parent);
+    designer.properties()->setSampleExpression(sampleField);
     Dialogs::showModal(designer);
 }
 

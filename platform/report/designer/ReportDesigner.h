@@ -127,7 +127,8 @@ private:
 
 // The report component's "design report": the designer, modal, on the report; the window
 // behind it takes no input until it closes. The report keeps its file name (saving writes
-// the same file) and, after a save, the saved template.
-void designReport(Report &report, QWidget *parent);
+// the same file) and, after a save, the saved template. The sample field, written as in a
+// template (<Dataset."Field">), is the example the empty expression box shows.
+void designReport(Report &report, QWidget *parent, const QString &sampleField);
 
 } // namespace platform::report::design
