@@ -6,6 +6,13 @@
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/widgets/Dialogs.h"
 
+namespace {
+
+// The designer's example of a field: an estimate's section name.
+const QString kSampleField = QStringLiteral("<frxCostLnk.\"Name\">");
+
+} // namespace
+
 void designChosenTemplate(platform::report::Report &report, const QString &workDir, QWidget *parent)
 {
     const QString path = platform::Dialogs::openFileName(parent, QStringLiteral("Змінити шаблон звіту"), workDir,
@@ -20,11 +27,11 @@ void designChosenTemplate(platform::report::Report &report, const QString &workD
     }
     // A name typed in the dialog that does not exist yet: a new template saved under it.
     report.setFileName(path);
-    platform::report::design::designReport(report, parent);
+    platform::report::design::designReport(report, parent, kSampleField);
 }
 
 void designNewTemplate(platform::report::Report &report, QWidget *parent)
 {
     report.clear();
-    platform::report::design::designReport(report, parent);
+    platform::report::design::designReport(report, parent, kSampleField);
 }

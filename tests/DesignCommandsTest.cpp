@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 using platform::report::design::ReportDesigner;
@@ -79,6 +80,8 @@ TEST_F(DesignCommands, ChangingATemplateSavesItBackToTheSameFile)
     write(QStringLiteral("Смета.fr3"), templateSaying("Стандартний"));
     dialogs.fileNames << dir.filePath(QStringLiteral("Смета.fr3"));
     expectDesigner([](ReportDesigner &d) {
+        EXPECT_EQ(d.properties()->expressionEdit()->placeholderText(), QStringLiteral("<frxCostLnk.\"Name\">"))
+            << "the program's own example of a field";
         ASSERT_EQ(d.document().page().bands.size(), 2);
         // A changed caption and a moved column.
         d.document().select({{0, 0}});

@@ -1,6 +1,7 @@
 // The report designer driven offscreen: its geometry and history without widgets, and the
 // window itself over the data module's report datasets.
 
+#include "platform/report/CommandSet.h"
 #include "platform/report/designer/DataTree.h"
 #include "platform/report/designer/DesignDocument.h"
 #include "platform/report/designer/DesignSurface.h"
@@ -16,6 +17,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SmallFileSystem.h"
 #include "tests/support/ToolPictures.h"
+#include "tests/support/Typing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +25,10 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QDragEnterEvent>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -224,6 +229,28 @@ TEST(DesignDocumentTest, ScriptCheckGivesTheLineOfTheError)
     EXPECT_FALSE(p.ok);
     EXPECT_EQ(p.line, 4);
     EXPECT_GT(p.column, 0);
+}
+
+// ---- The commands' table ---------------------------------------------------------------
+
+// Both report windows list their menus and toolbars by command name: a slip of the pen there
+// must stop every test that opens the window, not ship a menu item that is missing or dead.
+TEST(CommandTable, AMisspeltOrTwiceDeclaredNameStopsTheWindowAndADeclaredKeyRuns)
+{
+    QWidget window;
+    CommandSet commands(&window);
+    int saved = 0;
+    commands.declare({{"save", QStringLiteral("Зберегти"), QKeySequence::Save, nullptr, [&] { ++saved; }}});
+    QMenu menu;
+    EXPECT_THROW(commands.place(&menu, {"save", "", "sav"}), std::logic_error);
+    EXPECT_THROW(commands.makeChoice({"snap"}), std::logic_error);
+    EXPECT_THROW(commands.declare({{"save", QStringLiteral("Зберегти ще раз")}}), std::logic_error);
+    EXPECT_EQ(commands.find(QStringLiteral("sav")), nullptr);
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saved, 1);
 }
 
 // ---- The window ----------------------------------------------------------------------
@@ -610,6 +637,104 @@ TEST_F(Designer, SeveralObjectsTakeALookChangeTogetherInOneStep)
     d.action(QStringLiteral("undo"))->trigger();
     EXPECT_FALSE(d.document().page().bands[0].objects[0].bold);
     EXPECT_FALSE(d.document().page().bands[0].objects[1].bold);
+}
+
+// The editor on the shown property page in the row of that label.
+QWidget *propertyEditor(PropertyPanel &panel, const QString &label)
+{
+    for (QFormLayout *form : panel.findChildren<QFormLayout *>()) {
+        if (!form->parentWidget()->isVisible())
+            continue;
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem *caption = form->itemAt(row, QFormLayout::LabelRole);
+            if (caption && qobject_cast<QLabel *>(caption->widget())->text() == label)
+                return form->itemAt(row, QFormLayout::FieldRole)->widget();
+        }
+    }
+    return nullptr;
+}
+
+QCheckBox *propertyTick(PropertyPanel &panel, const QString &words)
+{
+    for (QCheckBox *box : panel.findChildren<QCheckBox *>())
+        if (box->text() == words && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+// Clicked, its old value selected and the new one typed over it, then Enter.
+void typeOver(QWidget *editor, const QString &text)
+{
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    QTest::mouseClick(combo && combo->isEditable() ? combo->lineEdit() : editor, Qt::LeftButton);
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeKeys(text);
+    press(Qt::Key_Return);
+}
+
+// Each row of the panel writes what it reads: what is typed reaches the object, and the panel
+// shows it again when the object is selected anew.
+TEST_F(Designer, WhatIsTypedIntoThePropertiesIsKeptAndShownAgain)
+{
+    report.clear();
+    ReportDesigner d(report);
+    d.show();
+    ASSERT_TRUE(activate(d));
+    d.document().addBand(BandKind::MasterData);
+    d.document().addObject(0, ObjectKind::Text, QRectF(0, 0, 20, 6), QStringLiteral("а"));
+    d.document().addObject(0, ObjectKind::Text, QRectF(30, 0, 20, 6), QStringLiteral("б"));
+    d.document().select({{0, 0}});
+    PropertyPanel &panel = *d.properties();
+    const auto field = [&](const char *label) {
+        QWidget *editor = propertyEditor(panel, QString::fromUtf8(label));
+        EXPECT_NE(editor, nullptr) << label;
+        return editor;
+    };
+
+    typeOver(field("Ім'я"), QStringLiteral("Підсумок"));
+    typeOver(field("Вираз"), QStringLiteral("Page"));
+    typeOver(field("Формат числа"), QStringLiteral("0.000"));
+    typeOver(field("Розмір"), QStringLiteral("20"));
+    QTest::mouseClick(propertyTick(panel, QStringLiteral("жирний")), Qt::LeftButton);
+    QTest::mouseClick(field("По вертикалі"), Qt::LeftButton); // opens its list
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    QTest::mouseClick(propertyTick(panel, QStringLiteral("нижня")), Qt::LeftButton);
+    typeOver(field("Ширина"), QStringLiteral("33"));
+    typeOver(field("Перед друком"), QStringLiteral("MemoBeforePrint"));
+
+    const ReportObject &o = d.document().page().bands[0].objects[0];
+    EXPECT_EQ(o.name, QStringLiteral("Підсумок"));
+    EXPECT_EQ(o.text, QStringLiteral("[Page]"));
+    EXPECT_EQ(o.numberFormat, QStringLiteral("0.000"));
+    EXPECT_DOUBLE_EQ(o.fontSize, 20);
+    EXPECT_TRUE(o.bold);
+    EXPECT_EQ(o.align, Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(o.borders, BottomBorder);
+    EXPECT_DOUBLE_EQ(o.width, 33);
+    EXPECT_EQ(o.onBeforePrint, QStringLiteral("MemoBeforePrint"));
+    EXPECT_EQ(d.document().page().bands[0].objects[1].name, QStringLiteral("Memo2")) << "the other object is untouched";
+
+    d.document().select({{0, 1}});
+    d.document().select({{0, 0}});
+    EXPECT_EQ(qobject_cast<QLineEdit *>(field("Ім'я"))->text(), QStringLiteral("Підсумок"));
+    EXPECT_EQ(panel.textEdit()->toPlainText(), QStringLiteral("[Page]"));
+    EXPECT_EQ(panel.expressionEdit()->text(), QStringLiteral("Page"));
+    EXPECT_EQ(qobject_cast<QComboBox *>(field("Формат числа"))->currentText(), QStringLiteral("0.000"));
+    EXPECT_DOUBLE_EQ(qobject_cast<QDoubleSpinBox *>(field("Розмір"))->value(), 20);
+    EXPECT_TRUE(propertyTick(panel, QStringLiteral("жирний"))->isChecked());
+    EXPECT_EQ(qobject_cast<QComboBox *>(field("По вертикалі"))->currentText(), QStringLiteral("посередині"));
+    EXPECT_TRUE(propertyTick(panel, QStringLiteral("нижня"))->isChecked());
+    EXPECT_FALSE(propertyTick(panel, QStringLiteral("верхня"))->isChecked());
+    EXPECT_DOUBLE_EQ(qobject_cast<QDoubleSpinBox *>(field("Ширина"))->value(), 33);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(field("Перед друком"))->text(), QStringLiteral("MemoBeforePrint"));
+
+    d.document().select({{0, -1}});
+    typeOver(field("Висота"), QStringLiteral("15"));
+    EXPECT_DOUBLE_EQ(d.document().page().bands[0].height, 15);
+    d.document().select({{0, 0}});
+    d.document().select({{0, -1}});
+    EXPECT_DOUBLE_EQ(qobject_cast<QDoubleSpinBox *>(field("Висота"))->value(), 15);
 }
 
 TEST_F(Designer, ADoubleClickedFieldGoesIntoTheSelection)

@@ -7,7 +7,6 @@
 #include "platform/report/PreparedTextDialog.h"
 #include "platform/report/ReportFont.h"
 #include "platform/report/Report.h"
-#include "platform/widgets/CommandIcons.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QApplication>
@@ -30,8 +29,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <functional>
 
 namespace platform::report {
 
@@ -57,16 +54,6 @@ QString withSuffix(QString path, const QString &suffix)
         path += QLatin1Char('.') + suffix;
     return path;
 }
-
-struct Button
-{
-    const char *id;
-    const char *icon;
-    const char *text;
-    const char *tip;
-    QKeySequence key;
-    std::function<void()> run;
-};
 
 } // namespace
 
@@ -101,50 +88,89 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    buildToolBar(layout);
+    layout->addWidget(buildToolBar());
     layout->addWidget(splitter, 1);
     layout->addWidget(m_status);
 
     setReport(std::move(report));
     // What the user chose last time; the first time 100 % and no outline.
     setZoom(m_settings.zoom());
-    m_outlineAction->setChecked(m_settings.outlineVisible());
+    m_commands[QStringLiteral("outline")]->setChecked(m_settings.outlineVisible());
     setOutlineVisible(m_settings.outlineVisible());
 }
 
 ReportPreview::~ReportPreview() = default;
 
-void ReportPreview::buildToolBar(QLayout *layout)
+std::vector<Command> ReportPreview::fileCommands()
 {
+    return {
+        {"print", "Друк", QKeySequence::Print, "document-print", [this] { print(); }, "Надрукувати звіт на принтері"},
+        {"open", "Відкрити", QKeySequence::Open, "document-open", [this] { openReport(); }, "Відкрити збережений підготовлений звіт"},
+        {"save", "Зберегти", QKeySequence::Save, "document-save", [this] { saveReport(); },
+         "Зберегти підготовлені сторінки у файл, щоб відкрити їх пізніше"},
+        {"export", "Експорт у PDF", {}, "document-export", [this] { exportPdf(); }, "Зберегти звіт як документ PDF, вибравши файл"},
+        {"quickExport", "Швидкий PDF", Qt::CTRL | Qt::Key_E, "viewpdf", [this] { quickExport(); },
+         "Одним клацанням зберегти звіт як PDF у теці останнього збереження"},
+        {"pageSetup", "Параметри сторінки", {}, "page-simple", [this] { pageSetup(); }, "Папір, орієнтація і поля для друку"},
+    };
+}
+
+std::vector<Command> ReportPreview::viewCommands()
+{
+    return {
+        {"find", "Знайти", QKeySequence::FindNext, "edit-find", [this] {
+             if (!m_find->text().isEmpty() && !findNext(m_find->text()))
+                 Dialogs::warning(this, QStringLiteral("Текст «%1» не знайдено").arg(m_find->text()));
+         }, "Перейти до наступної сторінки з цим текстом"},
+        {"focusFind", {}, QKeySequence::Find, nullptr, [this] { m_find->setFocus(); }},
+        {.name = "outline", .text = "Зміст", .icon = "view-sidetree", .tip = "Показати або сховати перелік сторінок", .ticked = false,
+         .set = [this](bool on) { setOutlineVisible(on); }},
+        {.name = "edit", .text = "Редагувати", .icon = "edit-rename",
+         .tip = "Режим зміни тексту: клацніть текст на сторінці, щоб змінити його; поза режимом — подвійне клацання", .ticked = false,
+         .set = [this](bool on) { m_view->setEditMode(on); }},
+        {"tools", "Інструменти", {}, "configure", {},
+         "Масштаб за сторінкою, скасування змін тексту, копіювання тексту сторінки, повний екран"},
+        {"fitWidth", "Масштаб за шириною сторінки", {}, "zoom-fit-width", [this] { fitPage(false); }},
+        {"fitPage", "Масштаб: сторінка цілком", {}, "zoom-fit-page", [this] { fitPage(true); }},
+        {"restoreTexts", "Скасувати зміни тексту", {}, "edit-undo", [this] { restoreTexts(); }},
+        {"copyPageText", "Копіювати текст сторінки", QKeySequence::Copy, "edit-copy", [this] { copyPageText(); }},
+        {"fullScreen", "На весь екран", Qt::Key_F11, "view-fullscreen", [this] { toggleFullScreen(); }},
+    };
+}
+
+std::vector<Command> ReportPreview::pageCommands()
+{
+    return {
+        {"first", "Перша", Qt::CTRL | Qt::Key_Home, "go-first-view-page", [this] { showPage(0); }, "Перша сторінка"},
+        {"previous", "Попередня", Qt::Key_PageUp, "go-previous-view-page", [this] { showPage(m_page - 1); }, "Попередня сторінка"},
+        {"next", "Наступна", Qt::Key_PageDown, "go-next-view-page", [this] { showPage(m_page + 1); }, "Наступна сторінка"},
+        {"last", "Остання", Qt::CTRL | Qt::Key_End, "go-last-view-page", [this] { showPage(pageCount() - 1); }, "Остання сторінка"},
+        {"close", "Закрити", {}, "window-close", [this] { accept(); }, "Закрити попередній перегляд"},
+    };
+}
+
+QToolBar *ReportPreview::buildToolBar()
+{
+    for (const auto &commands : {fileCommands(), viewCommands(), pageCommands()})
+        m_commands.declare(commands);
     auto *bar = new QToolBar(this);
     bar->setIconSize(QSize(22, 22)); // the size the icon set is drawn for
-    layout->addWidget(bar);
-    const auto add = [&](const Button &b) {
-        QAction *a = bar->addAction(QString::fromUtf8(b.text));
-        a->setObjectName(QLatin1String(b.id));
-        const QString key = b.key.toString(QKeySequence::NativeText);
-        a->setToolTip(QString::fromUtf8(b.tip) + (key.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(key)));
-        a->setShortcut(b.key);
-        a->setIcon(commandIcon(b.icon));
-        if (b.run)
-            connect(a, &QAction::triggered, this, b.run);
-        return a;
-    };
-    const Button files[] = {
-        {"print", "document-print", "Друк", "Надрукувати звіт на принтері", QKeySequence::Print, [this] { print(); }},
-        {"open", "document-open", "Відкрити", "Відкрити збережений підготовлений звіт", QKeySequence::Open, [this] { openReport(); }},
-        {"save", "document-save", "Зберегти", "Зберегти підготовлені сторінки у файл, щоб відкрити їх пізніше", QKeySequence::Save,
-         [this] { saveReport(); }},
-        {"export", "document-export", "Експорт у PDF", "Зберегти звіт як документ PDF, вибравши файл", {}, [this] { exportPdf(); }},
-        {"quickExport", "viewpdf", "Швидкий PDF", "Одним клацанням зберегти звіт як PDF у теці останнього збереження",
-         QKeySequence(Qt::CTRL | Qt::Key_E), [this] { quickExport(); }},
-        {"pageSetup", "page-simple", "Параметри сторінки", "Папір, орієнтація і поля для друку", {}, [this] { pageSetup(); }},
-    };
-    for (const Button &b : files)
-        add(b);
+    m_commands.place(bar, {"print", "open", "save", "export", "quickExport", "pageSetup", ""});
+    bar->addWidget(buildZoomBox(bar));
     bar->addSeparator();
+    bar->addWidget(buildFindBox(bar));
+    QAction *tools = m_commands["tools"];
+    tools->setMenu(new QMenu(this));
+    m_commands.place(tools->menu(), {"fitWidth", "fitPage", "restoreTexts", "copyPageText", "fullScreen"});
+    m_commands.place(bar, {"find", "outline", "edit", "tools", "", "first", "previous", "next", "last", "", "close"});
+    if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(tools)))
+        button->setPopupMode(QToolButton::InstantPopup);
+    return bar;
+}
 
-    m_zoom = new QSpinBox(bar);
+QSpinBox *ReportPreview::buildZoomBox(QWidget *parent)
+{
+    m_zoom = new QSpinBox(parent);
     m_zoom->setObjectName(QStringLiteral("zoom"));
     m_zoom->setToolTip(QStringLiteral("Масштаб сторінки на екрані"));
     m_zoom->setRange(10, 400);
@@ -155,67 +181,17 @@ void ReportPreview::buildToolBar(QLayout *layout)
         m_view->setZoom(percent / 100.0);
         m_settings.setZoom(percent / 100.0);
     });
-    bar->addWidget(m_zoom);
-    bar->addSeparator();
+    return m_zoom;
+}
 
-    m_find = new QLineEdit(bar);
+QLineEdit *ReportPreview::buildFindBox(QWidget *parent)
+{
+    m_find = new QLineEdit(parent);
     m_find->setPlaceholderText(QStringLiteral("Знайти текст"));
     m_find->setToolTip(QStringLiteral("Текст, який шукати на сторінках звіту"));
     m_find->setFixedWidth(150);
-    bar->addWidget(m_find);
-    const auto findTyped = [this] {
-        if (!m_find->text().isEmpty() && !findNext(m_find->text()))
-            Dialogs::warning(this, QStringLiteral("Текст «%1» не знайдено").arg(m_find->text()));
-    };
-    connect(m_find, &QLineEdit::returnPressed, this, findTyped);
-    add({"find", "edit-find", "Знайти", "Перейти до наступної сторінки з цим текстом", QKeySequence::FindNext, findTyped});
-    auto *focusFind = new QAction(this);
-    focusFind->setShortcut(QKeySequence::Find);
-    connect(focusFind, &QAction::triggered, m_find, [this] { m_find->setFocus(); });
-    addAction(focusFind);
-
-    m_outlineAction = add({"outline", "view-sidetree", "Зміст", "Показати або сховати перелік сторінок", {}, {}});
-    m_outlineAction->setCheckable(true);
-    connect(m_outlineAction, &QAction::toggled, this, &ReportPreview::setOutlineVisible);
-    QAction *edit = add({"edit", "edit-rename", "Редагувати",
-                         "Режим зміни тексту: клацніть текст на сторінці, щоб змінити його; "
-                         "поза режимом — подвійне клацання",
-                         {}, {}});
-    edit->setCheckable(true);
-    connect(edit, &QAction::toggled, m_view, &PageView::setEditMode);
-
-    auto *tools = new QMenu(this);
-    const Button toolItems[] = {
-        {"fitWidth", "zoom-fit-width", "Масштаб за шириною сторінки", "", {}, [this] { fitPage(false); }},
-        {"fitPage", "zoom-fit-page", "Масштаб: сторінка цілком", "", {}, [this] { fitPage(true); }},
-        {"restoreTexts", "edit-undo", "Скасувати зміни тексту", "", {}, [this] { restoreTexts(); }},
-        {"copyPageText", "edit-copy", "Копіювати текст сторінки", "", QKeySequence::Copy, [this] { copyPageText(); }},
-        {"fullScreen", "view-fullscreen", "На весь екран", "", Qt::Key_F11, [this] { toggleFullScreen(); }},
-    };
-    for (const Button &b : toolItems) {
-        QAction *a = tools->addAction(commandIcon(b.icon), QString::fromUtf8(b.text), this, b.run);
-        a->setObjectName(QLatin1String(b.id));
-        a->setShortcut(b.key);
-        addAction(a); // the shortcuts work while the menu is closed
-    }
-    QAction *toolsAction = add({"tools", "configure", "Інструменти",
-                                "Масштаб за сторінкою, скасування змін тексту, копіювання тексту сторінки, повний екран",
-                                {}, {}});
-    toolsAction->setMenu(tools);
-    if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(toolsAction)))
-        button->setPopupMode(QToolButton::InstantPopup);
-    bar->addSeparator();
-
-    const Button pages[] = {
-        {"first", "go-first-view-page", "Перша", "Перша сторінка", Qt::CTRL | Qt::Key_Home, [this] { showPage(0); }},
-        {"previous", "go-previous-view-page", "Попередня", "Попередня сторінка", Qt::Key_PageUp, [this] { showPage(m_page - 1); }},
-        {"next", "go-next-view-page", "Наступна", "Наступна сторінка", Qt::Key_PageDown, [this] { showPage(m_page + 1); }},
-        {"last", "go-last-view-page", "Остання", "Остання сторінка", Qt::CTRL | Qt::Key_End, [this] { showPage(pageCount() - 1); }},
-    };
-    for (const Button &b : pages)
-        add(b);
-    bar->addSeparator();
-    add({"close", "window-close", "Закрити", "Закрити попередній перегляд", {}, [this] { accept(); }});
+    connect(m_find, &QLineEdit::returnPressed, m_commands["find"], &QAction::trigger);
+    return m_find;
 }
 
 void ReportPreview::setReport(PreparedReport report)

@@ -5,6 +5,7 @@
 // changing the texts of prepared pages. Zoom, outline and the last folder used are kept per
 // user between runs; a first run opens at 100 % with the outline hidden.
 
+#include "platform/report/CommandSet.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/PreviewSettings.h"
 
@@ -12,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -21,6 +23,7 @@ class QPrinter;
 class QScrollArea;
 class QSpinBox;
 class QStatusBar;
+class QToolBar;
 
 namespace platform::report {
 
@@ -61,7 +64,13 @@ public:
     PageView *pageView() const { return m_view; }
 
 private:
-    void buildToolBar(QLayout *layout);
+    // The commands, by the part of the toolbar they sit in.
+    std::vector<Command> fileCommands();
+    std::vector<Command> viewCommands();
+    std::vector<Command> pageCommands();
+    QToolBar *buildToolBar();
+    QSpinBox *buildZoomBox(QWidget *parent);
+    QLineEdit *buildFindBox(QWidget *parent);
     void setReport(PreparedReport report);
     void setOutlineVisible(bool visible);
     void copyPageText();
@@ -84,7 +93,7 @@ private:
     QSpinBox *m_zoom = nullptr;
     QLineEdit *m_find = nullptr;
     QListWidget *m_outline = nullptr;
-    QAction *m_outlineAction = nullptr;
+    CommandSet m_commands{this};
     QStatusBar *m_status = nullptr;
 };
 

@@ -35,12 +35,20 @@ struct ReportObject
     QString numberFormat;
     QString dateFormat;
     QString onBeforePrint;
+
+    bool operator==(const ReportObject &) const = default;
 };
 
-// ORDER BANDKIND: the file names of the kinds follow this order.
+// ORDER BANDKIND
 enum class BandKind {
     ReportTitle, PageHeader, ColumnHeader, MasterData, DetailData,
     GroupHeader, GroupFooter, Footer, ReportSummary, PageFooter,
+};
+
+// ORDER BANDKIND: the kinds' names in template files; new bands are named after them too.
+inline constexpr const char *kBandKindNames[] = {
+    "ReportTitle", "PageHeader", "ColumnHeader", "MasterData", "DetailData",
+    "GroupHeader", "GroupFooter", "Footer", "ReportSummary", "PageFooter",
 };
 
 struct ReportBand
@@ -59,6 +67,8 @@ struct ReportBand
     bool keepTogether = false;
     QString onBeforePrint;
     QList<ReportObject> objects;
+
+    bool operator==(const ReportBand &) const = default;
 };
 
 struct ReportPage

@@ -12,12 +12,6 @@ namespace {
 
 const char *const kRoot = "VarnelaReport";
 
-// ORDER BANDKIND
-const char *const kBandKinds[] = {
-    "ReportTitle", "PageHeader", "ColumnHeader", "MasterData", "DetailData",
-    "GroupHeader", "GroupFooter", "Footer", "ReportSummary", "PageFooter",
-};
-
 const std::pair<ObjectKind, const char *> kObjectKinds[] = {
     {ObjectKind::Text, "Text"}, {ObjectKind::Line, "Line"}, {ObjectKind::Rect, "Rect"}, {ObjectKind::Picture, "Picture"},
 };
@@ -85,11 +79,11 @@ private:
     {
         ReportBand band;
         const QString kind = required(QStringLiteral("kind"));
-        const auto *found = std::find_if(std::begin(kBandKinds), std::end(kBandKinds),
+        const auto *found = std::find_if(std::begin(kBandKindNames), std::end(kBandKindNames),
                                          [&](const char *k) { return kind == QLatin1String(k); });
-        if (found == std::end(kBandKinds))
+        if (found == std::end(kBandKindNames))
             fail(QStringLiteral("невідомий вид смуги «%1»").arg(kind));
-        band.kind = BandKind(found - std::begin(kBandKinds));
+        band.kind = BandKind(found - std::begin(kBandKindNames));
         band.name = attr("name");
         band.height = number("height", 0);
         band.dataset = attr("dataset");
@@ -235,7 +229,7 @@ QByteArray serializeTemplate(const ReportTemplate &report)
         w.writeAttribute(QStringLiteral("orientation"), page.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
         for (const ReportBand &band : page.bands) {
             w.writeStartElement(QStringLiteral("Band"));
-            w.writeAttribute(QStringLiteral("kind"), QLatin1String(kBandKinds[int(band.kind)]));
+            w.writeAttribute(QStringLiteral("kind"), QLatin1String(kBandKindNames[int(band.kind)]));
             const std::pair<const char *, QString> attrs[] = {
                 {"name", band.name}, {"height", numberText(band.height)}, {"dataset", band.dataset},
                 {"range", band.currentRecordOnly ? QStringLiteral("current") : QString()},

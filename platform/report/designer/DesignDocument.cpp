@@ -75,12 +75,6 @@ const char *objectPrefix(ObjectKind kind)
     return "Object";
 }
 
-// ORDER BANDKIND
-const char *const kBandPrefixes[] = {
-    "ReportTitle", "PageHeader", "ColumnHeader", "MasterData", "DetailData",
-    "GroupHeader", "GroupFooter", "Footer", "ReportSummary", "PageFooter",
-};
-
 } // namespace
 
 DesignDocument::DesignDocument(QObject *parent) : QObject(parent)
@@ -553,7 +547,7 @@ QString DesignDocument::uniqueObjectName(ObjectKind kind) const
 
 QString DesignDocument::uniqueBandName(BandKind kind) const
 {
-    const QString prefix = QLatin1String(kBandPrefixes[int(kind)]);
+    const QString prefix = QLatin1String(kBandKindNames[int(kind)]);
     for (int n = 1;; ++n) {
         const QString name = prefix + QString::number(n);
         bool used = false;

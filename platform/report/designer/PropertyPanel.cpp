@@ -7,16 +7,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QFile>
-#include <QImage>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -32,21 +30,197 @@ const std::pair<Qt::Alignment, const char *> kVertical[] = {
     {Qt::AlignTop, "вгорі"}, {Qt::AlignVCenter, "посередині"}, {Qt::AlignBottom, "внизу"},
 };
 
-QDoubleSpinBox *lengthBox(QWidget *parent, double max = 2000)
-{
-    auto *box = new QDoubleSpinBox(parent);
-    box->setRange(0, max);
-    box->setDecimals(1);
-    box->setSingleStep(0.5);
-    box->setSuffix(QStringLiteral(" мм"));
-    return box;
-}
-
 // The expression of a text that is nothing but one [expression]; empty otherwise.
 QString soleExpression(const QString &text)
 {
     const QList<TextPart> parts = splitText(text);
     return parts.size() == 1 && parts.front().expression ? parts.front().text : QString();
+}
+
+// A field of the item shown and written as it is.
+template <class Item, class T>
+std::function<QVariant(const Item &)> readField(T Item::*field)
+{
+    return [field](const Item &item) { return QVariant::fromValue(item.*field); };
+}
+
+template <class Item, class T>
+std::function<void(Item &, const QVariant &)> writeField(T Item::*field)
+{
+    return [field](Item &item, const QVariant &value) { item.*field = value.value<T>(); };
+}
+
+// A name or font family: what is typed, unless it is nothing.
+template <class Item>
+std::function<void(Item &, const QVariant &)> writeUnlessEmpty(QString Item::*field)
+{
+    return [field](Item &item, const QVariant &value) {
+        if (!value.toString().trimmed().isEmpty())
+            item.*field = value.toString().trimmed();
+    };
+}
+
+QString eventHint()
+{
+    return QStringLiteral("процедура сценарію");
+}
+
+bool isText(const ReportObject &o, bool)
+{
+    return o.kind == ObjectKind::Text;
+}
+
+// Several objects share their look; names, texts and places stay their own.
+bool isSingle(const ReportObject &, bool single)
+{
+    return single;
+}
+
+bool isSingleText(const ReportObject &o, bool single)
+{
+    return single && isText(o, single);
+}
+
+template <std::size_t N>
+Property<ReportObject> alignment(const char *label, const std::pair<Qt::Alignment, const char *> (&choices)[N], Qt::Alignment mask)
+{
+    QStringList words;
+    for (const auto &[flag, text] : choices)
+        words << QString::fromUtf8(text);
+    return {
+        .label = QString::fromUtf8(label),
+        .editor = Editor::Choice,
+        .undo = QStringLiteral("Вирівнювання"),
+        .read = [&choices, mask](const ReportObject &o) {
+            const auto at = std::find_if(std::begin(choices), std::end(choices), [&](const auto &c) { return c.first == (o.align & mask); });
+            return QVariant(at == std::end(choices) ? 0 : int(at - std::begin(choices)));
+        },
+        .write = [&choices, mask](ReportObject &o, const QVariant &index) { o.align = (o.align & ~mask) | choices[index.toInt()].first; },
+        .usable = isText,
+        .items = words,
+    };
+}
+
+Property<ReportObject> border(const char *side, int flag)
+{
+    return {
+        .label = QStringLiteral("Рамка"),
+        .editor = Editor::Tick,
+        .undo = QStringLiteral("Рамка"),
+        .read = [flag](const ReportObject &o) { return QVariant(bool(o.borders & flag)); },
+        .write = [flag](ReportObject &o, const QVariant &on) { o.borders = on.toBool() ? (o.borders | flag) : (o.borders & ~flag); },
+        .usable = isText,
+        .words = QString::fromUtf8(side),
+    };
+}
+
+Property<ReportObject> placement(const char *label, double ReportObject::*side, Editor editor, bool (*usable)(const ReportObject &, bool) = nullptr)
+{
+    return {
+        .label = QString::fromUtf8(label),
+        .editor = editor,
+        .undo = QStringLiteral("Розміщення"),
+        .read = readField(side),
+        .write = writeField(side),
+        .usable = usable,
+        .merge = MergeProperty,
+    };
+}
+
+QDoubleSpinBox *spinBox(QWidget *parent, double min, double max, int decimals, const QString &suffix)
+{
+    auto *box = new QDoubleSpinBox(parent);
+    box->setRange(min, max);
+    box->setDecimals(decimals);
+    box->setSuffix(suffix);
+    return box;
+}
+
+QWidget *makeEditor(Editor editor, const QStringList &items, QWidget *parent)
+{
+    switch (editor) {
+    case Editor::Line: return new QLineEdit(parent);
+    case Editor::Text: {
+        auto *text = new QPlainTextEdit(parent);
+        text->setTabChangesFocus(true);
+        text->setFixedHeight(70);
+        return text;
+    }
+    case Editor::Combo:
+    case Editor::List:
+    case Editor::Choice: {
+        QComboBox *box = editor == Editor::Combo ? new FreeTextCombo(parent) : new QComboBox(parent);
+        box->addItems(items);
+        return box;
+    }
+    case Editor::Length:
+    case Editor::Offset: {
+        QDoubleSpinBox *box = spinBox(parent, editor == Editor::Offset ? -2000 : 0, 2000, 1, QStringLiteral(" мм"));
+        box->setSingleStep(0.5);
+        return box;
+    }
+    case Editor::FontSize: return spinBox(parent, 4, 200, 0, QStringLiteral(" пікс."));
+    case Editor::Tick: return new QCheckBox(parent);
+    case Editor::Label: return new QLabel(parent);
+    }
+    return nullptr;
+}
+
+void showValue(QWidget *widget, Editor editor, const QVariant &value)
+{
+    switch (editor) {
+    case Editor::Line: static_cast<QLineEdit *>(widget)->setText(value.toString()); break;
+    case Editor::Text:
+        // Only a real change: setting the text moves the cursor of the one typing in it.
+        if (auto *text = static_cast<QPlainTextEdit *>(widget); text->toPlainText() != value.toString())
+            text->setPlainText(value.toString());
+        break;
+    case Editor::List:
+        if (auto *box = static_cast<QComboBox *>(widget); box->findText(value.toString()) < 0)
+            box->addItem(value.toString());
+        [[fallthrough]];
+    case Editor::Combo: static_cast<QComboBox *>(widget)->setCurrentText(value.toString()); break;
+    case Editor::Choice: static_cast<QComboBox *>(widget)->setCurrentIndex(value.toInt()); break;
+    case Editor::Length:
+    case Editor::Offset:
+    case Editor::FontSize: static_cast<QDoubleSpinBox *>(widget)->setValue(value.toDouble()); break;
+    case Editor::Tick: static_cast<QCheckBox *>(widget)->setChecked(value.toBool()); break;
+    case Editor::Label: static_cast<QLabel *>(widget)->setText(value.toString()); break;
+    }
+}
+
+QVariant editedValue(QWidget *widget, Editor editor)
+{
+    switch (editor) {
+    case Editor::Line: return static_cast<QLineEdit *>(widget)->text().trimmed();
+    case Editor::Text: return static_cast<QPlainTextEdit *>(widget)->toPlainText();
+    case Editor::Combo:
+    case Editor::List: return static_cast<QComboBox *>(widget)->currentText();
+    case Editor::Choice: return static_cast<QComboBox *>(widget)->currentIndex();
+    case Editor::Length:
+    case Editor::Offset:
+    case Editor::FontSize: return static_cast<QDoubleSpinBox *>(widget)->value();
+    case Editor::Tick: return static_cast<QCheckBox *>(widget)->isChecked();
+    case Editor::Label: break;
+    }
+    return {};
+}
+
+// Lines are taken when their editing is finished, everything else as it changes.
+void whenEdited(QWidget *widget, Editor editor, QObject *receiver, const std::function<void()> &edited)
+{
+    switch (editor) {
+    case Editor::Line: QObject::connect(static_cast<QLineEdit *>(widget), &QLineEdit::editingFinished, receiver, edited); break;
+    case Editor::Text: QObject::connect(static_cast<QPlainTextEdit *>(widget), &QPlainTextEdit::textChanged, receiver, edited); break;
+    case Editor::Combo:
+    case Editor::List: QObject::connect(static_cast<QComboBox *>(widget), &QComboBox::currentTextChanged, receiver, edited); break;
+    case Editor::Choice: QObject::connect(static_cast<QComboBox *>(widget), &QComboBox::currentIndexChanged, receiver, edited); break;
+    case Editor::Length:
+    case Editor::Offset:
+    case Editor::FontSize: QObject::connect(static_cast<QDoubleSpinBox *>(widget), &QDoubleSpinBox::valueChanged, receiver, edited); break;
+    case Editor::Tick: QObject::connect(static_cast<QCheckBox *>(widget), &QCheckBox::toggled, receiver, edited); break;
+    case Editor::Label: break;
+    }
 }
 
 } // namespace
@@ -64,7 +238,10 @@ PropertyPanel::PropertyPanel(DesignDocument &doc, QWidget *parent) : QWidget(par
     m_none->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_pages->addWidget(m_none);
     buildObjectPage();
-    buildBandPage();
+    buildPage(bandProperties(), m_bandFields, &PropertyPanel::changeBand);
+    m_text = findChild<QPlainTextEdit *>(QStringLiteral("objectText"));
+    m_expression = findChild<QLineEdit *>(QStringLiteral("objectExpression"));
+    m_bandDataset = findChild<QComboBox *>(QStringLiteral("bandDataset"));
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -76,77 +253,131 @@ PropertyPanel::PropertyPanel(DesignDocument &doc, QWidget *parent) : QWidget(par
     refresh();
 }
 
-void PropertyPanel::buildObjectPage()
+std::vector<Property<ReportObject>> PropertyPanel::objectProperties()
+{
+    // Each row names its type: GCC 12 fails on a braced list of a template's designated rows.
+    using Row = Property<ReportObject>;
+    return {
+        Row{.label = QStringLiteral("Ім'я"), .editor = Editor::Line, .undo = QStringLiteral("Ім'я об'єкта"), .read = readField(&ReportObject::name),
+            .write = writeUnlessEmpty(&ReportObject::name), .usable = isSingle},
+        Row{.label = QStringLiteral("Текст"), .editor = Editor::Text, .undo = QStringLiteral("Текст об'єкта"), .read = readField(&ReportObject::text),
+            .write = writeField(&ReportObject::text), .usable = isSingleText, .objectName = QStringLiteral("objectText"), .merge = MergeProperty},
+        // An expression typed here becomes the whole text, "[expression]".
+        Row{.label = QStringLiteral("Вираз"), .editor = Editor::Line, .undo = QStringLiteral("Вираз об'єкта"),
+            .read = [](const ReportObject &o) { return QVariant(soleExpression(o.text)); },
+            .write = [](ReportObject &o, const QVariant &value) {
+                const QString expression = value.toString();
+                if (expression != soleExpression(o.text))
+                    o.text = expression.isEmpty() ? QString() : QLatin1Char('[') + expression + QLatin1Char(']');
+            },
+            .usable = isSingleText, .tip = QStringLiteral("Вираз, значення якого показує об'єкт; текст стає «[вираз]»."),
+            .objectName = QStringLiteral("objectExpression")},
+        Row{.label = QStringLiteral("Формат числа"), .editor = Editor::Combo, .undo = QStringLiteral("Формат числа"),
+            .read = readField(&ReportObject::numberFormat), .write = writeField(&ReportObject::numberFormat), .usable = isText,
+            .items = {QString(), QStringLiteral("#,##0.00"), QStringLiteral("0.00"), QStringLiteral("0"), QStringLiteral("#,##0")}, .merge = MergeProperty},
+        Row{.label = QStringLiteral("Формат дати"), .editor = Editor::Combo, .undo = QStringLiteral("Формат дати"),
+            .read = readField(&ReportObject::dateFormat), .write = writeField(&ReportObject::dateFormat), .usable = isText,
+            .items = {QString(), QStringLiteral("dd.MM.yyyy"), QStringLiteral("dd.MM.yy"), QStringLiteral("MM.yyyy")}, .merge = MergeProperty},
+        Row{.label = QStringLiteral("Шрифт"), .editor = Editor::Combo, .undo = QStringLiteral("Шрифт"), .read = readField(&ReportObject::fontFamily),
+            .write = writeUnlessEmpty(&ReportObject::fontFamily), .usable = isText,
+            .items = {QStringLiteral("Arial"), QStringLiteral("Times New Roman"), QStringLiteral("Courier New")}, .merge = MergeProperty},
+        Row{.label = QStringLiteral("Розмір"), .editor = Editor::FontSize, .undo = QStringLiteral("Розмір шрифту"),
+            .read = readField(&ReportObject::fontSize), .write = writeField(&ReportObject::fontSize), .usable = isText, .merge = MergeProperty},
+        Row{.label = QStringLiteral("Накреслення"), .editor = Editor::Tick, .undo = QStringLiteral("Жирний"), .read = readField(&ReportObject::bold),
+            .write = writeField(&ReportObject::bold), .usable = isText, .words = QStringLiteral("жирний")},
+        Row{.label = QStringLiteral("Накреслення"), .editor = Editor::Tick, .undo = QStringLiteral("Курсив"), .read = readField(&ReportObject::italic),
+            .write = writeField(&ReportObject::italic), .usable = isText, .words = QStringLiteral("курсив")},
+        alignment("По горизонталі", kHorizontal, Qt::AlignHorizontal_Mask),
+        alignment("По вертикалі", kVertical, Qt::AlignVertical_Mask),
+        border("ліва", LeftBorder),
+        border("верхня", TopBorder),
+        border("права", RightBorder),
+        border("нижня", BottomBorder),
+        Row{.editor = Editor::Tick, .undo = QStringLiteral("Перенесення"), .read = readField(&ReportObject::wordWrap),
+            .write = writeField(&ReportObject::wordWrap), .usable = isText, .words = QStringLiteral("переносити слова")},
+        Row{.editor = Editor::Tick, .undo = QStringLiteral("Розтягування"), .read = readField(&ReportObject::canGrow),
+            .write = writeField(&ReportObject::canGrow), .usable = isText, .words = QStringLiteral("розтягується за текстом"),
+            .objectName = QStringLiteral("objectCanGrow")},
+        placement("Ліворуч", &ReportObject::left, Editor::Offset, isSingle),
+        placement("Зверху", &ReportObject::top, Editor::Offset, isSingle),
+        placement("Ширина", &ReportObject::width, Editor::Length),
+        placement("Висота", &ReportObject::height, Editor::Length),
+        Row{.label = QStringLiteral("Перед друком"), .editor = Editor::Line, .undo = QStringLiteral("Подія об'єкта"),
+            .read = readField(&ReportObject::onBeforePrint), .write = writeField(&ReportObject::onBeforePrint), .usable = isSingle, .words = eventHint()},
+    };
+}
+
+std::vector<Property<ReportBand>> PropertyPanel::bandProperties()
+{
+    using Row = Property<ReportBand>;
+    const auto isData = [](const ReportBand &b, bool) { return DesignDocument::isDataBand(b.kind); };
+    return {
+        Row{.label = QStringLiteral("Вид"), .editor = Editor::Label,
+            .read = [](const ReportBand &b) { return QVariant(DesignDocument::bandKindTitle(b.kind)); }},
+        Row{.label = QStringLiteral("Ім'я"), .editor = Editor::Line, .undo = QStringLiteral("Ім'я смуги"), .read = readField(&ReportBand::name),
+            .write = writeUnlessEmpty(&ReportBand::name)},
+        Row{.label = QStringLiteral("Висота"), .editor = Editor::Length, .undo = QStringLiteral("Висота смуги"), .read = readField(&ReportBand::height),
+            .write = writeField(&ReportBand::height)},
+        Row{.label = QStringLiteral("Набір даних"), .editor = Editor::List, .undo = QStringLiteral("Набір даних смуги"),
+            .read = readField(&ReportBand::dataset), .write = writeField(&ReportBand::dataset), .usable = isData,
+            .objectName = QStringLiteral("bandDataset")},
+        Row{.editor = Editor::Tick, .undo = QStringLiteral("Лише поточний запис"), .read = readField(&ReportBand::currentRecordOnly),
+            .write = writeField(&ReportBand::currentRecordOnly), .usable = isData, .words = QStringLiteral("лише поточний запис")},
+        Row{.label = QStringLiteral("Умова групи"), .editor = Editor::Line, .undo = QStringLiteral("Умова групи"), .read = readField(&ReportBand::condition),
+            .write = writeField(&ReportBand::condition), .usable = [](const ReportBand &b, bool) { return b.kind == BandKind::GroupHeader; },
+            .words = QStringLiteral("вираз групи")},
+        Row{.editor = Editor::Tick, .undo = QStringLiteral("З нової сторінки"), .read = readField(&ReportBand::startNewPage),
+            .write = writeField(&ReportBand::startNewPage), .words = QStringLiteral("з нової сторінки")},
+        Row{.editor = Editor::Tick, .undo = QStringLiteral("Не розривати"), .read = readField(&ReportBand::keepTogether),
+            .write = writeField(&ReportBand::keepTogether), .usable = [](const ReportBand &b, bool) { return b.kind == BandKind::MasterData; },
+            .words = QStringLiteral("не розривати з підлеглими")},
+        Row{.label = QStringLiteral("Перед друком"), .editor = Editor::Line, .undo = QStringLiteral("Подія смуги"),
+            .read = readField(&ReportBand::onBeforePrint), .write = writeField(&ReportBand::onBeforePrint),
+            .words = eventHint()},
+    };
+}
+
+template <class Item>
+QFormLayout *PropertyPanel::buildPage(std::vector<Property<Item>> properties, std::vector<Field<Item>> &fields, Change<Item> change)
 {
     auto *page = new QWidget(m_pages);
     auto *form = new QFormLayout(page);
-    m_name = new QLineEdit(page);
-    form->addRow(QStringLiteral("Ім'я"), m_name);
-    m_text = new QPlainTextEdit(page);
-    m_text->setObjectName(QStringLiteral("objectText"));
-    m_text->setTabChangesFocus(true);
-    m_text->setFixedHeight(70);
-    form->addRow(QStringLiteral("Текст"), m_text);
-    m_expression = new QLineEdit(page);
-    m_expression->setObjectName(QStringLiteral("objectExpression"));
-    m_expression->setPlaceholderText(QStringLiteral("<frxCostLnk.\"Name\">"));
-    m_expression->setToolTip(QStringLiteral("Вираз, значення якого показує об'єкт; текст стає «[вираз]»."));
-    form->addRow(QStringLiteral("Вираз"), m_expression);
-    m_numberFormat = new FreeTextCombo(page);
-    m_numberFormat->addItems({QString(), QStringLiteral("#,##0.00"), QStringLiteral("0.00"), QStringLiteral("0"), QStringLiteral("#,##0")});
-    form->addRow(QStringLiteral("Формат числа"), m_numberFormat);
-    m_dateFormat = new FreeTextCombo(page);
-    m_dateFormat->addItems({QString(), QStringLiteral("dd.MM.yyyy"), QStringLiteral("dd.MM.yy"), QStringLiteral("MM.yyyy")});
-    form->addRow(QStringLiteral("Формат дати"), m_dateFormat);
-
-    m_font = new FreeTextCombo(page);
-    m_font->addItems({QStringLiteral("Arial"), QStringLiteral("Times New Roman"), QStringLiteral("Courier New")});
-    form->addRow(QStringLiteral("Шрифт"), m_font);
-    m_fontSize = new QDoubleSpinBox(page);
-    m_fontSize->setRange(4, 200);
-    m_fontSize->setDecimals(0);
-    m_fontSize->setSuffix(QStringLiteral(" пікс."));
-    form->addRow(QStringLiteral("Розмір"), m_fontSize);
-    auto *style = new QHBoxLayout;
-    m_bold = new QCheckBox(QStringLiteral("жирний"), page);
-    m_italic = new QCheckBox(QStringLiteral("курсив"), page);
-    style->addWidget(m_bold);
-    style->addWidget(m_italic);
-    form->addRow(QStringLiteral("Накреслення"), style);
-    m_hAlign = new QComboBox(page);
-    for (const auto &[flag, text] : kHorizontal)
-        m_hAlign->addItem(QString::fromUtf8(text), int(flag));
-    form->addRow(QStringLiteral("По горизонталі"), m_hAlign);
-    m_vAlign = new QComboBox(page);
-    for (const auto &[flag, text] : kVertical)
-        m_vAlign->addItem(QString::fromUtf8(text), int(flag));
-    form->addRow(QStringLiteral("По вертикалі"), m_vAlign);
-    auto *borders = new QGridLayout;
-    const char *sides[] = {"ліва", "верхня", "права", "нижня"};
-    for (int i = 0; i < 4; ++i) {
-        m_borders[i] = new QCheckBox(QString::fromUtf8(sides[i]), page);
-        borders->addWidget(m_borders[i], i / 2, i % 2);
+    QGridLayout *ticks = nullptr; // the ticks under the label of the row before, two to a line
+    QString ticksLabel;
+    for (Property<Item> &p : properties) {
+        QWidget *editor = makeEditor(p.editor, p.items, page);
+        editor->setObjectName(p.objectName);
+        editor->setToolTip(p.tip);
+        if (auto *tick = qobject_cast<QCheckBox *>(editor))
+            tick->setText(p.words);
+        else if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setPlaceholderText(p.words);
+        if (p.editor == Editor::Tick && !p.label.isEmpty()) {
+            if (!ticks || ticksLabel != p.label) {
+                ticks = new QGridLayout;
+                ticksLabel = p.label;
+                form->addRow(p.label, ticks);
+            }
+            const int placed = ticks->count();
+            ticks->addWidget(editor, placed / 2, placed % 2);
+        } else
+            form->addRow(p.label, editor);
+        if (p.write)
+            whenEdited(editor, p.editor, this, [this, editor, kind = p.editor, undo = p.undo, write = p.write, merge = p.merge, change] {
+                const QVariant value = editedValue(editor, kind);
+                (this->*change)(undo, [&](Item &item) { write(item, value); }, merge);
+            });
+        fields.push_back({std::move(p), editor});
     }
-    form->addRow(QStringLiteral("Рамка"), borders);
-    m_wordWrap = new QCheckBox(QStringLiteral("переносити слова"), page);
-    form->addRow(QString(), m_wordWrap);
-    m_canGrow = new QCheckBox(QStringLiteral("розтягується за текстом"), page);
-    m_canGrow->setObjectName(QStringLiteral("objectCanGrow"));
-    form->addRow(QString(), m_canGrow);
-    const char *geometry[] = {"Ліворуч", "Зверху", "Ширина", "Висота"};
-    for (int i = 0; i < 4; ++i) {
-        m_geometry[i] = lengthBox(page);
-        if (i < 2)
-            m_geometry[i]->setRange(-2000, 2000);
-        form->addRow(QString::fromUtf8(geometry[i]), m_geometry[i]);
-    }
-    m_objectEvent = new QLineEdit(page);
-    m_objectEvent->setPlaceholderText(QStringLiteral("процедура сценарію"));
-    form->addRow(QStringLiteral("Перед друком"), m_objectEvent);
-    m_picture = new QPushButton(QStringLiteral("Малюнок із файлу…"), page);
-    form->addRow(QString(), m_picture);
     m_pages->addWidget(page);
+    return form;
+}
 
+void PropertyPanel::buildObjectPage()
+{
+    QFormLayout *form = buildPage(objectProperties(), m_objectFields, &PropertyPanel::changeObject);
+    m_picture = new QPushButton(QStringLiteral("Малюнок із файлу…"), form->parentWidget());
+    form->addRow(QString(), m_picture);
     connect(m_picture, &QPushButton::clicked, this, [this] {
         const QString path = Dialogs::openFileName(this, QStringLiteral("Малюнок"), QString(),
                                                    QStringLiteral("Зображення (*.png *.jpg *.jpeg *.bmp *.gif)"));
@@ -162,122 +393,6 @@ void PropertyPanel::buildObjectPage()
         }
         changeObject(QStringLiteral("Малюнок"), [&](ReportObject &o) { o.picture = bytes; });
     });
-
-    connect(m_name, &QLineEdit::editingFinished, this, [this] {
-        const QString name = m_name->text().trimmed();
-        if (!name.isEmpty())
-            changeObject(QStringLiteral("Ім'я об'єкта"), [&](ReportObject &o) { o.name = name; });
-    });
-    connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = m_text->toPlainText();
-        changeObject(QStringLiteral("Текст об'єкта"), [&](ReportObject &o) { o.text = text; }, MergeProperty);
-    });
-    connect(m_expression, &QLineEdit::editingFinished, this, [this] {
-        const QString expr = m_expression->text().trimmed();
-        const ReportObject *o = m_doc.object(currentObject());
-        if (!o || expr == soleExpression(o->text) || (expr.isEmpty() && soleExpression(o->text).isEmpty()))
-            return;
-        changeObject(QStringLiteral("Вираз об'єкта"), [&](ReportObject &obj) { obj.text = expr.isEmpty() ? QString() : QLatin1Char('[') + expr + QLatin1Char(']'); });
-    });
-    connect(m_numberFormat, &QComboBox::currentTextChanged, this, [this](const QString &t) {
-        changeObject(QStringLiteral("Формат числа"), [&](ReportObject &o) { o.numberFormat = t; }, MergeProperty);
-    });
-    connect(m_dateFormat, &QComboBox::currentTextChanged, this, [this](const QString &t) {
-        changeObject(QStringLiteral("Формат дати"), [&](ReportObject &o) { o.dateFormat = t; }, MergeProperty);
-    });
-    connect(m_font, &QComboBox::currentTextChanged, this, [this](const QString &t) {
-        if (!t.trimmed().isEmpty())
-            changeObject(QStringLiteral("Шрифт"), [&](ReportObject &o) { o.fontFamily = t.trimmed(); }, MergeProperty);
-    });
-    connect(m_fontSize, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        changeObject(QStringLiteral("Розмір шрифту"), [&](ReportObject &o) { o.fontSize = v; }, MergeProperty);
-    });
-    connect(m_bold, &QCheckBox::toggled, this, [this](bool on) { changeObject(QStringLiteral("Жирний"), [&](ReportObject &o) { o.bold = on; }); });
-    connect(m_italic, &QCheckBox::toggled, this, [this](bool on) { changeObject(QStringLiteral("Курсив"), [&](ReportObject &o) { o.italic = on; }); });
-    const auto alignChanged = [this] {
-        const auto align = Qt::Alignment(m_hAlign->currentData().toInt() | m_vAlign->currentData().toInt());
-        changeObject(QStringLiteral("Вирівнювання"), [&](ReportObject &o) { o.align = align; });
-    };
-    connect(m_hAlign, &QComboBox::currentIndexChanged, this, alignChanged);
-    connect(m_vAlign, &QComboBox::currentIndexChanged, this, alignChanged);
-    const int flags[] = {LeftBorder, TopBorder, RightBorder, BottomBorder};
-    for (int i = 0; i < 4; ++i)
-        connect(m_borders[i], &QCheckBox::toggled, this, [this, flag = flags[i]](bool on) {
-            changeObject(QStringLiteral("Рамка"), [&](ReportObject &o) { o.borders = on ? (o.borders | flag) : (o.borders & ~flag); });
-        });
-    connect(m_wordWrap, &QCheckBox::toggled, this, [this](bool on) { changeObject(QStringLiteral("Перенесення"), [&](ReportObject &o) { o.wordWrap = on; }); });
-    connect(m_canGrow, &QCheckBox::toggled, this, [this](bool on) { changeObject(QStringLiteral("Розтягування"), [&](ReportObject &o) { o.canGrow = on; }); });
-    for (int i = 0; i < 4; ++i)
-        connect(m_geometry[i], &QDoubleSpinBox::valueChanged, this, [this, i](double v) {
-            changeObject(QStringLiteral("Розміщення"), [&](ReportObject &o) {
-                double *fields[] = {&o.left, &o.top, &o.width, &o.height};
-                *fields[i] = v;
-            }, MergeProperty);
-        });
-    connect(m_objectEvent, &QLineEdit::editingFinished, this, [this] {
-        const QString name = m_objectEvent->text().trimmed();
-        const ReportObject *o = m_doc.object(currentObject());
-        if (o && o->onBeforePrint != name)
-            changeObject(QStringLiteral("Подія об'єкта"), [&](ReportObject &obj) { obj.onBeforePrint = name; });
-    });
-}
-
-void PropertyPanel::buildBandPage()
-{
-    auto *page = new QWidget(m_pages);
-    auto *form = new QFormLayout(page);
-    m_bandKind = new QLabel(page);
-    form->addRow(QStringLiteral("Вид"), m_bandKind);
-    m_bandName = new QLineEdit(page);
-    form->addRow(QStringLiteral("Ім'я"), m_bandName);
-    m_bandHeight = lengthBox(page);
-    form->addRow(QStringLiteral("Висота"), m_bandHeight);
-    m_bandDataset = new QComboBox(page);
-    m_bandDataset->setObjectName(QStringLiteral("bandDataset"));
-    form->addRow(QStringLiteral("Набір даних"), m_bandDataset);
-    m_currentOnly = new QCheckBox(QStringLiteral("лише поточний запис"), page);
-    form->addRow(QString(), m_currentOnly);
-    m_condition = new QLineEdit(page);
-    m_condition->setPlaceholderText(QStringLiteral("вираз групи"));
-    form->addRow(QStringLiteral("Умова групи"), m_condition);
-    m_startNewPage = new QCheckBox(QStringLiteral("з нової сторінки"), page);
-    form->addRow(QString(), m_startNewPage);
-    m_keepTogether = new QCheckBox(QStringLiteral("не розривати з підлеглими"), page);
-    form->addRow(QString(), m_keepTogether);
-    m_bandEvent = new QLineEdit(page);
-    m_bandEvent->setPlaceholderText(QStringLiteral("процедура сценарію"));
-    form->addRow(QStringLiteral("Перед друком"), m_bandEvent);
-    m_pages->addWidget(page);
-
-    connect(m_bandName, &QLineEdit::editingFinished, this, [this] {
-        const QString name = m_bandName->text().trimmed();
-        const ReportBand *b = m_doc.band(currentBand());
-        if (b && !name.isEmpty() && name != b->name)
-            changeBand(QStringLiteral("Ім'я смуги"), [&](ReportBand &band) { band.name = name; });
-    });
-    connect(m_bandHeight, &QDoubleSpinBox::valueChanged, this,
-            [this](double v) { changeBand(QStringLiteral("Висота смуги"), [&](ReportBand &b) { b.height = v; }); });
-    connect(m_bandDataset, &QComboBox::currentTextChanged, this, [this](const QString &name) {
-        changeBand(QStringLiteral("Набір даних смуги"), [&](ReportBand &b) { b.dataset = name; });
-    });
-    connect(m_currentOnly, &QCheckBox::toggled, this,
-            [this](bool on) { changeBand(QStringLiteral("Лише поточний запис"), [&](ReportBand &b) { b.currentRecordOnly = on; }); });
-    connect(m_condition, &QLineEdit::editingFinished, this, [this] {
-        const QString text = m_condition->text().trimmed();
-        const ReportBand *b = m_doc.band(currentBand());
-        if (b && text != b->condition)
-            changeBand(QStringLiteral("Умова групи"), [&](ReportBand &band) { band.condition = text; });
-    });
-    connect(m_startNewPage, &QCheckBox::toggled, this,
-            [this](bool on) { changeBand(QStringLiteral("З нової сторінки"), [&](ReportBand &b) { b.startNewPage = on; }); });
-    connect(m_keepTogether, &QCheckBox::toggled, this,
-            [this](bool on) { changeBand(QStringLiteral("Не розривати"), [&](ReportBand &b) { b.keepTogether = on; }); });
-    connect(m_bandEvent, &QLineEdit::editingFinished, this, [this] {
-        const QString name = m_bandEvent->text().trimmed();
-        const ReportBand *b = m_doc.band(currentBand());
-        if (b && name != b->onBeforePrint)
-            changeBand(QStringLiteral("Подія смуги"), [&](ReportBand &band) { band.onBeforePrint = name; });
-    });
 }
 
 void PropertyPanel::setDatasetNames(const QStringList &names)
@@ -288,6 +403,11 @@ void PropertyPanel::setDatasetNames(const QStringList &names)
     m_bandDataset->addItems(names);
     m_updating = false;
     refresh();
+}
+
+void PropertyPanel::setSampleExpression(const QString &expression)
+{
+    m_expression->setPlaceholderText(expression);
 }
 
 void PropertyPanel::focusText()
@@ -329,15 +449,7 @@ void PropertyPanel::changeObject(const QString &what, const std::function<void(R
             return;
         ReportObject probe = *m_doc.object(ref);
         change(probe);
-        // Only a real change makes an undo step.
-        const ReportObject &now = *m_doc.object(ref);
-        changes = changes
-                  || !(probe.name == now.name && probe.text == now.text && probe.numberFormat == now.numberFormat
-                       && probe.dateFormat == now.dateFormat && probe.fontFamily == now.fontFamily && probe.fontSize == now.fontSize
-                       && probe.bold == now.bold && probe.italic == now.italic && probe.align == now.align && probe.borders == now.borders
-                       && probe.wordWrap == now.wordWrap && probe.canGrow == now.canGrow && probe.left == now.left && probe.top == now.top
-                       && probe.width == now.width && probe.height == now.height && probe.onBeforePrint == now.onBeforePrint
-                       && probe.picture == now.picture);
+        changes = changes || !(probe == *m_doc.object(ref)); // only a real change makes an undo step
     }
     if (!changes)
         return;
@@ -351,7 +463,7 @@ void PropertyPanel::changeObject(const QString &what, const std::function<void(R
     refresh(); // the other editors show what the change did (an expression rewrites the text)
 }
 
-void PropertyPanel::changeBand(const QString &what, const std::function<void(ReportBand &)> &change)
+void PropertyPanel::changeBand(const QString &what, const std::function<void(ReportBand &)> &change, int merge)
 {
     if (m_updating)
         return;
@@ -360,15 +472,21 @@ void PropertyPanel::changeBand(const QString &what, const std::function<void(Rep
         return;
     ReportBand probe = *m_doc.band(b);
     change(probe);
-    const ReportBand &now = *m_doc.band(b);
-    if (probe.name == now.name && probe.height == now.height && probe.dataset == now.dataset && probe.currentRecordOnly == now.currentRecordOnly
-        && probe.condition == now.condition && probe.startNewPage == now.startNewPage && probe.keepTogether == now.keepTogether
-        && probe.onBeforePrint == now.onBeforePrint)
+    if (probe == *m_doc.band(b))
         return;
     m_updating = true;
-    m_doc.editBand(b, what, change);
+    m_doc.editBand(b, what, change, merge);
     m_updating = false;
     refresh();
+}
+
+template <class Item>
+void PropertyPanel::show(const std::vector<Field<Item>> &fields, const Item &item, bool single)
+{
+    for (const auto &[property, editor] : fields) {
+        editor->setEnabled(!property.usable || property.usable(item, single));
+        showValue(editor, property.editor, property.read(item));
+    }
 }
 
 void PropertyPanel::refresh()
@@ -376,62 +494,13 @@ void PropertyPanel::refresh()
     if (m_updating)
         return;
     m_updating = true;
-    const ItemRef ref = currentObject();
-    const int bandIndex = currentBand();
-    if (const ReportObject *o = m_doc.object(ref)) {
+    if (const ReportObject *o = m_doc.object(currentObject())) {
         m_pages->setCurrentIndex(1);
-        m_name->setText(o->name);
-        if (m_text->toPlainText() != o->text)
-            m_text->setPlainText(o->text);
-        const bool text = o->kind == ObjectKind::Text;
-        for (QWidget *w : std::initializer_list<QWidget *>{m_text, m_expression, m_numberFormat, m_dateFormat, m_font, m_fontSize, m_bold, m_italic,
-                                                            m_hAlign, m_vAlign, m_wordWrap, m_canGrow})
-            w->setEnabled(text);
-        for (QCheckBox *b : m_borders)
-            b->setEnabled(text);
-        // Several objects share their look; names, texts and places stay their own.
-        const bool one = m_doc.selection().size() == 1;
-        for (QWidget *w : std::initializer_list<QWidget *>{m_name, m_geometry[0], m_geometry[1], m_objectEvent})
-            w->setEnabled(one);
-        m_text->setEnabled(text && one);
-        m_expression->setEnabled(text && one);
+        show(m_objectFields, *o, m_doc.selection().size() == 1);
         m_picture->setVisible(o->kind == ObjectKind::Picture);
-        m_expression->setText(soleExpression(o->text));
-        m_numberFormat->setCurrentText(o->numberFormat);
-        m_dateFormat->setCurrentText(o->dateFormat);
-        m_font->setCurrentText(o->fontFamily);
-        m_fontSize->setValue(o->fontSize);
-        m_bold->setChecked(o->bold);
-        m_italic->setChecked(o->italic);
-        m_hAlign->setCurrentIndex(std::max(0, m_hAlign->findData(int(o->align & Qt::AlignHorizontal_Mask))));
-        m_vAlign->setCurrentIndex(std::max(0, m_vAlign->findData(int(o->align & Qt::AlignVertical_Mask))));
-        const int flags[] = {LeftBorder, TopBorder, RightBorder, BottomBorder};
-        for (int i = 0; i < 4; ++i)
-            m_borders[i]->setChecked(o->borders & flags[i]);
-        m_wordWrap->setChecked(o->wordWrap);
-        m_canGrow->setChecked(o->canGrow);
-        const double values[] = {o->left, o->top, o->width, o->height};
-        for (int i = 0; i < 4; ++i)
-            m_geometry[i]->setValue(values[i]);
-        m_objectEvent->setText(o->onBeforePrint);
-    } else if (const ReportBand *b = m_doc.band(bandIndex)) {
+    } else if (const ReportBand *b = m_doc.band(currentBand())) {
         m_pages->setCurrentIndex(2);
-        m_bandKind->setText(DesignDocument::bandKindTitle(b->kind));
-        m_bandName->setText(b->name);
-        m_bandHeight->setValue(b->height);
-        const bool data = DesignDocument::isDataBand(b->kind);
-        m_bandDataset->setEnabled(data);
-        m_currentOnly->setEnabled(data);
-        m_keepTogether->setEnabled(b->kind == BandKind::MasterData);
-        m_condition->setEnabled(b->kind == BandKind::GroupHeader);
-        if (m_bandDataset->findText(b->dataset) < 0)
-            m_bandDataset->addItem(b->dataset);
-        m_bandDataset->setCurrentText(b->dataset);
-        m_currentOnly->setChecked(b->currentRecordOnly);
-        m_condition->setText(b->condition);
-        m_startNewPage->setChecked(b->startNewPage);
-        m_keepTogether->setChecked(b->keepTogether);
-        m_bandEvent->setText(b->onBeforePrint);
+        show(m_bandFields, *b, true);
     } else {
         m_pages->setCurrentIndex(0);
         m_none->setText(m_doc.selection().size() > 1 ? QStringLiteral("Вибрано смуг і об'єктів: %1.").arg(m_doc.selection().size())

@@ -6,12 +6,14 @@
 // change is one undo step of the document.
 
 #include "platform/report/designer/DesignDocument.h"
+#include "platform/report/designer/PropertyTable.h"
 
 #include <QWidget>
 
-class QCheckBox;
+#include <vector>
+
 class QComboBox;
-class QDoubleSpinBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -29,6 +31,8 @@ public:
 
     // The datasets a band may walk.
     void setDatasetNames(const QStringList &names);
+    // The example the empty expression box shows; the program knows its own datasets' fields.
+    void setSampleExpression(const QString &expression);
     // Puts the cursor into the text of the selected object.
     void focusText();
 
@@ -38,47 +42,40 @@ public:
     QComboBox *bandDataset() const { return m_bandDataset; }
 
 private:
-    void refresh();
+    // A property's row on its page and the editor in it.
+    template <class Item>
+    struct Field
+    {
+        Property<Item> property;
+        QWidget *editor;
+    };
+    template <class Item>
+    using Change = void (PropertyPanel::*)(const QString &what, const std::function<void(Item &)> &change, int merge);
+
+    static std::vector<Property<ReportObject>> objectProperties();
+    static std::vector<Property<ReportBand>> bandProperties();
+    template <class Item>
+    QFormLayout *buildPage(std::vector<Property<Item>> properties, std::vector<Field<Item>> &fields, Change<Item> change);
+    template <class Item>
+    static void show(const std::vector<Field<Item>> &fields, const Item &item, bool single);
     void buildObjectPage();
-    void buildBandPage();
+    void refresh();
     ItemRef currentObject() const;          // the first of them
     QList<ItemRef> currentObjects() const;  // when only objects are selected
     int currentBand() const;
     void changeObject(const QString &what, const std::function<void(ReportObject &)> &change, int merge = NoMerge);
-    void changeBand(const QString &what, const std::function<void(ReportBand &)> &change);
+    void changeBand(const QString &what, const std::function<void(ReportBand &)> &change, int merge = NoMerge);
 
     DesignDocument &m_doc;
     bool m_updating = false;
     QStackedWidget *m_pages = nullptr;
     QLabel *m_none = nullptr;
-
-    QLineEdit *m_name = nullptr;
+    std::vector<Field<ReportObject>> m_objectFields;
+    std::vector<Field<ReportBand>> m_bandFields;
+    QPushButton *m_picture = nullptr;
     QPlainTextEdit *m_text = nullptr;
     QLineEdit *m_expression = nullptr;
-    QComboBox *m_numberFormat = nullptr;
-    QComboBox *m_dateFormat = nullptr;
-    QComboBox *m_font = nullptr;
-    QDoubleSpinBox *m_fontSize = nullptr;
-    QCheckBox *m_bold = nullptr;
-    QCheckBox *m_italic = nullptr;
-    QComboBox *m_hAlign = nullptr;
-    QComboBox *m_vAlign = nullptr;
-    QCheckBox *m_borders[4] = {};
-    QCheckBox *m_wordWrap = nullptr;
-    QCheckBox *m_canGrow = nullptr;
-    QDoubleSpinBox *m_geometry[4] = {};
-    QLineEdit *m_objectEvent = nullptr;
-    QPushButton *m_picture = nullptr;
-
-    QLineEdit *m_bandName = nullptr;
-    QLabel *m_bandKind = nullptr;
-    QDoubleSpinBox *m_bandHeight = nullptr;
     QComboBox *m_bandDataset = nullptr;
-    QCheckBox *m_currentOnly = nullptr;
-    QLineEdit *m_condition = nullptr;
-    QCheckBox *m_startNewPage = nullptr;
-    QCheckBox *m_keepTogether = nullptr;
-    QLineEdit *m_bandEvent = nullptr;
 };
 
 } // namespace platform::report::design

@@ -14,11 +14,9 @@
 #include "platform/report/designer/ScriptCheck.h"
 #include "platform/report/designer/ScriptEditor.h"
 #include "platform/report/designer/VariablesDialog.h"
-#include "platform/widgets/CommandIcons.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -39,6 +37,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace platform::report::design {
 
 namespace {
@@ -49,33 +49,34 @@ EngineSettings designerSettings()
     return EngineSettings(QStringLiteral("Designer"));
 }
 
-// ORDER BANDKIND: the band names in files.
-const char *const kBandKeys[] = {
-    "ReportTitle", "PageHeader", "ColumnHeader", "MasterData", "DetailData",
-    "GroupHeader", "GroupFooter", "Footer", "ReportSummary", "PageFooter",
-};
+QString bandCommand(BandKind kind)
+{
+    return QStringLiteral("band.") + QLatin1String(kBandKindNames[int(kind)]);
+}
 
-// The commands' pictures; settings that are ticked (grid, snapping, steps) show their tick instead.
-const std::pair<const char *, const char *> kActionIcons[] = {
-    {"save", "document-save"},          {"saveAs", "document-save-as"},
-    {"preview", "document-print-preview"}, {"pageSettings", "page-simple"},
-    {"variables", "code-variable"},     {"addPage", "list-add"},
-    {"deletePage", "list-remove"},      {"close", "window-close"},
-    {"undo", "edit-undo"},              {"redo", "edit-redo"},
-    {"cut", "edit-cut"},                {"copy", "edit-copy"},
-    {"paste", "edit-paste"},            {"delete", "edit-delete"},
-    {"selectAll", "edit-select-all"},   {"band.MasterData", "insert-table"},
-    {"insert.Text", "draw-text"},       {"insert.Line", "draw-line"},
-    {"insert.Rect", "draw-rectangle"},  {"insert.Picture", "insert-image"},
-    {"align.Left", "align-horizontal-left"}, {"align.Right", "align-horizontal-right"},
-    {"align.Top", "align-vertical-top"}, {"align.Bottom", "align-vertical-bottom"},
-    {"align.HCentre", "align-horizontal-center"}, {"align.VCentre", "align-vertical-center"},
-    {"align.SameWidth", "transform-scale-horizontal"}, {"align.SameHeight", "transform-scale-vertical"},
-    {"toFront", "object-order-front"},  {"toBack", "object-order-back"},
-    {"bandUp", "go-up"},                {"bandDown", "go-down"},
-    {"zoomIn", "zoom-in"},              {"zoomOut", "zoom-out"},
-    {"zoom100", "zoom-original"},       {"checkScript", "run-build"},
-};
+QStringList bandCommands()
+{
+    QStringList names;
+    for (int k = 0; k < int(std::size(kBandKindNames)); ++k)
+        names << bandCommand(BandKind(k));
+    return names;
+}
+
+// The grid steps offered, in millimetres; a new sheet has 1 mm.
+constexpr double kGridSteps[] = {0.5, 1.0, 2.5, 5.0};
+
+QString gridStepCommand(double step)
+{
+    return QStringLiteral("grid.%1").arg(step);
+}
+
+QStringList gridStepCommands()
+{
+    QStringList names;
+    for (double step : kGridSteps)
+        names << gridStepCommand(step);
+    return names;
+}
 
 } // namespace
 
@@ -86,104 +87,23 @@ ReportDesigner::ReportDesigner(Report &report, QWidget *parent) : QDialog(parent
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
     m_doc.reset(report.reportTemplate(), report.fileName());
+    for (const auto &commands : {fileCommands(), editCommands(), insertCommands(), arrangeCommands(), viewCommands()})
+        m_commands.declare(commands);
+    m_commands.makeChoice(gridStepCommands());
 
-    buildActions();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 4);
     layout->setSpacing(2);
-    auto *menus = new QMenuBar(this);
-    layout->setMenuBar(menus);
-    buildMenus();
-
-    auto *tools = new QToolBar(this);
-    tools->setIconSize(QSize(22, 22));
-    for (const char *name : {"save", "preview", "undo", "redo", "cut", "copy", "paste", "delete", "pageSettings"})
-        tools->addAction(m_actions.value(QLatin1String(name)));
-    tools->addSeparator();
-    for (const char *name : {"insert.Text", "insert.Line", "insert.Rect", "band.MasterData"})
-        tools->addAction(m_actions.value(QLatin1String(name)));
-    tools->addSeparator();
-    for (const char *name : {"align.Left", "align.Right", "align.Top", "align.Bottom", "align.SameWidth", "align.SameHeight"})
-        tools->addAction(m_actions.value(QLatin1String(name)));
-    tools->addSeparator();
-    m_pages = new QComboBox(tools);
-    m_pages->setObjectName(QStringLiteral("pages"));
-    m_pages->setToolTip(QStringLiteral("Сторінка шаблону"));
-    tools->addWidget(m_pages);
-    connect(m_pages, &QComboBox::activated, this, [this](int index) { m_doc.setPageIndex(index); });
-    layout->addWidget(tools);
-
-    auto *split = new QSplitter(Qt::Horizontal, this);
-    auto *left = new QTabWidget(split);
-    m_data = new DataTree(left);
-    m_functions = new FunctionList(left);
-    left->addTab(m_data, QStringLiteral("Дані"));
-    left->addTab(m_functions, QStringLiteral("Функції"));
-    m_tabs = new QTabWidget(split);
-    m_tabs->addTab(buildPageTab(), QStringLiteral("Сторінка"));
-    m_tabs->addTab(buildScriptTab(), QStringLiteral("Сценарій"));
-    m_properties = new PropertyPanel(m_doc, split);
-    m_properties->setDatasetNames(report.datasetNames());
-    split->addWidget(left);
-    split->addWidget(m_tabs);
-    split->addWidget(m_properties);
-    split->setStretchFactor(0, 0);
-    split->setStretchFactor(1, 1);
-    split->setStretchFactor(2, 0);
-    split->setSizes({220, 760, 360});
-    layout->addWidget(split, 1);
+    layout->setMenuBar(buildMenus());
+    layout->addWidget(buildToolBar());
+    layout->addWidget(buildPanes(), 1);
     m_status = new QLabel(this);
     layout->addWidget(m_status);
-
     m_data->fill(report, m_doc.report());
-    connect(m_data, &DataTree::fieldActivated, this, [this](const QString &ds, const QString &field) {
-        const QString text = ds.isEmpty() ? field : QStringLiteral("<%1.\"%2\">").arg(ds, field);
-        if (m_tabs->currentIndex() == 1) {
-            m_script->insertAtCursor(text);
-            return;
-        }
-        // On the page: into the selected text, or as a new text object on the selected band.
-        const QList<ItemRef> &sel = m_doc.selection();
-        if (sel.size() != 1)
-            return;
-        if (sel.front().isBand()) {
-            const BandPlace place = layoutBands(m_doc.page())[sel.front().band];
-            m_doc.addField(place.area.topLeft() + QPointF(0.1, 0.1), ds, field, m_surface->snapStep());
-        } else if (const ReportObject *o = m_doc.object(sel.front()); o && o->kind == ObjectKind::Text)
-            m_doc.editObject(sel.front(), QStringLiteral("Додати поле"),
-                             [&](ReportObject &obj) { obj.text += QLatin1Char('[') + text + QLatin1Char(']'); });
-    });
-    connect(m_functions, &FunctionList::functionActivated, this, [this](const QString &text) {
-        m_tabs->setCurrentIndex(1);
-        m_script->insertAtCursor(text);
-    });
-    connect(m_surface, &DesignSurface::editRequested, m_properties, &PropertyPanel::focusText);
-    connect(m_surface, &DesignSurface::contextMenuWanted, this, [this](QPoint at) {
-        QMenu menu(this);
-        for (const char *name : {"cut", "copy", "paste", "delete", "", "toFront", "toBack", "", "bandUp", "bandDown"}) {
-            if (*name)
-                menu.addAction(m_actions.value(QLatin1String(name)));
-            else
-                menu.addSeparator();
-        }
-        menu.exec(at);
-    });
-    connect(&m_doc, &DesignDocument::changed, this, [this, listed = m_doc.report().datasets]() mutable {
-        if (listed != m_doc.report().datasets) { // a field dropped from a dataset not yet in the list
-            listed = m_doc.report().datasets;
-            m_data->fill(m_report, m_doc.report());
-        }
-        updateTitle();
-        updateActions();
-        syncScript();
-        fillPages();
-    });
-    connect(&m_doc, &DesignDocument::selectionChanged, this, &ReportDesigner::updateActions);
-    connect(m_surface, &DesignSurface::cursorMoved, this, [this](QPointF mm) {
-        m_status->setText(QStringLiteral("%1 × %2 мм").arg(mm.x(), 0, 'f', 1).arg(mm.y(), 0, 'f', 1));
-        m_hRuler->setMarker(mm.x());
-        m_vRuler->setMarker(mm.y());
-    });
+    m_properties->setDatasetNames(report.datasetNames());
+    connectPanes();
+    connectDocument();
+
     syncScript();
     fillPages();
     updateTitle();
@@ -198,159 +118,265 @@ ReportDesigner::~ReportDesigner()
     QObject::disconnect(&m_doc, nullptr, nullptr, nullptr);
 }
 
-QAction *ReportDesigner::addAction(const QString &name, const QString &text, const QKeySequence &key, std::function<void()> run)
+std::vector<Command> ReportDesigner::fileCommands()
 {
-    auto *action = new QAction(text, this);
-    action->setObjectName(name);
-    action->setShortcut(key);
-    action->setIcon(commandIcon(name, kActionIcons));
-    connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
-    QWidget::addAction(action);
-    m_actions.insert(name, action);
-    return action;
+    return {
+        {"save", "Зберегти", QKeySequence::Save, "document-save", [this] { save(); }},
+        {"saveAs", "Зберегти як…", Qt::CTRL | Qt::SHIFT | Qt::Key_S, "document-save-as", [this] { saveAs(); }},
+        {"preview", "Перегляд", Qt::CTRL | Qt::Key_P, "document-print-preview", [this] { preview(); }},
+        {"pageSettings", "Параметри сторінки…", {}, "page-simple", [this] { pageSettings(); }},
+        {"variables", "Змінні звіту…", {}, "code-variable", [this] { editVariables(); }},
+        {"addPage", "Додати сторінку", {}, "list-add", [this] { addPage(); }},
+        {"deletePage", "Видалити сторінку", {}, "list-remove", [this] { deletePage(); }, {},
+         [this] { return m_doc.report().pages.size() > 1; }},
+        {"close", "Закрити", {}, "window-close", [this] { reject(); }},
+    };
 }
 
-void ReportDesigner::buildActions()
+std::vector<Command> ReportDesigner::editCommands()
 {
-    addAction(QStringLiteral("save"), QStringLiteral("Зберегти"), QKeySequence::Save, [this] { save(); });
-    addAction(QStringLiteral("saveAs"), QStringLiteral("Зберегти як…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { saveAs(); });
-    addAction(QStringLiteral("preview"), QStringLiteral("Перегляд"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { preview(); });
-    addAction(QStringLiteral("pageSettings"), QStringLiteral("Параметри сторінки…"), {}, [this] { pageSettings(); });
-    addAction(QStringLiteral("variables"), QStringLiteral("Змінні звіту…"), {}, [this] { editVariables(); });
-    addAction(QStringLiteral("addPage"), QStringLiteral("Додати сторінку"), {}, [this] {
-        const int at = int(m_doc.report().pages.size());
-        m_doc.edit(QStringLiteral("Додати сторінку"), [&](ReportTemplate &t) {
-            ReportPage page;
-            page.name = QStringLiteral("Page%1").arg(at + 1);
-            t.pages << page;
-        }, QList<ItemRef>{});
-        m_doc.setPageIndex(at);
-    });
-    addAction(QStringLiteral("deletePage"), QStringLiteral("Видалити сторінку"), {}, [this] {
-        if (m_doc.report().pages.size() < 2)
-            return;
-        const int page = m_doc.pageIndex();
-        if (!Dialogs::confirm(this, QStringLiteral("Видалити сторінку «%1» з усіма її смугами?").arg(m_doc.page().name)))
-            return;
-        m_doc.setPageIndex(page > 0 ? page - 1 : 1);
-        m_doc.edit(QStringLiteral("Видалити сторінку"), [&](ReportTemplate &t) { t.pages.removeAt(page); }, QList<ItemRef>{});
-        // The index may point past the page now gone.
-        m_doc.setPageIndex(std::min(m_doc.pageIndex(), int(m_doc.report().pages.size()) - 1));
-    });
-    addAction(QStringLiteral("close"), QStringLiteral("Закрити"), {}, [this] { reject(); });
-    QAction *undo = addAction(QStringLiteral("undo"), QStringLiteral("Скасувати"), QKeySequence::Undo, [this] { m_doc.undoStack().undo(); });
-    QAction *redo = addAction(QStringLiteral("redo"), QStringLiteral("Повторити"), QKeySequence::Redo, [this] { m_doc.undoStack().redo(); });
-    connect(&m_doc.undoStack(), &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
-    connect(&m_doc.undoStack(), &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
-    connect(&m_doc.undoStack(), &QUndoStack::undoTextChanged, undo, [undo](const QString &t) {
-        undo->setToolTip(t.isEmpty() ? QStringLiteral("Скасувати") : QStringLiteral("Скасувати: %1").arg(t));
-    });
-    addAction(QStringLiteral("cut"), QStringLiteral("Вирізати"), QKeySequence::Cut, [this] {
-        copy();
-        m_doc.deleteSelection();
-    });
-    addAction(QStringLiteral("copy"), QStringLiteral("Копіювати"), QKeySequence::Copy, [this] { copy(); });
-    addAction(QStringLiteral("paste"), QStringLiteral("Вставити"), QKeySequence::Paste, [this] { paste(); });
-    addAction(QStringLiteral("delete"), QStringLiteral("Видалити"), QKeySequence::Delete, [this] { m_doc.deleteSelection(); });
-    addAction(QStringLiteral("selectAll"), QStringLiteral("Виділити все"), QKeySequence::SelectAll, [this] { m_doc.selectAll(); });
-    for (int k = 0; k < int(std::size(kBandKeys)); ++k) {
+    const auto objects = [this] { return !m_doc.selectedObjects().isEmpty(); };
+    return {
+        {"undo", "Скасувати", QKeySequence::Undo, "edit-undo", [this] { m_doc.undoStack().undo(); }, {},
+         [this] { return m_doc.undoStack().canUndo(); }},
+        {"redo", "Повторити", QKeySequence::Redo, "edit-redo", [this] { m_doc.undoStack().redo(); }, {},
+         [this] { return m_doc.undoStack().canRedo(); }},
+        {"cut", "Вирізати", QKeySequence::Cut, "edit-cut", [this] {
+             copy();
+             m_doc.deleteSelection();
+         }, {}, objects},
+        {"copy", "Копіювати", QKeySequence::Copy, "edit-copy", [this] { copy(); }, {}, objects},
+        {"paste", "Вставити", QKeySequence::Paste, "edit-paste", [this] { paste(); }},
+        {"delete", "Видалити", QKeySequence::Delete, "edit-delete", [this] { m_doc.deleteSelection(); }, {},
+         [this] { return !m_doc.selection().isEmpty(); }},
+        {"selectAll", "Виділити все", QKeySequence::SelectAll, "edit-select-all", [this] { m_doc.selectAll(); }},
+    };
+}
+
+std::vector<Command> ReportDesigner::insertCommands()
+{
+    std::vector<Command> commands;
+    for (int k = 0; k < int(std::size(kBandKindNames)); ++k) {
         const auto kind = BandKind(k);
-        addAction(QStringLiteral("band.") + QLatin1String(kBandKeys[k]), DesignDocument::bandKindTitle(kind), {}, [this, kind] {
-            m_doc.addBand(kind);
-        });
+        // The data band has a button, and its name says what it holds.
+        const bool data = kind == BandKind::MasterData;
+        commands.push_back({bandCommand(kind), data ? QStringLiteral("Смуга даних") : DesignDocument::bandKindTitle(kind), {},
+                            data ? "insert-table" : nullptr, [this, kind] { m_doc.addBand(kind); }});
     }
-    m_actions.value(QStringLiteral("band.MasterData"))->setText(QStringLiteral("Смуга даних"));
-    addAction(QStringLiteral("toFront"), QStringLiteral("На передній план"), {}, [this] { m_doc.raiseSelection(true); });
-    addAction(QStringLiteral("toBack"), QStringLiteral("На задній план"), {}, [this] { m_doc.raiseSelection(false); });
-    addAction(QStringLiteral("bandUp"), QStringLiteral("Смугу вище"), {}, [this] {
-        if (!m_doc.selection().isEmpty())
-            m_doc.moveBand(m_doc.selection().front().band, -1);
-    });
-    addAction(QStringLiteral("bandDown"), QStringLiteral("Смугу нижче"), {}, [this] {
-        if (!m_doc.selection().isEmpty())
-            m_doc.moveBand(m_doc.selection().front().band, 1);
-    });
-    const std::pair<const char *, std::pair<ObjectKind, const char *>> inserts[] = {
-        {"insert.Text", {ObjectKind::Text, "Текст"}}, {"insert.Line", {ObjectKind::Line, "Лінія"}},
-        {"insert.Rect", {ObjectKind::Rect, "Прямокутник"}}, {"insert.Picture", {ObjectKind::Picture, "Малюнок"}},
+    const std::tuple<const char *, ObjectKind, const char *, const char *> objects[] = {
+        {"insert.Text", ObjectKind::Text, "Текст", "draw-text"},
+        {"insert.Line", ObjectKind::Line, "Лінія", "draw-line"},
+        {"insert.Rect", ObjectKind::Rect, "Прямокутник", "draw-rectangle"},
+        {"insert.Picture", ObjectKind::Picture, "Малюнок", "insert-image"},
     };
-    for (const auto &[name, what] : inserts) {
-        const ObjectKind kind = what.first;
-        QAction *a = addAction(QLatin1String(name), QString::fromUtf8(what.second), {}, [this, kind] {
-            m_tabs->setCurrentIndex(0);
-            m_surface->armInsert(kind);
-            m_status->setText(QStringLiteral("Клацніть або протягніть на смузі, щоб розмістити об'єкт (Esc — скасувати)."));
-        });
-        a->setToolTip(QStringLiteral("Вставити: %1").arg(a->text()));
-    }
-    const std::pair<const char *, std::pair<Alignment, const char *>> aligns[] = {
-        {"align.Left", {Alignment::Left, "Ліві краї"}},        {"align.Right", {Alignment::Right, "Праві краї"}},
-        {"align.Top", {Alignment::Top, "Верхні краї"}},        {"align.Bottom", {Alignment::Bottom, "Нижні краї"}},
-        {"align.HCentre", {Alignment::HorizontalCentre, "Центри по горизонталі"}},
-        {"align.VCentre", {Alignment::VerticalCentre, "Центри по вертикалі"}},
-        {"align.SameWidth", {Alignment::SameWidth, "Однакова ширина"}},
-        {"align.SameHeight", {Alignment::SameHeight, "Однакова висота"}},
+    for (const auto &[name, kind, text, icon] : objects)
+        commands.push_back({name, text, {}, icon, [this, kind = kind] { armInsert(kind); },
+                            QStringLiteral("Вставити: %1").arg(QString::fromUtf8(text))});
+    return commands;
+}
+
+std::vector<Command> ReportDesigner::arrangeCommands()
+{
+    std::vector<Command> commands;
+    const std::tuple<const char *, Alignment, const char *, const char *> aligns[] = {
+        {"align.Left", Alignment::Left, "Ліві краї", "align-horizontal-left"},
+        {"align.Right", Alignment::Right, "Праві краї", "align-horizontal-right"},
+        {"align.Top", Alignment::Top, "Верхні краї", "align-vertical-top"},
+        {"align.Bottom", Alignment::Bottom, "Нижні краї", "align-vertical-bottom"},
+        {"align.HCentre", Alignment::HorizontalCentre, "Центри по горизонталі", "align-horizontal-center"},
+        {"align.VCentre", Alignment::VerticalCentre, "Центри по вертикалі", "align-vertical-center"},
+        {"align.SameWidth", Alignment::SameWidth, "Однакова ширина", "transform-scale-horizontal"},
+        {"align.SameHeight", Alignment::SameHeight, "Однакова висота", "transform-scale-vertical"},
     };
-    for (const auto &[name, what] : aligns) {
-        const Alignment how = what.first;
-        QAction *a = addAction(QLatin1String(name), QString::fromUtf8(what.second), {}, [this, how] { m_doc.alignSelection(how); });
-        a->setToolTip(QStringLiteral("Вирівняти за першим вибраним: %1").arg(a->text().toLower()));
-    }
-    addAction(QStringLiteral("zoomIn"), QStringLiteral("Збільшити"), QKeySequence::ZoomIn, [this] { m_surface->setZoom(m_surface->zoom() * 1.25); });
-    addAction(QStringLiteral("zoomOut"), QStringLiteral("Зменшити"), QKeySequence::ZoomOut, [this] { m_surface->setZoom(m_surface->zoom() / 1.25); });
-    addAction(QStringLiteral("zoom100"), QStringLiteral("Масштаб 100 %"), QKeySequence(Qt::CTRL | Qt::Key_0), [this] { m_surface->setZoom(1); });
-    QAction *grid = addAction(QStringLiteral("showGrid"), QStringLiteral("Показувати сітку"), {}, [this] {
-        m_surface->setGridShown(m_actions.value(QStringLiteral("showGrid"))->isChecked());
+    for (const auto &[name, how, text, icon] : aligns)
+        commands.push_back({name, text, {}, icon, [this, how = how] { m_doc.alignSelection(how); },
+                            QStringLiteral("Вирівняти за першим вибраним: %1").arg(QString::fromUtf8(text).toLower()),
+                            [this] { return m_doc.selectedObjects().size() > 1; }});
+    const auto objects = [this] { return !m_doc.selectedObjects().isEmpty(); };
+    // The band of the selection, -1 for none.
+    const auto band = [this] { return m_doc.selection().isEmpty() ? -1 : m_doc.selection().front().band; };
+    commands.insert(commands.end(), {
+        {"toFront", "На передній план", {}, "object-order-front", [this] { m_doc.raiseSelection(true); }, {}, objects},
+        {"toBack", "На задній план", {}, "object-order-back", [this] { m_doc.raiseSelection(false); }, {}, objects},
+        {"bandUp", "Смугу вище", {}, "go-up", [this, band] { moveBand(band(), -1); }, {}, [band] { return band() > 0; }},
+        {"bandDown", "Смугу нижче", {}, "go-down", [this, band] { moveBand(band(), 1); }, {},
+         [this, band] { return band() >= 0 && band() + 1 < m_doc.page().bands.size(); }},
     });
-    grid->setCheckable(true);
-    grid->setChecked(true);
-    QAction *snapTo = addAction(QStringLiteral("snap"), QStringLiteral("Прив'язувати до сітки"), {}, [this] {
-        m_surface->setSnapping(m_actions.value(QStringLiteral("snap"))->isChecked());
+    return commands;
+}
+
+std::vector<Command> ReportDesigner::viewCommands()
+{
+    std::vector<Command> commands = {
+        {"zoomIn", "Збільшити", QKeySequence::ZoomIn, "zoom-in", [this] { m_surface->setZoom(m_surface->zoom() * 1.25); }},
+        {"zoomOut", "Зменшити", QKeySequence::ZoomOut, "zoom-out", [this] { m_surface->setZoom(m_surface->zoom() / 1.25); }},
+        {"zoom100", "Масштаб 100 %", Qt::CTRL | Qt::Key_0, "zoom-original", [this] { m_surface->setZoom(1); }},
+        // Settings show their tick, not a picture.
+        {.name = "showGrid", .text = "Показувати сітку", .ticked = true, .set = [this](bool on) { m_surface->setGridShown(on); }},
+        {.name = "snap", .text = "Прив'язувати до сітки", .ticked = true, .set = [this](bool on) { m_surface->setSnapping(on); }},
+    };
+    for (double step : kGridSteps)
+        commands.push_back({.name = gridStepCommand(step),
+                            .text = QStringLiteral("Крок сітки %1 мм").arg(QLocale().toString(step)),
+                            .ticked = step == 1.0,
+                            .set = [this, step](bool on) {
+                                if (on)
+                                    m_surface->setGrid(step);
+                            }});
+    commands.push_back({"checkScript", "Перевірити сценарій", Qt::CTRL | Qt::Key_F9, "run-build", [this] {
+                            if (checkScript())
+                                m_scriptStatus->setText(QStringLiteral("Сценарій компілюється без помилок."));
+                        }});
+    return commands;
+}
+
+QMenuBar *ReportDesigner::buildMenus()
+{
+    auto *bar = new QMenuBar(this);
+    m_commands.place(bar->addMenu(QStringLiteral("&Файл")),
+                     {"save", "saveAs", "", "pageSettings", "addPage", "deletePage", "variables", "", "preview", "", "close"});
+    m_commands.place(bar->addMenu(QStringLiteral("&Правка")), {"undo", "redo", "", "cut", "copy", "paste", "delete", "", "selectAll"});
+    QMenu *insert = bar->addMenu(QStringLiteral("&Вставка"));
+    m_commands.place(insert->addMenu(QStringLiteral("Смуга")), bandCommands());
+    m_commands.place(insert, {"", "insert.Text", "insert.Line", "insert.Rect", "insert.Picture"});
+    m_commands.place(bar->addMenu(QStringLiteral("&Упорядкувати")),
+                     {"align.Left", "align.Right", "align.Top", "align.Bottom", "align.HCentre", "align.VCentre", "",
+                      "align.SameWidth", "align.SameHeight", "", "toFront", "toBack", "", "bandUp", "bandDown"});
+    m_commands.place(bar->addMenu(QStringLiteral("В&игляд")),
+                     QStringList{"zoomIn", "zoomOut", "zoom100", "", "showGrid", "snap", ""} + gridStepCommands());
+    m_commands.place(bar->addMenu(QStringLiteral("&Сценарій")), {"checkScript"});
+    m_contextMenu = new QMenu(this);
+    m_commands.place(m_contextMenu, {"cut", "copy", "paste", "delete", "", "toFront", "toBack", "", "bandUp", "bandDown"});
+    return bar;
+}
+
+QToolBar *ReportDesigner::buildToolBar()
+{
+    auto *tools = new QToolBar(this);
+    tools->setIconSize(QSize(22, 22));
+    m_commands.place(tools, {"save", "preview", "undo", "redo", "cut", "copy", "paste", "delete", "pageSettings", "",
+                             "insert.Text", "insert.Line", "insert.Rect", "band.MasterData", "",
+                             "align.Left", "align.Right", "align.Top", "align.Bottom", "align.SameWidth", "align.SameHeight", ""});
+    m_pages = new QComboBox(tools);
+    m_pages->setObjectName(QStringLiteral("pages"));
+    m_pages->setToolTip(QStringLiteral("Сторінка шаблону"));
+    tools->addWidget(m_pages);
+    connect(m_pages, &QComboBox::activated, this, [this](int index) { m_doc.setPageIndex(index); });
+    return tools;
+}
+
+QSplitter *ReportDesigner::buildPanes()
+{
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    auto *left = new QTabWidget(split);
+    m_data = new DataTree(left);
+    m_functions = new FunctionList(left);
+    left->addTab(m_data, QStringLiteral("Дані"));
+    left->addTab(m_functions, QStringLiteral("Функції"));
+    m_tabs = new QTabWidget(split);
+    m_tabs->addTab(buildPageTab(), QStringLiteral("Сторінка"));
+    m_tabs->addTab(buildScriptTab(), QStringLiteral("Сценарій"));
+    m_properties = new PropertyPanel(m_doc, split);
+    split->addWidget(left);
+    split->addWidget(m_tabs);
+    split->addWidget(m_properties);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setStretchFactor(2, 0);
+    split->setSizes({220, 760, 360});
+    return split;
+}
+
+void ReportDesigner::connectPanes()
+{
+    connect(m_data, &DataTree::fieldActivated, this, &ReportDesigner::insertField);
+    connect(m_functions, &FunctionList::functionActivated, this, [this](const QString &text) {
+        m_tabs->setCurrentIndex(1);
+        m_script->insertAtCursor(text);
     });
-    snapTo->setCheckable(true);
-    snapTo->setChecked(true);
-    for (double step : {0.5, 1.0, 2.5, 5.0}) {
-        QAction *a = addAction(QStringLiteral("grid.%1").arg(step), QStringLiteral("Крок сітки %1 мм").arg(QLocale().toString(step)), {},
-                               [this, step] { m_surface->setGrid(step); });
-        a->setCheckable(true);
-        a->setChecked(step == 1.0);
-    }
-    addAction(QStringLiteral("checkScript"), QStringLiteral("Перевірити сценарій"), QKeySequence(Qt::CTRL | Qt::Key_F9), [this] {
-        if (checkScript())
-            m_scriptStatus->setText(QStringLiteral("Сценарій компілюється без помилок."));
+    connect(m_surface, &DesignSurface::editRequested, m_properties, &PropertyPanel::focusText);
+    connect(m_surface, &DesignSurface::contextMenuWanted, m_contextMenu, [this](QPoint at) { m_contextMenu->exec(at); });
+    connect(m_surface, &DesignSurface::cursorMoved, this, [this](QPointF mm) {
+        m_status->setText(QStringLiteral("%1 × %2 мм").arg(mm.x(), 0, 'f', 1).arg(mm.y(), 0, 'f', 1));
+        m_hRuler->setMarker(mm.x());
+        m_vRuler->setMarker(mm.y());
     });
 }
 
-void ReportDesigner::buildMenus()
+void ReportDesigner::connectDocument()
 {
-    auto *bar = static_cast<QMenuBar *>(layout()->menuBar());
-    const auto add = [this](QMenu *menu, std::initializer_list<const char *> names) {
-        for (const char *name : names) {
-            if (!*name)
-                menu->addSeparator();
-            else
-                menu->addAction(m_actions.value(QLatin1String(name)));
+    connect(&m_doc, &DesignDocument::changed, this, [this, listed = m_doc.report().datasets]() mutable {
+        if (listed != m_doc.report().datasets) { // a field dropped from a dataset not yet in the list
+            listed = m_doc.report().datasets;
+            m_data->fill(m_report, m_doc.report());
         }
-    };
-    add(bar->addMenu(QStringLiteral("&Файл")), {"save", "saveAs", "", "pageSettings", "addPage", "deletePage", "variables", "", "preview", "", "close"});
-    add(bar->addMenu(QStringLiteral("&Правка")), {"undo", "redo", "", "cut", "copy", "paste", "delete", "", "selectAll"});
-    QMenu *insert = bar->addMenu(QStringLiteral("&Вставка"));
-    QMenu *bands = insert->addMenu(QStringLiteral("Смуга"));
-    for (const char *key : kBandKeys)
-        bands->addAction(m_actions.value(QStringLiteral("band.") + QLatin1String(key)));
-    add(insert, {"", "insert.Text", "insert.Line", "insert.Rect", "insert.Picture"});
-    add(bar->addMenu(QStringLiteral("&Упорядкувати")), {"align.Left", "align.Right", "align.Top", "align.Bottom", "align.HCentre",
-                                                        "align.VCentre", "", "align.SameWidth", "align.SameHeight", "", "toFront", "toBack", "",
-                                                        "bandUp", "bandDown"});
-    QMenu *view = bar->addMenu(QStringLiteral("В&игляд"));
-    add(view, {"zoomIn", "zoomOut", "zoom100", "", "showGrid", "snap", ""});
-    auto *steps = new QActionGroup(this);
-    for (double step : {0.5, 1.0, 2.5, 5.0}) {
-        QAction *a = m_actions.value(QStringLiteral("grid.%1").arg(step));
-        steps->addAction(a);
-        view->addAction(a);
+        updateTitle();
+        updateActions();
+        syncScript();
+        fillPages();
+    });
+    connect(&m_doc, &DesignDocument::selectionChanged, this, &ReportDesigner::updateActions);
+    connect(&m_doc.undoStack(), &QUndoStack::canUndoChanged, this, &ReportDesigner::updateActions);
+    connect(&m_doc.undoStack(), &QUndoStack::canRedoChanged, this, &ReportDesigner::updateActions);
+    connect(&m_doc.undoStack(), &QUndoStack::undoTextChanged, this, [this](const QString &t) {
+        m_commands[QStringLiteral("undo")]->setToolTip(t.isEmpty() ? QStringLiteral("Скасувати") : QStringLiteral("Скасувати: %1").arg(t));
+    });
+}
+
+void ReportDesigner::addPage()
+{
+    const int at = int(m_doc.report().pages.size());
+    m_doc.edit(QStringLiteral("Додати сторінку"), [&](ReportTemplate &t) {
+        ReportPage page;
+        page.name = QStringLiteral("Page%1").arg(at + 1);
+        t.pages << page;
+    }, QList<ItemRef>{});
+    m_doc.setPageIndex(at);
+}
+
+void ReportDesigner::deletePage()
+{
+    if (m_doc.report().pages.size() < 2)
+        return;
+    const int page = m_doc.pageIndex();
+    if (!Dialogs::confirm(this, QStringLiteral("Видалити сторінку «%1» з усіма її смугами?").arg(m_doc.page().name)))
+        return;
+    m_doc.setPageIndex(page > 0 ? page - 1 : 1);
+    m_doc.edit(QStringLiteral("Видалити сторінку"), [&](ReportTemplate &t) { t.pages.removeAt(page); }, QList<ItemRef>{});
+    // The index may point past the page now gone.
+    m_doc.setPageIndex(std::min(m_doc.pageIndex(), int(m_doc.report().pages.size()) - 1));
+}
+
+void ReportDesigner::moveBand(int band, int step)
+{
+    if (band >= 0)
+        m_doc.moveBand(band, step);
+}
+
+void ReportDesigner::armInsert(ObjectKind kind)
+{
+    m_tabs->setCurrentIndex(0);
+    m_surface->armInsert(kind);
+    m_status->setText(QStringLiteral("Клацніть або протягніть на смузі, щоб розмістити об'єкт (Esc — скасувати)."));
+}
+
+void ReportDesigner::insertField(const QString &dataset, const QString &field)
+{
+    const QString text = dataset.isEmpty() ? field : QStringLiteral("<%1.\"%2\">").arg(dataset, field);
+    if (m_tabs->currentIndex() == 1) {
+        m_script->insertAtCursor(text);
+        return;
     }
-    add(bar->addMenu(QStringLiteral("&Сценарій")), {"checkScript"});
+    // On the page: into the selected text, or as a new text object on the selected band.
+    const QList<ItemRef> &sel = m_doc.selection();
+    if (sel.size() != 1)
+        return;
+    if (sel.front().isBand()) {
+        const BandPlace place = layoutBands(m_doc.page())[sel.front().band];
+        m_doc.addField(place.area.topLeft() + QPointF(0.1, 0.1), dataset, field, m_surface->snapStep());
+    } else if (const ReportObject *o = m_doc.object(sel.front()); o && o->kind == ObjectKind::Text)
+        m_doc.editObject(sel.front(), QStringLiteral("Додати поле"),
+                         [&](ReportObject &obj) { obj.text += QLatin1Char('[') + text + QLatin1Char(']'); });
 }
 
 QWidget *ReportDesigner::buildPageTab()
@@ -389,7 +415,7 @@ QWidget *ReportDesigner::buildScriptTab()
     auto *layout = new QVBoxLayout(tab);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *tools = new QToolBar(tab);
-    tools->addAction(m_actions.value(QStringLiteral("checkScript")));
+    m_commands.place(tools, {"checkScript"});
     layout->addWidget(tools);
     m_script = new ScriptEditor(tab);
     layout->addWidget(m_script, 1);
@@ -435,7 +461,6 @@ void ReportDesigner::fillPages()
         m_pages->addItems(names);
     }
     m_pages->setCurrentIndex(m_doc.pageIndex());
-    m_actions.value(QStringLiteral("deletePage"))->setEnabled(names.size() > 1);
 }
 
 bool ReportDesigner::eventFilter(QObject *watched, QEvent *event)
@@ -464,19 +489,7 @@ void ReportDesigner::updateTitle()
 
 void ReportDesigner::updateActions()
 {
-    const QList<ItemRef> &sel = m_doc.selection();
-    const int objects = int(m_doc.selectedObjects().size());
-    m_actions.value(QStringLiteral("undo"))->setEnabled(m_doc.undoStack().canUndo());
-    m_actions.value(QStringLiteral("redo"))->setEnabled(m_doc.undoStack().canRedo());
-    for (const char *name : {"cut", "copy", "toFront", "toBack"})
-        m_actions.value(QLatin1String(name))->setEnabled(objects > 0);
-    m_actions.value(QStringLiteral("delete"))->setEnabled(!sel.isEmpty());
-    for (const QString &name : m_actions.keys())
-        if (name.startsWith(QLatin1String("align.")))
-            m_actions.value(name)->setEnabled(objects > 1);
-    const bool band = !sel.isEmpty();
-    m_actions.value(QStringLiteral("bandUp"))->setEnabled(band && sel.front().band > 0);
-    m_actions.value(QStringLiteral("bandDown"))->setEnabled(band && sel.front().band + 1 < m_doc.page().bands.size());
+    m_commands.updateAvailable();
 }
 
 void ReportDesigner::copy()
@@ -651,9 +664,10 @@ void ReportDesigner::saveSettings()
     s.setValue(QStringLiteral("zoom"), m_surface->zoom());
 }
 
-void designReport(Report &report, QWidget *parent)
+void designReport(Report &report, QWidget *parent, const QString &sampleField)
 {
     ReportDesigner designer(report, parent);
+    designer.properties()->setSampleExpression(sampleField);
     Dialogs::showModal(designer);
 }
 

@@ -6,16 +6,20 @@
 // its own tab; page settings, preview, save and save as. Saving writes the template to a
 // temporary file and renames it over the old one, so a failed save loses nothing.
 
+#include "platform/report/CommandSet.h"
 #include "platform/report/designer/DesignDocument.h"
 
 #include <QDialog>
-#include <QHash>
 
 class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
+class QMenuBar;
 class QScrollArea;
+class QSplitter;
 class QTabWidget;
+class QToolBar;
 
 namespace platform::report {
 class Report;
@@ -47,7 +51,7 @@ public:
     ScriptEditor *scriptEditor() const { return m_script; }
     QTabWidget *tabs() const { return m_tabs; }
     // Every command by its object name ("save", "undo", "band.MasterData", "insert.Text").
-    QAction *action(const QString &name) const { return m_actions.value(name); }
+    QAction *action(const QString &name) const { return m_commands.find(name); }
 
     // Save under the report's file name, asking for one when it has none. False when not
     // saved (cancelled or failed; the message has been shown and nothing is lost).
@@ -72,11 +76,24 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QAction *addAction(const QString &name, const QString &text, const QKeySequence &key, std::function<void()> run);
-    void buildActions();
-    void buildMenus();
+    // The commands, by the menu they sit in.
+    std::vector<Command> fileCommands();
+    std::vector<Command> editCommands();
+    std::vector<Command> insertCommands();
+    std::vector<Command> arrangeCommands();
+    std::vector<Command> viewCommands();
+    QMenuBar *buildMenus();
+    QToolBar *buildToolBar();
+    QSplitter *buildPanes();
     QWidget *buildPageTab();
     QWidget *buildScriptTab();
+    void connectPanes();
+    void connectDocument();
+    void addPage();
+    void deletePage();
+    void moveBand(int band, int step);
+    void armInsert(ObjectKind kind);
+    void insertField(const QString &dataset, const QString &field);
     void updateTitle();
     void updateRulers();
     void updateActions();
@@ -90,7 +107,8 @@ private:
 
     Report &m_report;
     DesignDocument m_doc;
-    QHash<QString, QAction *> m_actions;
+    CommandSet m_commands{this};
+    QMenu *m_contextMenu = nullptr;
     DesignSurface *m_surface = nullptr;
     QScrollArea *m_scroll = nullptr;
     Ruler *m_hRuler = nullptr;
@@ -109,7 +127,8 @@ private:
 
 // The report component's "design report": the designer, modal, on the report; the window
 // behind it takes no input until it closes. The report keeps its file name (saving writes
-// the same file) and, after a save, the saved template.
-void designReport(Report &report, QWidget *parent);
+// the same file) and, after a save, the saved template. The sample field, written as in a
+// template (<Dataset."Field">), is the example the empty expression box shows.
+void designReport(Report &report, QWidget *parent, const QString &sampleField);
 
 } // namespace platform::report::design
