@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 TEST(Cli, CheckOpensAFreshFolderAndCountsEveryTable)
@@ -45,15 +44,14 @@ namespace {
 QString fixtureFolder(const QTemporaryDir &dir)
 {
     cli(dir.path(), {QStringLiteral("check")});
-    QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"), {dir.filePath(QStringLiteral("smeta.sqlite"))});
-    sqlite.waitForStarted();
-    sqlite.write("Insert Into Cost (ID_Cost, Cost_Number, Cust_Name, Sum_Full) Values (1, '1', 'Петренко Іван Петрович', 100);"
-                 "Insert Into Cost (ID_Cost, Cost_Number, Cust_Name) Values (2, '2', 'Коваль');"
-                 "Insert Into CostLnk (ID_Cost, Number, Name) Values (1, 1, 'Перша'), (1, 2, 'Друга'), (1, 3, 'Третя'),"
-                 " (2, 1, 'Чужа');\n");
-    sqlite.closeWriteChannel();
-    sqlite.waitForFinished();
+    // Through the program's own store: its texts' alphabetical order is unknown to other tools.
+    TDM4 dm(dir.path());
+    platform::Connection &c = dm.database().connection();
+    c.execute(QStringLiteral("Insert Into Cost (ID_Cost, Cost_Number, Cust_Name, Sum_Full) "
+                             "Values (1, '1', 'Петренко Іван Петрович', 100)"));
+    c.execute(QStringLiteral("Insert Into Cost (ID_Cost, Cost_Number, Cust_Name) Values (2, '2', 'Коваль')"));
+    c.execute(QStringLiteral("Insert Into CostLnk (ID_Cost, Number, Name) Values (1, 1, 'Перша'), (1, 2, 'Друга'), "
+                             "(1, 3, 'Третя'), (2, 1, 'Чужа')"));
     return dir.path();
 }
 
