@@ -1,0 +1,154 @@
+#include "data/import/ParadoxTable.h"
+
+#include "platform/Errors.h"
+#include "platform/system/Cp1251.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+// pxlib's header declares its functions for C only.
+extern "C" {
+#include <paradox.h>
+}
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// Paradox counts days from 1 January of year 1 as day 1; Qt counts Julian days.
+constexpr qint64 kJulianDayOfDayZero = 1721425;
+constexpr double kMsPerDay = 86400000.0;
+
+void complain(pxdoc_t *, int, const char *message, void *data)
+{
+    *static_cast<QString *>(data) = QString::fromLocal8Bit(message).trimmed();
+}
+
+QDate dateOf(qint64 days) { return QDate::fromJulianDay(days + kJulianDayOfDayZero); }
+
+// The ".MB" file beside the table, spelt in any letter case; the usual spelling when none is.
+QString memoPathOf(const QString &tablePath)
+{
+    const QFileInfo table(tablePath);
+    const QString wanted = table.completeBaseName() + QStringLiteral(".mb");
+    const QDir folder = table.absoluteDir();
+    for (const QString &name : folder.entryList(QDir::Files)) {
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return folder.filePath(name);
+    }
+    return folder.filePath(table.completeBaseName() + QStringLiteral(".MB"));
+}
+
+} // namespace
+
+ParadoxTable::ParadoxTable(const QString &path) : m_path(path)
+{
+    static const bool booted = (PX_boot(), true);
+    Q_UNUSED(booted);
+    m_doc = m_px.handle = PX_new3(complain, nullptr, nullptr, nullptr, &m_lastMessage);
+    if (!m_doc)
+        fail(QStringLiteral("не вдалося розпочати читання"));
+    if (PX_open_file(m_doc, QFile::encodeName(path).constData()) < 0)
+        fail(QStringLiteral("це не таблиця Paradox або її заголовок пошкоджено"));
+    m_px.open = true;
+    // pxlib reads a table cut short as if its missing rows were there: the blocks its header
+    // counts must all be in the file.
+    const pxhead_t &head = *m_doc->px_head;
+    const qint64 expected = qint64(head.px_headersize) + qint64(head.px_fileblocks) * head.px_maxtablesize * 1024;
+    const qint64 actual = QFileInfo(path).size();
+    if (actual < expected)
+        fail(QStringLiteral("файл обрізано (%1 байтів замість %2)").arg(actual).arg(expected));
+    const int count = PX_get_num_fields(m_doc);
+    int offset = 0;
+    for (int i = 0; i < count; ++i) {
+        const pxfield_t *f = PX_get_field(m_doc, i);
+        m_fields.append({platform::fromCp1251(QByteArray(f->px_fname)), f->px_ftype, f->px_flen, offset});
+        offset += f->px_flen;
+    }
+    m_record.resize(qMax(offset, PX_get_recordsize(m_doc)));
+    m_memos = std::make_unique<MemoFile>(memoPathOf(path));
+}
+
+ParadoxTable::~ParadoxTable() = default;
+
+ParadoxTable::Doc::~Doc()
+{
+    if (open)
+        PX_close(handle);
+    if (handle)
+        PX_delete(handle);
+}
+
+int ParadoxTable::recordCount() const { return PX_get_num_records(m_doc); }
+
+QString ParadoxTable::fileName() const { return QFileInfo(m_path).fileName(); }
+
+void ParadoxTable::read(int n, QVariantList &values)
+{
+    if (!PX_get_record(m_doc, n, m_record.data()))
+        fail(QStringLiteral("не вдалося прочитати рядок %1").arg(n + 1));
+    values.resize(m_fields.size());
+    for (qsizetype i = 0; i < m_fields.size(); ++i)
+        values[i] = value(m_fields[i], m_record.data() + m_fields[i].offset);
+}
+
+// pxlib tells an empty field by its return code for texts and numbers, but gives an empty
+// whole number or date as the smallest integer: that value is how the format keeps "empty".
+QVariant ParadoxTable::value(const ParadoxField &field, char *data)
+{
+    switch (field.type) {
+    case pxfAlpha: {
+        char *text = nullptr;
+        const int rc = PX_get_data_alpha(m_doc, data, field.size, &text);
+        QVariant result;
+        if (rc > 0 && text)
+            result = platform::fromCp1251(QByteArray(text));
+        if (text)
+            m_doc->free(m_doc, text);
+        return result;
+    }
+    case pxfMemoBLOb:
+    case pxfFmtMemoBLOb: {
+        const QByteArray text = m_memos->text(data, field.size);
+        return text.isEmpty() ? QVariant() : QVariant(platform::fromCp1251(text));
+    }
+    case pxfShort: {
+        short int n = 0;
+        if (PX_get_data_short(m_doc, data, field.size, &n) <= 0 || n == SHRT_MIN)
+            return {};
+        return int(n);
+    }
+    case pxfLong:
+    case pxfAutoInc:
+    case pxfDate: {
+        long n = 0;
+        if (PX_get_data_long(m_doc, data, field.size, &n) <= 0 || n == INT_MIN)
+            return {};
+        return field.type == pxfDate ? QVariant(dateOf(n)) : QVariant(int(n));
+    }
+    case pxfNumber:
+    case pxfCurrency:
+    case pxfTimestamp: {
+        double x = 0;
+        if (PX_get_data_double(m_doc, data, field.size, &x) <= 0)
+            return {};
+        if (field.type != pxfTimestamp)
+            return x;
+        const double days = std::floor(x / kMsPerDay);
+        return QDateTime(dateOf(qint64(days)), QTime::fromMSecsSinceStartOfDay(int(x - days * kMsPerDay)), Qt::UTC);
+    }
+    default: {
+        const QByteArray bytes(data, field.size);
+        return bytes.count('\0') == bytes.size() ? QVariant() : QVariant(bytes);
+    }
+    }
+}
+
+void ParadoxTable::fail(const QString &what) const
+{
+    QString message = QStringLiteral("%1: %2").arg(fileName(), what);
+    if (!m_lastMessage.isEmpty())
+        message += QStringLiteral(" (%1)").arg(m_lastMessage);
+    throw platform::Error(message);
+}
