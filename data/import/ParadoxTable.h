@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdio>
 #include <memory>
 
 struct px_doc;
@@ -51,6 +52,7 @@ private:
     {
         ~Doc();
         px_doc *handle = nullptr;
+        FILE *file = nullptr;
         bool open = false;
     };
 
