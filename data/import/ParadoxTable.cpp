@@ -159,8 +159,18 @@ QString ParadoxTable::fileName() const { return QFileInfo(m_path).fileName(); }
 
 void ParadoxTable::read(int n, QVariantList &values)
 {
-    if (!PX_get_record(m_doc, n, m_record.data()))
-        fail(QStringLiteral("не вдалося прочитати рядок %1").arg(n + 1));
+    const qint64 size = PX_get_recordsize(m_doc);
+    if (n >= m_block.first && n < m_block.first + m_block.count) {
+        if (std::fseek(m_px.file, long(m_block.position + (n - m_block.first) * size), SEEK_SET) != 0
+            || std::fread(m_record.data(), 1, std::size_t(size), m_px.file) != std::size_t(size))
+            fail(QStringLiteral("не вдалося прочитати рядок %1").arg(n + 1));
+    } else {
+        int deleted = 0; // live rows only
+        pxdatablockinfo_t block{};
+        if (!PX_get_record2(m_doc, n, m_record.data(), &deleted, &block))
+            fail(QStringLiteral("не вдалося прочитати рядок %1").arg(n + 1));
+        m_block = {n - block.recno, block.numrecords, block.recordpos - block.recno * size};
+    }
     values.resize(m_fields.size());
     for (qsizetype i = 0; i < m_fields.size(); ++i)
         values[i] = value(m_fields[i], m_record.data() + m_fields[i].offset);

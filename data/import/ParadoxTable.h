@@ -62,5 +62,13 @@ private:
     px_doc *m_doc = nullptr;
     QList<ParadoxField> m_fields;
     QByteArray m_record;
+    // The block of rows read last: pxlib finds a row by walking its list of blocks from the
+    // start, so only a block's first row is asked of it and the rest follow in the file.
+    struct Block
+    {
+        qint64 first = -1; // the row number of its first row
+        qint64 count = 0;
+        qint64 position = 0; // of its first row in the file
+    } m_block;
     std::unique_ptr<MemoFile> m_memos;
 };
