@@ -54,7 +54,7 @@ TImportWindow::TImportWindow(TDM4 &dm, const QString &folder, bool replace, QWid
     buttons->addStretch();
     buttons->addWidget(Button);
     layout->addLayout(buttons);
-    resize(720, 200);
+    resize(720, sizeHint().height());
 }
 
 void TImportWindow::reject()
@@ -125,6 +125,11 @@ void TImportWindow::showReport(const ImportReport &report)
         }
     }
     Report->resizeColumnsToContents();
+    // Every table and the totals in sight, without scrolling.
+    Report->setMinimumSize(Report->horizontalHeader()->length() + 2 * Report->frameWidth(),
+                           Report->horizontalHeader()->sizeHint().height() + Report->verticalHeader()->length()
+                               + 2 * Report->frameWidth());
+    Report->horizontalHeader()->setStretchLastSection(true);
     Report->show();
 
     QStringList notes;
@@ -140,7 +145,7 @@ void TImportWindow::showReport(const ImportReport &report)
         Notes->setPlainText(notes.join(QLatin1Char('\n')));
         Notes->show();
     }
-    resize(width(), 520);
+    adjustSize();
 }
 
 void TImportWindow::finish(const QString &status)
