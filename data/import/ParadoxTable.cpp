@@ -176,8 +176,9 @@ void ParadoxTable::read(int n, QVariantList &values)
         values[i] = value(m_fields[i], m_record.data() + m_fields[i].offset);
 }
 
-// pxlib tells an empty field by its return code for texts and numbers, but gives an empty
-// whole number or date as the smallest integer: that value is how the format keeps "empty".
+// pxlib tells an empty field by its return code for texts, short whole numbers and numbers (and
+// date-times), but gives an empty long whole number or date as the smallest 32-bit integer,
+// with a code that says it has a value: that value is how the format keeps "empty".
 QVariant ParadoxTable::value(const ParadoxField &field, char *data)
 {
     switch (field.type) {
@@ -198,7 +199,7 @@ QVariant ParadoxTable::value(const ParadoxField &field, char *data)
     }
     case pxfShort: {
         short int n = 0;
-        if (PX_get_data_short(m_doc, data, field.size, &n) <= 0 || n == SHRT_MIN)
+        if (PX_get_data_short(m_doc, data, field.size, &n) <= 0)
             return {};
         return int(n);
     }

@@ -230,7 +230,13 @@ void writeTable(platform::Connection &source, const platform::TableDef &table, c
         if (PX_delete_record(px, n - 1) < 0)
             throw std::runtime_error("PX_delete_record");
     }
+    // pxlib 0.6.8 closes the blob file but never frees its stream and header: freed here, with
+    // pxlib's own allocator, so that the leak checker has nothing to report.
+    pxstream_t *blobStream = px->px_blob ? px->px_blob->mb_stream : nullptr;
+    mbhead_t *blobHead = px->px_blob ? px->px_blob->mb_head : nullptr;
     PX_close(px);
+    px->free(px, blobStream);
+    px->free(px, blobHead);
     PX_delete(px);
     db.save(path);
     if (memos) {
