@@ -1,5 +1,6 @@
 #include "app/Fmain.h"
 
+#include "app/FImport.h"
 #include "app/MainCommands.h"
 #include "app/SectionPick.h"
 #include "app/Support.h"
@@ -201,7 +202,7 @@ void TMain::buildToolBar()
 void TMain::buildMenus()
 {
     const MenuOfBar menus[] = {
-        {"Кошторис", {"nCostAppendClick", "nCostEditClick", "nCostDeleteClick"}},
+        {"Кошторис", {"nCostAppendClick", "nCostEditClick", "nCostDeleteClick", kSeparator, "nImportClick"}},
         {"Пошук", {"N19Click", "N20Click"}},
         {nullptr, {"nCalcClick"}},
         {"Списки", {"nListServiceClick", "nListTemplateClick", "N1Click"}},
@@ -435,6 +436,8 @@ void TMain::nListServiceClick() { walkPriceCollections(*m_reference); }
 void TMain::nListTemplateClick() { browseTemplates(*m_reference); }
 
 void TMain::N1Click() { maintainParameterKinds(*m_reference); }
+
+void TMain::nImportClick() { importWithWindow(*m_dm, this); }
 
 void TMain::N13Click() { platform::HelpViewer::showTopic(HelpFile, QStringLiteral("Варнела")); }
 

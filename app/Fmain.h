@@ -47,6 +47,7 @@ public:
     void nCostDeleteClick();   // delete it
     void tbSaveClick();        // save
     void N13Click();           // help
+    void nImportClick();       // bring over the previous program's data
     void nListServiceClick();  // price collections
     void nListTemplateClick(); // estimate templates
     void N1Click();            // kinds of parameters

@@ -37,6 +37,8 @@ const MainCommand kCommands[] = {
      "Створити кошторис за шаблоном"},
     {"N5Click", &TMain::N5Click, "list-add", {}, nullptr, nullptr, nullptr, nullptr, "Додати розділ"},
     {"N6Click", &TMain::N6Click, "list-remove", {}, nullptr, nullptr, nullptr, nullptr, "Видалити розділ"},
+    {"nImportClick", &TMain::nImportClick, "document-import", {}, nullptr, nullptr,
+     "Імпорт даних попередньої версії…", nullptr, nullptr},
     {"N13Click", &TMain::N13Click, "help-contents", Qt::Key_F1, nullptr, nullptr, "?", nullptr, nullptr},
 };
 

@@ -2,7 +2,9 @@
 // and black-box tests. Like the program, it works on the current directory.
 
 #include "app/DemoFolder.h"
+#include "app/WorkingFolder.h"
 #include "data/Data4.h"
+#include "data/import/PreviousDataImport.h"
 #include "estimates/EstimateCommands.h"
 #include "platform/Errors.h"
 #include "platform/script/Script.h"
@@ -150,6 +152,34 @@ int demo(TDM4 &dm, const QStringList &args)
     return 0;
 }
 
+// Brings the previous program's tables over from FOLDER into the current folder's register:
+// a line as each table is read through, then the closing table.
+int importPrevious(TDM4 &dm, const QStringList &args)
+{
+    const bool replace = args.size() == 2 && args[1] == QLatin1String("--replace");
+    if (args.size() != 1 && !replace)
+        return usage();
+    ImportOptions options;
+    options.replace = replace;
+    options.progress = [](const ImportProgress &p) {
+        if (p.finished)
+            out() << QStringLiteral("[%1/%2] %3 (%4): прочитано рядків: %5").arg(p.table + 1).arg(p.tables).arg(p.name, p.fileName).arg(p.total)
+                  << Qt::endl;
+    };
+    const ImportReport report = importPreviousData(dm.database(), args[0], options);
+    completeWorkingFolder(dm.workDir());
+    out() << Qt::endl << closingTableText(report);
+    if (!report.missingFiles().isEmpty())
+        out() << QStringLiteral("Таблиць немає в теці: ") << report.missingFiles().join(QStringLiteral(", ")) << Qt::endl;
+    for (const RefusedRow &row : report.refusedRows)
+        out() << QStringLiteral("Відмовлено: ") << refusedRowText(row) << Qt::endl;
+    if (report.refusedRowCount > report.refusedRows.size())
+        out() << QStringLiteral("… і ще відмовлених рядків: ") << report.refusedRowCount - report.refusedRows.size() << Qt::endl;
+    if (!report.backupPath.isEmpty())
+        out() << QStringLiteral("Попередній реєстр збережено в ") << QDir::toNativeSeparators(report.backupPath) << Qt::endl;
+    return 0;
+}
+
 struct Command
 {
     const char *name;
@@ -167,6 +197,9 @@ const Command kCommands[] = {
     {"demo", "", "fill the empty current folder with the demonstration data, calculated and priced", demo, true},
     {"print", " --estimate NUMBER [--template FILE] --pdf OUT.pdf",
      "print the estimate with that number (the one created last) through the template into a PDF", print, true},
+    {"import", " FOLDER [--replace]",
+     "bring the previous program's tables over from FOLDER into the empty register (or replace it, keeping a copy)",
+     importPrevious},
 };
 
 int usage()

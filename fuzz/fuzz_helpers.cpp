@@ -1,4 +1,4 @@
-// The text and number helpers (reporting/OriFunctions) and the platform's number, date and
+// The text and number helpers (helpers/OriFunctions) and the platform's number, date and
 // code page helpers: any text and any number give a result or a ConversionError.
 
 #include "fuzz/FuzzText.h"

@@ -2,7 +2,10 @@
 // tells each step that has returned; the test kills it with SIGKILL at random moments and
 // checks that the file is sound and holds everything that was told.
 
+#include "data/Schema.h"
+#include "platform/db/Database.h"
 #include "platform/db/SqliteConnection.h"
+#include "tests/support/paradox/ParadoxFolderWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -407,4 +410,103 @@ TEST_F(CrashSafety, AFirstStartKilledWhileCreatingTheFileStartsNextTime)
     }
     std::printf("[ %d kills during the first start, %d of them before the first post returned ]\n", total, early);
     EXPECT_GT(early, 0);
+}
+
+namespace {
+
+// A register of a few thousand estimates, made at once by SQL, as the previous program's tables.
+QString previousProgramTables(const QString &folder)
+{
+    const QString registerFolder = folder + QStringLiteral("/register");
+    const QString paradox = folder + QStringLiteral("/paradox");
+    QDir().mkpath(registerFolder);
+    QDir().mkpath(paradox);
+    platform::Database source(registerFolder + QStringLiteral("/smeta.sqlite"), varnelaSchema());
+    platform::Connection &c = source.connection();
+    for (const char *sql : {
+             "INSERT INTO Service (ID_Service, Name) VALUES (1, 'Збірник цін')",
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+             "INSERT INTO ServiceList (ID_ServiceList, ID_Service, Number, Name, Note) SELECT i, 1, i, 'Розділ ' || i, "
+             "CASE WHEN i % 3 = 0 THEN printf('%.*c', 300 + i, 'ї') END FROM n",
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+             "INSERT INTO Cost (ID_Cost, Cost_Number, Cost_Date, Cust_Name, Sum_Full, Note) SELECT i, i || '/2006', "
+             "date('2006-01-01', '+' || (i % 700) || ' days'), 'Замовник ' || i, i * 10.5, "
+             "CASE WHEN i % 2 = 0 THEN 'Примітка ґ № ' || i END FROM n",
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+             "INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number, ID_ServiceList, Name) SELECT i, (i + 2) / 3, i % 3 + 1, "
+             "i % 200 + 1, 'Розділ ' || i FROM n",
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+             "INSERT INTO CostParam (ID_CostParam, ID_CostLnk, Number, Name, PValue) SELECT i, (i + 1) / 2, i % 2 + 1, "
+             "'Параметр', i * 0.5 FROM n",
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+             "INSERT INTO CostValue (ID_CostValue, ID_CostLnk, ID_TypeValue, Name, A, B) SELECT i, (i + 1) / 2, i % 2, "
+             "'Табл. ' || i, i, i * 2 FROM n",
+         })
+        c.execute(QString::fromUtf8(sql));
+    writeParadoxFolder(c, source.schema().tables.mid(0, 14), paradox);
+    return paradox;
+}
+
+} // namespace
+
+// An import of the previous program's tables, killed at any moment, into an empty register and
+// over one that holds data: the register is either as it was or holds the whole import.
+TEST_F(CrashSafety, AnImportIsWholeOrNoneAfterKills)
+{
+    const QString paradox = previousProgramTables(folder());
+    const int whole = 1 + 200 + 1000 + 3000 + 6000 + 6000;
+    const QString target = folder() + QStringLiteral("/target");
+    const auto rows = [](SqliteConnection &c) {
+        int n = 0;
+        for (const char *table : {"Service", "ServiceList", "Cost", "CostLnk", "CostParam", "CostValue"})
+            n += scalar(c, QStringLiteral("SELECT Count(*) FROM %1").arg(QString::fromLatin1(table))).toInt();
+        return n;
+    };
+    // The kills fall anywhere from the start to just after the commit: the child tells each
+    // table's start and end and every few thousand rows, "imported" last.
+    int told = 0;
+    QDir().mkpath(target);
+    {
+        Child child({QStringLiteral("import"), target, paradox});
+        for (QString l = child.line(); !l.isEmpty() && l != QLatin1String("imported"); l = child.line())
+            ++told;
+        child.killAndDrain();
+    }
+    const int total = rounds(50);
+    int untouched = 0, imported = 0;
+    for (int round = 0; round < total; ++round) {
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        const bool holdsData = round % 2 == 1;
+        if (holdsData) {
+            platform::Database old(target + QStringLiteral("/smeta.sqlite"), varnelaSchema());
+            old.connection().execute(QStringLiteral("INSERT INTO Cost (ID_Cost, Cust_Name) VALUES (1, 'Старий')"));
+        }
+        const QStringList steps = runAndKill({QStringLiteral("import"), target, paradox}, told, 300000);
+        SqliteConnection c(target + QStringLiteral("/smeta.sqlite"));
+        expectSound(c, round);
+        if (!c.tableNames().contains(QStringLiteral("Cost"))) {
+            EXPECT_TRUE(steps.isEmpty()) << "round " << round;
+            ++untouched;
+            continue;
+        }
+        const int n = rows(c);
+        if (n == whole) {
+            ++imported;
+            EXPECT_EQ(scalar(c, QStringLiteral("SELECT Highest FROM KeyCounter WHERE TableName = 'ServiceList'")).toInt(), 200);
+        } else {
+            ++untouched;
+            EXPECT_FALSE(steps.contains(QStringLiteral("imported"))) << "round " << round;
+            EXPECT_EQ(n, holdsData ? 1 : 0) << "round " << round << " after " << steps.size() << " steps";
+            if (holdsData) {
+                EXPECT_EQ(scalar(c, QStringLiteral("SELECT Cust_Name FROM Cost")).toString(), QStringLiteral("Старий"));
+            }
+        }
+        if (HasFailure())
+            return;
+    }
+    std::printf("[ %d kills while importing: %d left the register as it was, %d found the import whole ]\n", total,
+                untouched, imported);
+    EXPECT_GT(untouched, 0);
+    EXPECT_GT(imported, 0);
 }

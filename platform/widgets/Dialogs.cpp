@@ -95,6 +95,13 @@ QString saveFileName(QWidget *parent, const QString &caption, const QString &fol
     return QFileDialog::getSaveFileName(owner(parent), caption, folder, filter);
 }
 
+QString folderName(QWidget *parent, const QString &caption, const QString &folder)
+{
+    if (g_driver)
+        return g_driver->folderName(caption);
+    return QFileDialog::getExistingDirectory(owner(parent), caption, folder);
+}
+
 void setDriver(DialogDriver *driver) { g_driver = driver; }
 
 } // namespace platform::Dialogs

@@ -24,6 +24,8 @@ public:
     virtual int modal(QDialog &dialog) = 0;
     // An empty text for Cancel.
     virtual QString fileName(const QString &caption, const QString &filter, bool save) = 0;
+    // A folder, answered as a file name is unless a driver tells them apart.
+    virtual QString folderName(const QString &caption) { return fileName(caption, QString(), false); }
 };
 
 namespace Dialogs {
@@ -39,6 +41,8 @@ int showModal(QDialog &dialog);
 QDialogButtonBox *okCancelButtons(QDialog &dialog);
 QString openFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);
 QString saveFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);
+// An existing folder; an empty text for Cancel.
+QString folderName(QWidget *parent, const QString &caption, const QString &folder);
 
 // Null gives the real dialogs back.
 void setDriver(DialogDriver *driver);

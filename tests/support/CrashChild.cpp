@@ -12,10 +12,15 @@
 //                               parameter, then the Save command; "saved COST LNK PARAM"
 //   crash_child demo FOLDER     the demonstration data, calculated, then "demo"
 //   crash_child calc FOLDER     recalculates every estimate in turn, for ever: "calc ID"
+//   crash_child import FOLDER PARADOX
+//                               imports the previous program's tables, replacing what the
+//                               register holds: "read TABLE ROWS" as it goes, then "imported"
+//                               and waits for its kill
 
 #include "app/DemoFolder.h"
 #include "app/Fmain.h"
 #include "data/Data4.h"
+#include "data/import/PreviousDataImport.h"
 #include "estimates/EstimateCommands.h"
 #include "platform/system/Locale.h"
 
@@ -142,6 +147,18 @@ int calc(TDM4 &dm)
     }
 }
 
+int importTables(TDM4 &dm, const QString &paradox)
+{
+    ImportOptions options;
+    options.replace = true;
+    options.progress = [](const ImportProgress &p) { tell(QStringLiteral("read %1 %2").arg(p.name).arg(p.done)); };
+    importPreviousData(dm.database(), paradox, options);
+    tell(QStringLiteral("imported"));
+    // The kill is the only end, however soon the import was done.
+    for (;;)
+        pause();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -155,7 +172,7 @@ int main(int argc, char *argv[])
     platform::setDecimalSeparator(QLatin1Char(','));
     platform::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
     if (argc < 3) {
-        std::fputs("usage: crash_child post|fill|delete|save FOLDER [N]\n", stderr);
+        std::fputs("usage: crash_child post|fill|delete|save|demo|calc|import FOLDER [N|PARADOX]\n", stderr);
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
@@ -179,6 +196,8 @@ int main(int argc, char *argv[])
         }
         if (mode == QLatin1String("calc"))
             return calc(dm);
+        if (mode == QLatin1String("import") && argc == 4)
+            return importTables(dm, QString::fromLocal8Bit(argv[3]));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "crash_child %s: %s\n", argv[1], e.what());
         return 1;

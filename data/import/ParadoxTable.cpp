@@ -1,0 +1,238 @@
+#include "data/import/ParadoxTable.h"
+
+#include "platform/Errors.h"
+#include "platform/system/Cp1251.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+// pxlib's header declares its functions for C only.
+extern "C" {
+#include <paradox.h>
+}
+
+#include <climits>
+#include <cstring>
+#include <cmath>
+
+namespace {
+
+// Paradox counts days from 1 January of year 1 as day 1; Qt counts Julian days.
+constexpr qint64 kJulianDayOfDayZero = 1721425;
+constexpr double kMsPerDay = 86400000.0;
+
+// pxlib seeks and asks where it is before every row it reads, each a system call on a plain
+// file, and two million rows spent most of their time there. This stream answers seeks itself
+// and reads the file a megabyte at a time.
+class ReadAheadFile
+{
+public:
+    // A read-only stream over the file that frees itself when closed; null when the file
+    // cannot be opened.
+    static FILE *open(const QString &path)
+    {
+        auto *f = new ReadAheadFile(path);
+        if (!f->m_file.open(QIODevice::ReadOnly)) {
+            delete f;
+            return nullptr;
+        }
+        static const cookie_io_functions_t io = {&ReadAheadFile::read, nullptr, &ReadAheadFile::seek, &ReadAheadFile::close};
+        FILE *stream = fopencookie(f, "r", io);
+        if (!stream)
+            delete f;
+        return stream;
+    }
+
+private:
+    static constexpr qint64 kChunk = 1 << 20;
+
+    explicit ReadAheadFile(const QString &path) : m_file(path) {}
+
+    static ssize_t read(void *cookie, char *buffer, size_t size)
+    {
+        auto *f = static_cast<ReadAheadFile *>(cookie);
+        size_t done = 0;
+        while (done < size) {
+            if (f->m_at < f->m_start || f->m_at >= f->m_start + f->m_chunk.size()) {
+                f->m_start = f->m_at;
+                f->m_file.seek(f->m_at);
+                f->m_chunk = f->m_file.read(kChunk);
+                if (f->m_chunk.isEmpty())
+                    break;
+            }
+            const qint64 n = qMin<qint64>(qint64(size - done), f->m_start + f->m_chunk.size() - f->m_at);
+            std::memcpy(buffer + done, f->m_chunk.constData() + (f->m_at - f->m_start), std::size_t(n));
+            done += std::size_t(n);
+            f->m_at += n;
+        }
+        return ssize_t(done);
+    }
+    static int seek(void *cookie, off64_t *offset, int whence)
+    {
+        auto *f = static_cast<ReadAheadFile *>(cookie);
+        const qint64 base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->m_at : f->m_file.size();
+        if (base + *offset < 0)
+            return -1;
+        *offset = f->m_at = base + *offset;
+        return 0;
+    }
+    static int close(void *cookie)
+    {
+        delete static_cast<ReadAheadFile *>(cookie);
+        return 0;
+    }
+
+    QFile m_file;
+    QByteArray m_chunk;
+    qint64 m_start = 0; // where the chunk starts in the file
+    qint64 m_at = 0;
+};
+
+void complain(pxdoc_t *, int, const char *message, void *data)
+{
+    *static_cast<QString *>(data) = QString::fromLocal8Bit(message).trimmed();
+}
+
+QDate dateOf(qint64 days) { return QDate::fromJulianDay(days + kJulianDayOfDayZero); }
+
+// The ".MB" file beside the table, spelt in any letter case; the usual spelling when none is.
+QString memoPathOf(const QString &tablePath)
+{
+    const QFileInfo table(tablePath);
+    const QString wanted = table.completeBaseName() + QStringLiteral(".mb");
+    const QDir folder = table.absoluteDir();
+    for (const QString &name : folder.entryList(QDir::Files)) {
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return folder.filePath(name);
+    }
+    return folder.filePath(table.completeBaseName() + QStringLiteral(".MB"));
+}
+
+} // namespace
+
+ParadoxTable::ParadoxTable(const QString &path) : m_path(path)
+{
+    static const bool booted = (PX_boot(), true);
+    Q_UNUSED(booted);
+    m_doc = m_px.handle = PX_new3(complain, nullptr, nullptr, nullptr, &m_lastMessage);
+    if (!m_doc)
+        fail(QStringLiteral("не вдалося розпочати читання"));
+    m_px.file = ReadAheadFile::open(path);
+    if (!m_px.file)
+        fail(QStringLiteral("не вдалося відкрити файл"));
+    if (PX_open_fp(m_doc, m_px.file) < 0)
+        fail(QStringLiteral("це не таблиця Paradox або її заголовок пошкоджено"));
+    m_px.open = true;
+    // pxlib reads a table cut short as if its missing rows were there: the blocks its header
+    // counts must all be in the file.
+    const pxhead_t &head = *m_doc->px_head;
+    const qint64 expected = qint64(head.px_headersize) + qint64(head.px_fileblocks) * head.px_maxtablesize * 1024;
+    const qint64 actual = QFileInfo(path).size();
+    if (actual < expected)
+        fail(QStringLiteral("файл обрізано (%1 байтів замість %2)").arg(actual).arg(expected));
+    const int count = PX_get_num_fields(m_doc);
+    int offset = 0;
+    for (int i = 0; i < count; ++i) {
+        const pxfield_t *f = PX_get_field(m_doc, i);
+        m_fields.append({platform::fromCp1251(QByteArray(f->px_fname)), f->px_ftype, f->px_flen, offset});
+        offset += f->px_flen;
+    }
+    m_record.resize(qMax(offset, PX_get_recordsize(m_doc)));
+    m_memos = std::make_unique<MemoFile>(memoPathOf(path));
+}
+
+ParadoxTable::~ParadoxTable() = default;
+
+ParadoxTable::Doc::~Doc()
+{
+    if (open)
+        PX_close(handle);
+    if (handle)
+        PX_delete(handle);
+    if (file)
+        std::fclose(file);
+}
+
+int ParadoxTable::recordCount() const { return PX_get_num_records(m_doc); }
+
+QString ParadoxTable::fileName() const { return QFileInfo(m_path).fileName(); }
+
+void ParadoxTable::read(int n, QVariantList &values)
+{
+    const qint64 size = PX_get_recordsize(m_doc);
+    if (n >= m_block.first && n < m_block.first + m_block.count) {
+        if (std::fseek(m_px.file, long(m_block.position + (n - m_block.first) * size), SEEK_SET) != 0
+            || std::fread(m_record.data(), 1, std::size_t(size), m_px.file) != std::size_t(size))
+            fail(QStringLiteral("не вдалося прочитати рядок %1").arg(n + 1));
+    } else {
+        int deleted = 0; // live rows only
+        pxdatablockinfo_t block{};
+        if (!PX_get_record2(m_doc, n, m_record.data(), &deleted, &block))
+            fail(QStringLiteral("не вдалося прочитати рядок %1").arg(n + 1));
+        m_block = {n - block.recno, block.numrecords, block.recordpos - block.recno * size};
+    }
+    values.resize(m_fields.size());
+    for (qsizetype i = 0; i < m_fields.size(); ++i)
+        values[i] = value(m_fields[i], m_record.data() + m_fields[i].offset);
+}
+
+// pxlib tells an empty field by its return code for texts, short whole numbers and numbers (and
+// date-times), but gives an empty long whole number or date as the smallest 32-bit integer,
+// with a code that says it has a value: that value is how the format keeps "empty".
+QVariant ParadoxTable::value(const ParadoxField &field, char *data)
+{
+    switch (field.type) {
+    case pxfAlpha: {
+        char *text = nullptr;
+        const int rc = PX_get_data_alpha(m_doc, data, field.size, &text);
+        QVariant result;
+        if (rc > 0 && text)
+            result = platform::fromCp1251(QByteArray(text));
+        if (text)
+            m_doc->free(m_doc, text);
+        return result;
+    }
+    case pxfMemoBLOb:
+    case pxfFmtMemoBLOb: {
+        const QByteArray text = m_memos->text(data, field.size);
+        return text.isEmpty() ? QVariant() : QVariant(platform::fromCp1251(text));
+    }
+    case pxfShort: {
+        short int n = 0;
+        if (PX_get_data_short(m_doc, data, field.size, &n) <= 0)
+            return {};
+        return int(n);
+    }
+    case pxfLong:
+    case pxfAutoInc:
+    case pxfDate: {
+        long n = 0;
+        if (PX_get_data_long(m_doc, data, field.size, &n) <= 0 || n == INT_MIN)
+            return {};
+        return field.type == pxfDate ? QVariant(dateOf(n)) : QVariant(int(n));
+    }
+    case pxfNumber:
+    case pxfCurrency:
+    case pxfTimestamp: {
+        double x = 0;
+        if (PX_get_data_double(m_doc, data, field.size, &x) <= 0)
+            return {};
+        if (field.type != pxfTimestamp)
+            return x;
+        const double days = std::floor(x / kMsPerDay);
+        return QDateTime(dateOf(qint64(days)), QTime::fromMSecsSinceStartOfDay(int(x - days * kMsPerDay)), Qt::UTC);
+    }
+    default: {
+        const QByteArray bytes(data, field.size);
+        return bytes.count('\0') == bytes.size() ? QVariant() : QVariant(bytes);
+    }
+    }
+}
+
+void ParadoxTable::fail(const QString &what) const
+{
+    QString message = QStringLiteral("%1: %2").arg(fileName(), what);
+    if (!m_lastMessage.isEmpty())
+        message += QStringLiteral(" (%1)").arg(m_lastMessage);
+    throw platform::Error(message);
+}

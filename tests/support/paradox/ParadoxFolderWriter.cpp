@@ -1,0 +1,262 @@
+#include "tests/support/paradox/ParadoxFolderWriter.h"
+
+#include "platform/db/Connection.h"
+#include "platform/system/Cp1251.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+// pxlib's header declares its functions for C only.
+extern "C" {
+#include <paradox.h>
+}
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+using platform::FieldType;
+
+namespace {
+
+const QHash<QString, QString> kFileNames = {
+    {QStringLiteral("Service"), QStringLiteral("Service.db")},
+    {QStringLiteral("ServiceList"), QStringLiteral("ServiceList.db")},
+    {QStringLiteral("ServiceTbl"), QStringLiteral("ServiceTbl.db")},
+    {QStringLiteral("ServiceCat"), QStringLiteral("ServiceCat.db")},
+    {QStringLiteral("ServiceParam"), QStringLiteral("ServiceParam.DB")},
+    {QStringLiteral("ServiceNote"), QStringLiteral("ServiceNote.DB")},
+    {QStringLiteral("TypeParameter"), QStringLiteral("TypeParameter.db")},
+    {QStringLiteral("ListService"), QStringLiteral("ListService.DB")},
+    {QStringLiteral("ListServiceLnk"), QStringLiteral("ListServiceLnk.db")},
+    {QStringLiteral("Cost"), QStringLiteral("Cost.db")},
+    {QStringLiteral("CostLnk"), QStringLiteral("CostLnk.DB")},
+    {QStringLiteral("CostParam"), QStringLiteral("CostParam.DB")},
+    {QStringLiteral("CostValue"), QStringLiteral("CostValue.DB")},
+    {QStringLiteral("ServiceKof"), QStringLiteral("ServiceKof.db")},
+};
+
+// Memo fields keep their first 10 bytes in the record and point into the ".MB" file with 10 more.
+constexpr int kMemoFieldSize = 20;
+
+// pxlib seeks and reads back its block list for every row it puts, which on a file costs two
+// system calls a time; the tables are built in memory and written out once.
+class MemoryFile
+{
+public:
+    MemoryFile()
+    {
+        static const cookie_io_functions_t io = {&MemoryFile::read, &MemoryFile::write, &MemoryFile::seek, nullptr};
+        m_stream = fopencookie(this, "w+", io);
+        if (!m_stream)
+            throw std::runtime_error("fopencookie");
+    }
+    ~MemoryFile() { std::fclose(m_stream); }
+    FILE *stream() const { return m_stream; }
+
+    void save(const QString &path)
+    {
+        std::fflush(m_stream);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(m_bytes) != m_bytes.size())
+            throw std::runtime_error(("cannot write " + path).toStdString());
+    }
+    qint64 size() const { return m_bytes.size(); }
+    // The format's blocks are whole 4 KiB ones, as the database engine leaves them.
+    void padTo(qint64 multiple) { m_bytes.append((multiple - m_bytes.size() % multiple) % multiple, '\0'); }
+
+private:
+    static ssize_t read(void *cookie, char *buffer, size_t size)
+    {
+        auto *f = static_cast<MemoryFile *>(cookie);
+        const qint64 n = qBound<qint64>(0, f->m_bytes.size() - f->m_at, qint64(size));
+        std::memcpy(buffer, f->m_bytes.constData() + f->m_at, std::size_t(n));
+        f->m_at += n;
+        return n;
+    }
+    static ssize_t write(void *cookie, const char *buffer, size_t size)
+    {
+        auto *f = static_cast<MemoryFile *>(cookie);
+        if (f->m_at + qint64(size) > f->m_bytes.size())
+            f->m_bytes.resize(f->m_at + qint64(size), '\0');
+        std::memcpy(f->m_bytes.data() + f->m_at, buffer, size);
+        f->m_at += qint64(size);
+        return ssize_t(size);
+    }
+    static int seek(void *cookie, off64_t *offset, int whence)
+    {
+        auto *f = static_cast<MemoryFile *>(cookie);
+        const qint64 base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->m_at : f->m_bytes.size();
+        f->m_at = base + *offset;
+        *offset = f->m_at;
+        return 0;
+    }
+
+    FILE *m_stream = nullptr;
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
+
+struct Column
+{
+    FieldType type;
+    int pxType;
+    int size;
+};
+
+Column columnOf(const platform::FieldDef &field, bool key, int textSize)
+{
+    switch (field.type) {
+    case FieldType::AutoInc:
+        return {field.type, pxfAutoInc, 4};
+    case FieldType::Integer:
+        return {field.type, key ? pxfAutoInc : pxfLong, 4};
+    case FieldType::Text:
+        return {field.type, pxfAlpha, textSize > 0 ? textSize : field.size};
+    case FieldType::Float:
+        return {field.type, pxfNumber, 8};
+    case FieldType::Date:
+        return {field.type, pxfDate, 4};
+    case FieldType::DateTime:
+        return {field.type, pxfTimestamp, 8};
+    case FieldType::Memo:
+        return {field.type, pxfMemoBLOb, kMemoFieldSize};
+    case FieldType::Variant:
+        break;
+    }
+    throw std::logic_error("no Paradox type");
+}
+
+// Puts one value into its place in the record; an empty value leaves the place zero, which is
+// how the format keeps "empty".
+void put(pxdoc_t *px, char *place, const Column &column, const QVariant &value)
+{
+    if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
+        return;
+    switch (column.pxType) {
+    case pxfAutoInc:
+    case pxfLong:
+        PX_put_data_long(px, place, 4, value.toInt());
+        break;
+    case pxfAlpha: {
+        // pxlib recodes the text to cp1251 itself; it copies it unchecked, so it must fit.
+        QByteArray utf8 = value.toString().toUtf8();
+        if (platform::toCp1251(value.toString()).size() > column.size)
+            throw std::runtime_error("text wider than its field: " + utf8.toStdString());
+        PX_put_data_alpha(px, place, column.size, utf8.data());
+        break;
+    }
+    case pxfNumber:
+        PX_put_data_double(px, place, 8, value.toDouble());
+        break;
+    case pxfDate: {
+        const QDate d = value.toDate();
+        pxval_t *v = PX_make_date(px, d.year(), d.month(), d.day());
+        PX_put_data_long(px, place, 4, int(v->value.lval));
+        px->free(px, v);
+        break;
+    }
+    case pxfTimestamp: {
+        const QDateTime t = value.toDateTime();
+        pxval_t *v = PX_make_timestamp(px, t.date().year(), t.date().month(), t.date().day(), t.time().hour(),
+                                       t.time().minute(), t.time().second());
+        PX_put_data_double(px, place, 8, v->value.dval + t.time().msec());
+        px->free(px, v);
+        break;
+    }
+    case pxfMemoBLOb: {
+        // Blobs go in as bytes, unrecoded.
+        QByteArray bytes = platform::toCp1251(value.toString());
+        PX_put_data_blob(px, place, column.size, bytes.data(), int(bytes.size()));
+        break;
+    }
+    }
+}
+
+void writeTable(platform::Connection &source, const platform::TableDef &table, const QString &path,
+                const ParadoxFolderOptions &options)
+{
+    QList<Column> columns;
+    QStringList names;
+    for (qsizetype i = 0; i < table.fields.size(); ++i) {
+        const platform::FieldDef &f = table.fields[i];
+        columns << columnOf(f, i == 0, options.textSizes.value(table.name + QLatin1Char('.') + f.name));
+        names << QLatin1Char('"') + f.name + QLatin1Char('"');
+    }
+
+    pxdoc_t *px = PX_new();
+    auto *fields = static_cast<pxfield_t *>(px->malloc(px, sizeof(pxfield_t) * std::size_t(columns.size()), "fields"));
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        fields[i] = {PX_strdup(px, table.fields[i].name.toLatin1().constData()), char(columns[i].pxType), columns[i].size, 0};
+    MemoryFile db, mb;
+    if (PX_create_fp(px, fields, int(columns.size()), db.stream(), pxfFileTypNonIndexDB) < 0)
+        throw std::runtime_error("PX_create_fp");
+    PX_set_parameter(px, "targetencoding", "CP1251");
+    PX_set_parameter(px, "inputencoding", "UTF-8");
+    const bool memos = std::any_of(columns.begin(), columns.end(), [](const Column &c) { return c.pxType == pxfMemoBLOb; });
+    if (memos && PX_set_blob_fp(px, mb.stream()) < 0)
+        throw std::runtime_error("PX_set_blob_fp");
+
+    QByteArray record(PX_get_recordsize(px), '\0');
+    auto rows = source.prepare(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY 1").arg(names.join(QLatin1Char(',')), table.name));
+    int n = 0;
+    QList<QVariant> last;
+    const auto putRow = [&](const QList<QVariant> &values) {
+        record.fill('\0');
+        int offset = 0;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            put(px, record.data() + offset, columns[i], values[i]);
+            offset += columns[i].size;
+        }
+        if (PX_put_recordn(px, record.data(), n) < 0)
+            throw std::runtime_error("PX_put_recordn");
+        ++n;
+    };
+    while (rows->next()) {
+        last.clear();
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            last << rows->value(int(i), columns[i].type);
+        putRow(last);
+    }
+    if (table.name == options.deletedRowIn && !last.isEmpty()) {
+        // A row past the last key that the old program deleted: its bytes may still be in the
+        // file, but it is no longer one of the table's rows.
+        last[0] = last[0].toInt() + 1000;
+        putRow(last);
+        if (PX_delete_record(px, n - 1) < 0)
+            throw std::runtime_error("PX_delete_record");
+    }
+    // pxlib 0.6.8 closes the blob file but never frees its stream and header: freed here, with
+    // pxlib's own allocator, so that the leak checker has nothing to report.
+    pxstream_t *blobStream = px->px_blob ? px->px_blob->mb_stream : nullptr;
+    mbhead_t *blobHead = px->px_blob ? px->px_blob->mb_head : nullptr;
+    PX_close(px);
+    px->free(px, blobStream);
+    px->free(px, blobHead);
+    PX_delete(px);
+    db.save(path);
+    if (memos) {
+        mb.padTo(4096);
+        const QFileInfo file(path);
+        const bool upper = file.suffix() == QLatin1String("DB");
+        mb.save(file.absoluteDir().filePath(file.completeBaseName() + (upper ? QStringLiteral(".MB") : QStringLiteral(".mb"))));
+    }
+}
+
+} // namespace
+
+QString paradoxFileName(const QString &table) { return kFileNames.value(table, table + QStringLiteral(".db")); }
+
+void writeParadoxFolder(platform::Connection &source, const QList<platform::TableDef> &tables, const QString &folder,
+                        const ParadoxFolderOptions &options)
+{
+    for (const platform::TableDef &t : tables) {
+        const QString name = options.fileNames.value(t.name, paradoxFileName(t.name));
+        if (!name.isEmpty())
+            writeTable(source, t, QDir(folder).filePath(name), options);
+    }
+}
