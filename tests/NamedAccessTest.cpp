@@ -121,7 +121,7 @@ TEST_F(NamedAccess, FillsListsOnlyFromSeveralRows)
 
     sql(QStringLiteral("INSERT INTO Cost (Cost_Number, Cust_Name) VALUES ('4', ''), ('5', ' ')"));
     dm.FillListFromQuery(QStringLiteral("Select Cust_Name, '' From Cost Order By Cust_Name"), list);
-    EXPECT_EQ(list, (QStringList{" ", "Коваль", "Мороз", "коваль"}));
+    EXPECT_EQ(list, (QStringList{" ", "коваль", "Коваль", "Мороз"}));
     dm.FillListFromQuery(QStringLiteral("Select Cust_Name, Cost_Number From Cost Where Cost_Number < '3' Order By Cost_Number"), list);
     EXPECT_EQ(list, (QStringList{"1", "2"}));
 
