@@ -15,7 +15,8 @@ void createDemoFolder(TDM4 &dm)
     for (const char *table : {"Cost", "Service"}) {
         auto count = connection.prepare(QStringLiteral("Select Count(*) From %1").arg(QLatin1String(table)));
         if (count->next() && count->value(0, platform::FieldType::Integer).toInt() > 0)
-            throw platform::Error(QStringLiteral("Тека вже містить дані; демонстраційні дані створюються лише в порожній теці"));
+            throw platform::Error(
+                QStringLiteral("Тека вже містить дані; демонстраційні дані створюються лише в порожній теці"));
     }
     QFile file(programDataDir() + QStringLiteral("/demo.sql"));
     if (!file.open(QIODevice::ReadOnly))

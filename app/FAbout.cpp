@@ -14,7 +14,8 @@
 TAbout *About = nullptr;
 
 TAbout::TAbout(QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool), Label1(new QLabel(this))
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool)
+    , Label1(new QLabel(this))
 {
     setFixedSize(417, 32);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -39,21 +40,24 @@ void TAbout::FormActivate()
     try {
         engine = platform::engineVersion();
     } catch (const std::exception &) {
-        platform::Dialogs::error(this, QStringLiteral("Увага, модуль BDE не встановлено, без якого\nпрограма не буде "
-                                                      "працювати !\nЗверніться до розробника ")
-                                           + kSupportContact);
+        platform::Dialogs::error(this,
+                                 QStringLiteral("Увага, модуль BDE не встановлено, без якого\nпрограма не буде "
+                                                "працювати !\nЗверніться до розробника ")
+                                     + kSupportContact);
         StartFailed = true;
     }
     if (startup::pathTooLong(WorkDir)) {
-        platform::Dialogs::warning(this, QStringLiteral("Увага, довжина шляху до робочої папки більш ніж 100 символів\n"
-                                                        "Пропоную Вам скорегувати найменування папок або перенести "
-                                                        "робочу папку в іншу папку !"));
+        platform::Dialogs::warning(this,
+                                   QStringLiteral("Увага, довжина шляху до робочої папки більш ніж 100 символів\n"
+                                                  "Пропоную Вам скорегувати найменування папок або перенести "
+                                                  "робочу папку в іншу папку !"));
         StartFailed = true;
     }
     if (startup::pathHasForbiddenCharacters(WorkDir)) {
-        platform::Dialogs::warning(this, QStringLiteral("Увага, найменування папки(ів) має недопустимі символі\n"
-                                                        "Пропоную Вам скорегувати найменування папок або перенести "
-                                                        "робочу папку в іншу папку !"));
+        platform::Dialogs::warning(this,
+                                   QStringLiteral("Увага, найменування папки(ів) має недопустимі символі\n"
+                                                  "Пропоную Вам скорегувати найменування папок або перенести "
+                                                  "робочу папку в іншу папку !"));
         StartFailed = true;
     }
 
@@ -67,11 +71,10 @@ void TAbout::FormActivate()
     };
     m_log.setOpen();
     const QScreen *screen = QGuiApplication::primaryScreen();
-    for (const QString &line : {QStringLiteral("!Варнела ") + Version, startup::dateTimeLine(platform::now()),
-                                startup::operatingSystemLine(),
-                                startup::screenLine(screen ? screen->size() : QSize()),
-                                QStringLiteral("Компьютер ") + startup::computerName(),
-                                QStringLiteral("BDE %1").arg(engine), QStringLiteral("Путь ") + WorkDir,
-                                QStringLiteral(" ")})
+    for (const QString &line :
+         {QStringLiteral("!Варнела ") + Version, startup::dateTimeLine(platform::now()), startup::operatingSystemLine(),
+          startup::screenLine(screen ? screen->size() : QSize()),
+          QStringLiteral("Компьютер ") + startup::computerName(), QStringLiteral("BDE %1").arg(engine),
+          QStringLiteral("Путь ") + WorkDir, QStringLiteral(" ")})
         quietly(line);
 }

@@ -23,10 +23,14 @@ constexpr int kStepsPerTable = 1000;
 } // namespace
 
 TImportWindow::TImportWindow(TDM4 &dm, const QString &folder, bool replace, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_folder(folder), m_replace(replace)
+    : QDialog(parent)
+    , m_dm(dm)
+    , m_folder(folder)
+    , m_replace(replace)
 {
     setWindowTitle(QStringLiteral("Імпорт даних попередньої версії"));
-    Status = new QLabel(QStringLiteral("Підготовка до імпорту з теки «%1»…").arg(QDir::toNativeSeparators(folder)), this);
+    Status =
+        new QLabel(QStringLiteral("Підготовка до імпорту з теки «%1»…").arg(QDir::toNativeSeparators(folder)), this);
     Status->setWordWrap(true);
     Progress = new QProgressBar(this);
     Report = new QTableWidget(0, int(kClosingColumns.size()), this);
@@ -138,7 +142,8 @@ void TImportWindow::showReport(const ImportReport &report)
     for (const RefusedRow &row : report.refusedRows)
         notes << QStringLiteral("Відмовлено: ") + refusedRowText(row);
     if (report.refusedRowCount > report.refusedRows.size())
-        notes << QStringLiteral("… і ще відмовлених рядків: %1").arg(report.refusedRowCount - report.refusedRows.size());
+        notes
+            << QStringLiteral("… і ще відмовлених рядків: %1").arg(report.refusedRowCount - report.refusedRows.size());
     if (!report.backupPath.isEmpty())
         notes << QStringLiteral("Попередній реєстр збережено в ") + QDir::toNativeSeparators(report.backupPath);
     if (!notes.isEmpty()) {
@@ -159,15 +164,18 @@ void TImportWindow::finish(const QString &status)
 
 void importWithWindow(TDM4 &dm, QWidget *parent)
 {
-    const QString folder = platform::Dialogs::folderName(parent, QStringLiteral("Тека з даними попередньої версії"), QDir::homePath());
+    const QString folder =
+        platform::Dialogs::folderName(parent, QStringLiteral("Тека з даними попередньої версії"), QDir::homePath());
     if (folder.isEmpty())
         return;
     const bool replace = registerHoldsData(dm.database().connection());
     if (replace
-        && !platform::Dialogs::confirm(parent, QStringLiteral("Реєстр уже містить дані. Замінити їх даними попередньої версії з "
-                                                              "теки «%1»? Поточний реєстр буде збережено в резервній копії "
-                                                              "поруч із ним.")
-                                                   .arg(QDir::toNativeSeparators(folder))))
+        && !platform::Dialogs::confirm(
+            parent,
+            QStringLiteral("Реєстр уже містить дані. Замінити їх даними попередньої версії з "
+                           "теки «%1»? Поточний реєстр буде збережено в резервній копії "
+                           "поруч із ним.")
+                .arg(QDir::toNativeSeparators(folder))))
         return;
     TImportWindow window(dm, folder, replace, parent);
     platform::Dialogs::showModal(window);

@@ -5,7 +5,6 @@
 #include "app/SectionPick.h"
 #include "app/Support.h"
 #include "data/Data4.h"
-#include "reporting/frxOriLib.h"
 #include "estimates/CardParameters.h"
 #include "estimates/Composition.h"
 #include "estimates/EdCost.h"
@@ -14,9 +13,6 @@
 #include "estimates/EstimateCommands.h"
 #include "estimates/FSeekCost.h"
 #include "estimates/SectionParameters.h"
-#include "reporting/DesignCommands.h"
-#include "reporting/PrintCommands.h"
-#include "reporting/ReportDatasets.h"
 #include "platform/report/Report.h"
 #include "platform/widgets/CommandIcons.h"
 #include "platform/widgets/DbGrid.h"
@@ -27,14 +23,18 @@
 #include "reference/ListCommands.h"
 #include "reference/LstTemplate.h"
 #include "reference/ReferenceWindows.h"
+#include "reporting/DesignCommands.h"
+#include "reporting/PrintCommands.h"
+#include "reporting/ReportDatasets.h"
+#include "reporting/frxOriLib.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -72,10 +72,10 @@ const SortButton kSortButtons[] = {
 constexpr const char *kSeparator = "-";
 // The navigator needs the register's data source: it takes its place once the data exists.
 constexpr const char *kNavigator = "navigator";
-const char *const kToolBar[] = {"nCostDeleteClick", kNavigator,         "nCostAppendClick", "nCostEditClick",
-                                kSeparator,         "N19Click",         "tbSaveClick",      "nCalcClick",
-                                "nEditParamClick",  kSeparator,         "nPrintSmetaClick", "nFROpenClick",
-                                "nFREditClick",     kSeparator,         "nListServiceClick", "nListTemplateClick"};
+const char *const kToolBar[] = {"nCostDeleteClick", kNavigator, "nCostAppendClick",  "nCostEditClick",
+                                kSeparator,         "N19Click", "tbSaveClick",       "nCalcClick",
+                                "nEditParamClick",  kSeparator, "nPrintSmetaClick",  "nFROpenClick",
+                                "nFREditClick",     kSeparator, "nListServiceClick", "nListTemplateClick"};
 // A menu without a title is a command standing on the bar itself.
 struct MenuOfBar
 {
@@ -91,10 +91,10 @@ bool is(const char *item, const char *mark) { return std::string_view(item) == m
 // The datasets the start-up opens, in its order: Save refreshes and then flushes them.
 QList<platform::Dataset *> savedDatasets(TDM4 &dm)
 {
-    return {&dm.TbService,   &dm.TbServiceLst,     &dm.TsServiceLst,    &dm.TbServiceLnk, &dm.TbSrvCat,
-            &dm.TsSrvCat,    &dm.TbSrvParam,       &dm.TsSrvParam,      &dm.TbSrvTable,   &dm.TbSrvNote,
-            &dm.TsSrvNote,   &dm.TbListService,    &dm.TbListServiceLnk, &dm.TbTypeParameter, &dm.TbCost,
-            &dm.TbCostLnk,   &dm.TbCostParam,      &dm.TbCostValue};
+    return {&dm.TbService, &dm.TbServiceLst,  &dm.TsServiceLst,     &dm.TbServiceLnk,    &dm.TbSrvCat,
+            &dm.TsSrvCat,  &dm.TbSrvParam,    &dm.TsSrvParam,       &dm.TbSrvTable,      &dm.TbSrvNote,
+            &dm.TsSrvNote, &dm.TbListService, &dm.TbListServiceLnk, &dm.TbTypeParameter, &dm.TbCost,
+            &dm.TbCostLnk, &dm.TbCostParam,   &dm.TbCostValue};
 }
 
 } // namespace
@@ -135,7 +135,6 @@ TMain::TMain(QWidget *parent)
     auto *last = new QLabel(status);
     last->setFixedWidth(50);
     status->addWidget(last);
-
 }
 
 TMain::~TMain()
@@ -309,12 +308,14 @@ void TMain::attachData(TDM4 &dm)
                                        {QStringLiteral("Area"), QStringLiteral("Площа, кв.м"), 88},
                                        {QStringLiteral("Sum"), QStringLiteral("Сума, грн."), 93}});
     DBGridCost->setObjectName(QStringLiteral("DBGridCost"));
-    DBGridCostLnk = new platform::DbGrid(dm.DbCostLnk, {{QStringLiteral("Number"), QStringLiteral("Номер"), 50},
-                                                        {QStringLiteral("Name"), QStringLiteral("Назва разділу"), 380}});
+    DBGridCostLnk = new platform::DbGrid(dm.DbCostLnk,
+                                         {{QStringLiteral("Number"), QStringLiteral("Номер"), 50},
+                                          {QStringLiteral("Name"), QStringLiteral("Назва разділу"), 380}});
     DBGridCostLnk->setObjectName(QStringLiteral("DBGridCostLnk"));
-    DBGridCostParam = new platform::DbGrid(dm.DbCostParam, {{QStringLiteral("Number"), QStringLiteral("Номер"), 50},
-                                                            {QStringLiteral("Name"), QStringLiteral("Назва параметру"), 380},
-                                                            {QStringLiteral("PValue"), QStringLiteral("Значення")}});
+    DBGridCostParam = new platform::DbGrid(dm.DbCostParam,
+                                           {{QStringLiteral("Number"), QStringLiteral("Номер"), 50},
+                                            {QStringLiteral("Name"), QStringLiteral("Назва параметру"), 380},
+                                            {QStringLiteral("PValue"), QStringLiteral("Значення")}});
     DBGridCostParam->setObjectName(QStringLiteral("DBGridCostParam"));
     DBGridCostValue = new platform::DbGrid(dm.DbCostValue,
                                            {{QStringLiteral("Name"), QStringLiteral("Найменування значення"), 310},
@@ -417,7 +418,8 @@ void TMain::nCostDeleteClick()
     if (cost.isEmpty())
         return;
     const QString number = cost.fieldByName(QStringLiteral("Cost_Number")).asString();
-    if (platform::Dialogs::confirm(this, QStringLiteral("Бажаєте видалити кошторис - ") + number + QStringLiteral(" ?")))
+    if (platform::Dialogs::confirm(this,
+                                   QStringLiteral("Бажаєте видалити кошторис - ") + number + QStringLiteral(" ?")))
         cost.deleteRecord();
 }
 

@@ -53,16 +53,16 @@ public:
     void N1Click();            // kinds of parameters
     void N4Click();            // compose from a template
     void OfferTemplate();
-    void N5Click();            // add a section
-    void N6Click();            // delete a section
-    void nCalcClick();         // calculate
-    void nPrintSmetaClick();   // print the estimate
-    void nFROpenClick();       // print with a chosen template
-    void nFREditClick();       // change a template
-    void nFRCreateClick();     // make a new template
-    void nEditParamClick();    // parameters
-    void N19Click();           // search
-    void N20Click();           // search on
+    void N5Click();          // add a section
+    void N6Click();          // delete a section
+    void nCalcClick();       // calculate
+    void nPrintSmetaClick(); // print the estimate
+    void nFROpenClick();     // print with a chosen template
+    void nFREditClick();     // change a template
+    void nFRCreateClick();   // make a new template
+    void nEditParamClick();  // parameters
+    void N19Click();         // search
+    void N20Click();         // search on
 
     // The menu items, tool button and context items of a command, named by its handler
     // ("nCalcClick").

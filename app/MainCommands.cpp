@@ -7,6 +7,7 @@
 
 namespace {
 
+// clang-format off
 const MainCommand kCommands[] = {
     // handler, run, icon, shortcut, button, hint, main menu, register menu, section menu
     {"nCostAppendClick", &TMain::nCostAppendClick, "document-new", {}, "tbNew", "Створити", "Створити", "Створити", nullptr},
@@ -41,6 +42,7 @@ const MainCommand kCommands[] = {
      "Імпорт даних попередньої версії…", nullptr, nullptr},
     {"N13Click", &TMain::N13Click, "help-contents", Qt::Key_F1, nullptr, nullptr, "?", nullptr, nullptr},
 };
+// clang-format on
 
 } // namespace
 

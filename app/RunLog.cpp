@@ -16,8 +16,8 @@ void RunLog::write(const QString &line)
     const QString text = line.startsWith(QLatin1String("dbo.")) ? line.mid(4) : line;
     const QByteArray bytes = platform::toCp1251(text) + "\r\n";
     if (!m_file.isOpen() || m_file.write(bytes) != bytes.size() || !m_file.flush()) {
-        throw platform::Error(QStringLiteral("Помилка запису журналу \"%1\": %2")
-                                  .arg(m_file.fileName(), m_file.errorString()));
+        throw platform::Error(
+            QStringLiteral("Помилка запису журналу \"%1\": %2").arg(m_file.fileName(), m_file.errorString()));
     }
 }
 

@@ -12,9 +12,9 @@
 #include "reporting/EstimatePrinting.h"
 #include "reporting/frxOriLib.h"
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <functional>
@@ -119,7 +119,8 @@ int calc(TDM4 &dm, const QStringList &args)
 int print(TDM4 &dm, const QStringList &args)
 {
     QString number, templatePath = defaultTemplatePath(QDir::currentPath()), pdf;
-    const std::pair<const char *, QString *> options[] = {{"--estimate", &number}, {"--template", &templatePath}, {"--pdf", &pdf}};
+    const std::pair<const char *, QString *> options[] = {
+        {"--estimate", &number}, {"--template", &templatePath}, {"--pdf", &pdf}};
     for (qsizetype i = 0; i + 1 < args.size(); i += 2) {
         const auto *option = std::find_if(std::begin(options), std::end(options),
                                           [&](const auto &o) { return args[i] == QLatin1String(o.first); });
@@ -163,20 +164,27 @@ int importPrevious(TDM4 &dm, const QStringList &args)
     options.replace = replace;
     options.progress = [](const ImportProgress &p) {
         if (p.finished)
-            out() << QStringLiteral("[%1/%2] %3 (%4): прочитано рядків: %5").arg(p.table + 1).arg(p.tables).arg(p.name, p.fileName).arg(p.total)
+            out() << QStringLiteral("[%1/%2] %3 (%4): прочитано рядків: %5")
+                         .arg(p.table + 1)
+                         .arg(p.tables)
+                         .arg(p.name, p.fileName)
+                         .arg(p.total)
                   << Qt::endl;
     };
     const ImportReport report = importPreviousData(dm.database(), args[0], options);
     completeWorkingFolder(dm.workDir());
     out() << Qt::endl << closingTableText(report);
     if (!report.missingFiles().isEmpty())
-        out() << QStringLiteral("Таблиць немає в теці: ") << report.missingFiles().join(QStringLiteral(", ")) << Qt::endl;
+        out() << QStringLiteral("Таблиць немає в теці: ") << report.missingFiles().join(QStringLiteral(", "))
+              << Qt::endl;
     for (const RefusedRow &row : report.refusedRows)
         out() << QStringLiteral("Відмовлено: ") << refusedRowText(row) << Qt::endl;
     if (report.refusedRowCount > report.refusedRows.size())
-        out() << QStringLiteral("… і ще відмовлених рядків: ") << report.refusedRowCount - report.refusedRows.size() << Qt::endl;
+        out() << QStringLiteral("… і ще відмовлених рядків: ") << report.refusedRowCount - report.refusedRows.size()
+              << Qt::endl;
     if (!report.backupPath.isEmpty())
-        out() << QStringLiteral("Попередній реєстр збережено в ") << QDir::toNativeSeparators(report.backupPath) << Qt::endl;
+        out() << QStringLiteral("Попередній реєстр збережено в ") << QDir::toNativeSeparators(report.backupPath)
+              << Qt::endl;
     return 0;
 }
 

@@ -52,9 +52,10 @@ int main(int argc, char *argv[])
     // A folder that cannot be written holds no lock, nor can a crashed copy's lock be taken
     // over there: that is no second copy (none could write there either), and the start goes on.
     if (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError && QFileInfo(about->WorkDir).isWritable()) {
-        platform::Dialogs::error(nullptr, QStringLiteral("Ця робоча папка вже відкрита іншою копією програми Варнела:\n")
-                                              + about->WorkDir
-                                              + QStringLiteral("\nПерейдіть до неї або закрийте її і запустіть знову."));
+        platform::Dialogs::error(nullptr,
+                                 QStringLiteral("Ця робоча папка вже відкрита іншою копією програми Варнела:\n")
+                                     + about->WorkDir
+                                     + QStringLiteral("\nПерейдіть до неї або закрийте її і запустіть знову."));
         closeLog();
         return 1;
     }
@@ -63,9 +64,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Варнела"));
     TMain main;
     TDM4 dm(about->WorkDir);
-    platform::guarded([&] {
-        dm.DataModuleCreate([&](const QString &line) { About->WriteLog(line); }, [&] { About->CloseLog(); });
-    });
+    platform::guarded(
+        [&] { dm.DataModuleCreate([&](const QString &line) { About->WriteLog(line); }, [&] { About->CloseLog(); }); });
     main.attachData(dm);
     about.reset();
     main.showMaximized();

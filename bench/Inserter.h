@@ -14,8 +14,7 @@ public:
     Inserter(platform::Connection &c, const QString &table, int columns)
         : m_statement(c.prepare(QStringLiteral("INSERT INTO \"%1\" VALUES (%2)")
                                     .arg(table, QStringList(columns, QStringLiteral("?")).join(QLatin1Char(',')))))
-    {
-    }
+    {}
 
     void row(const QVariantList &values)
     {

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kKinds = 5;  // one per selection role below
+constexpr int kKinds = 5; // one per selection role below
 constexpr int kRoles[kKinds] = {0, 1, 2, 4, 5};
 constexpr int kNotes = 12;
 
@@ -33,8 +33,8 @@ void generatePricingFolder(const QString &folder, const std::vector<int> &sectio
     Inserter costParams(c, QStringLiteral("CostParam"), 6);
     int row = 0, paramKey = 0, rateKey = 0, noteKey = 0, sectionKey = 0;
     for (const int count : sectionCounts) {
-        costs.row({count, QString::number(count), none, none, none, none, 10000.0, none, none, none, none, none,
-                   none, 400.0, 1, 10, none});
+        costs.row({count, QString::number(count), none, none, none, none, 10000.0, none, none, none, none, none, none,
+                   400.0, 1, 10, none});
         for (int s = 1; s <= count; ++s) {
             ++row;
             lists.row({row, 1, none, 0, s, QStringLiteral("Табл. %1").arg(row), none,

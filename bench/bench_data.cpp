@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include <malloc.h>
 #include <sqlite3.h>
 

@@ -37,12 +37,18 @@ void EnsureParametersAndCalculate(benchmark::State &state)
     }
     auto lines = dm.database().connection().prepare(
         QStringLiteral("SELECT COUNT(*) FROM CostValue v JOIN CostLnk l ON l.ID_CostLnk = v.ID_CostLnk "
-                       "WHERE l.ID_Cost = %1").arg(sections));
+                       "WHERE l.ID_Cost = %1")
+            .arg(sections));
     lines->next();
     state.counters["lines"] = lines->value(0, platform::FieldType::Integer).toInt();
     state.SetComplexityN(sections);
 }
-BENCHMARK(EnsureParametersAndCalculate)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(EnsureParametersAndCalculate)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 // A search by a fragment of the number ("15") or of the customer's name (one surname in 15),
 // until the register shows the first match.

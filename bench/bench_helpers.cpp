@@ -1,8 +1,8 @@
 // The helpers run once per printed amount, date or typed parameter value; a register of
 // 100 000 estimates printed or re-read in one go calls them that often.
 
-#include "platform/system/Locale.h"
 #include "helpers/OriFunctions.h"
+#include "platform/system/Locale.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,8 +38,7 @@ void TextToFloat100k(benchmark::State &state)
     platform::setDecimalSeparator(QLatin1Char(','));
     QStringList texts;
     for (double a : generatedAmounts(100000))
-        texts << QString::number(a, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','))
-                     + QStringLiteral(" грн");
+        texts << QString::number(a, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')) + QStringLiteral(" грн");
     for (auto _ : state) {
         for (const QString &t : texts)
             benchmark::DoNotOptimize(TextToFloat(t, 0));

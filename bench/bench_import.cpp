@@ -17,10 +17,10 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <memory>
@@ -115,7 +115,13 @@ void ImportPreviousProgram(benchmark::State &state)
     state.counters["rows_per_s"] = benchmark::Counter(double(g.rows), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["write_paradox_s"] = g.writeSeconds;
 }
-BENCHMARK(ImportPreviousProgram)->Arg(25000)->Arg(50000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(ImportPreviousProgram)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // The floor: every row of the generated register read and inserted by plain SQLite into a
 // new file of the same schema, on the same settings as the program's store, in one transaction.
@@ -136,9 +142,10 @@ void PlainSqliteInsert(benchmark::State &state)
         for (const platform::TableDef &t : fourteenTables()) {
             sqlite3_stmt *read = nullptr, *write = nullptr;
             const QByteArray select = QStringLiteral("SELECT * FROM \"%1\"").arg(t.name).toUtf8();
-            const QByteArray insert = QStringLiteral("INSERT INTO \"%1\" VALUES (%2)")
-                                          .arg(t.name, QStringList(t.fields.size(), QStringLiteral("?")).join(QLatin1Char(',')))
-                                          .toUtf8();
+            const QByteArray insert =
+                QStringLiteral("INSERT INTO \"%1\" VALUES (%2)")
+                    .arg(t.name, QStringList(t.fields.size(), QStringLiteral("?")).join(QLatin1Char(',')))
+                    .toUtf8();
             sqlite3_prepare_v2(from, select.constData(), -1, &read, nullptr);
             sqlite3_prepare_v2(to, insert.constData(), -1, &write, nullptr);
             while (sqlite3_step(read) == SQLITE_ROW) {
@@ -158,7 +165,13 @@ void PlainSqliteInsert(benchmark::State &state)
     state.counters["rows"] = double(g.rows);
     state.counters["rows_per_s"] = benchmark::Counter(double(g.rows), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(PlainSqliteInsert)->Arg(25000)->Arg(50000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(PlainSqliteInsert)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

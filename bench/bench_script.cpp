@@ -18,11 +18,9 @@ struct Program
 };
 
 const Program kPrograms[] = {
-    {"Loop1e6",
-     "var i, s: Integer; begin s := 0; for i := 1 to 1000000 do s := (s + i * 3) mod 1000003; end.",
+    {"Loop1e6", "var i, s: Integer; begin s := 0; for i := 1 to 1000000 do s := (s + i * 3) mod 1000003; end.",
      "local s = 0 for i = 1, 1000000 do s = (s + i * 3) % 1000003 end"},
-    {"String1e5",
-     "var i: Integer; s: String; begin s := ''; for i := 1 to 100000 do s := s + 'x'; end.",
+    {"String1e5", "var i: Integer; s: String; begin s := ''; for i := 1 to 100000 do s := s + 'x'; end.",
      "local s = '' for i = 1, 100000 do s = s .. 'x' end"},
     {"Fib25",
      "function Fib(n: Integer): Integer; begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2); end;\n"
@@ -41,7 +39,8 @@ void ours(benchmark::State &state, const Program &p)
 void lua(benchmark::State &state, const Program &p)
 {
     // One lua5.4 run per iteration; the program prints its own time in seconds.
-    const QString code = QStringLiteral("local t = os.clock() %1 io.write(os.clock() - t)").arg(QString::fromLatin1(p.lua));
+    const QString code =
+        QStringLiteral("local t = os.clock() %1 io.write(os.clock() - t)").arg(QString::fromLatin1(p.lua));
     for (auto _ : state) {
         QProcess process;
         process.start(QStringLiteral("lua5.4"), {QStringLiteral("-e"), code});
@@ -65,7 +64,9 @@ void evaluate(benchmark::State &state)
 const bool registered = [] {
     for (const Program &p : kPrograms) {
         benchmark::RegisterBenchmark((std::string("Script/") + p.name).c_str(), ours, p)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("Lua/") + p.name).c_str(), lua, p)->UseManualTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("Lua/") + p.name).c_str(), lua, p)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("Evaluate/10000x", evaluate)->Unit(benchmark::kMillisecond);
     return true;

@@ -19,67 +19,66 @@ QString lines(std::initializer_list<const char *> parts)
 } // namespace
 
 TDM4::TDM4(const QString &workDir, QObject *parent)
-    : QObject(parent),
-      m_workDir(workDir),
-      m_database(workDir + QStringLiteral("/smeta.sqlite"), varnelaSchema()),
-      TbService(m_database, QStringLiteral("TbService"), QStringLiteral("Service.db"), QStringLiteral("Date")),
-      TbServiceLst(m_database, QStringLiteral("TbServiceLst"), QStringLiteral("ServiceList.db"),
-                   QStringLiteral("ID_Service;Number")),
-      TbServiceLnk(m_database, QStringLiteral("TbServiceLnk")),
-      TbSrvTable(m_database, QStringLiteral("TbSrvTable"), QStringLiteral("ServiceTbl.db"),
-                 QStringLiteral("ID_ServiceList;Number")),
-      TbSrvParam(m_database, QStringLiteral("TbSrvParam"), QStringLiteral("ServiceParam.db"),
-                 QStringLiteral("ID_ServiceList;Number")),
-      TbSrvNote(m_database, QStringLiteral("TbSrvNote"), QStringLiteral("ServiceNote.db"),
-                QStringLiteral("ID_ServiceList;Number")),
-      TbSrvCat(m_database, QStringLiteral("TbSrvCat"), QStringLiteral("ServiceCat.db"),
-               QStringLiteral("ID_ServiceList;Number")),
-      TbTypeParameter(m_database, QStringLiteral("TbTypeParameter"), QStringLiteral("TypeParameter.db"),
-                      QStringLiteral("Name")),
-      TbListService(m_database, QStringLiteral("TbListService"), QStringLiteral("ListService.DB"),
-                    QStringLiteral("Name")),
-      TbListServiceLnk(m_database, QStringLiteral("TbListServiceLnk"), QStringLiteral("ListServiceLnk.db"),
-                       QStringLiteral("ID_ListService;Number")),
-      TbServiceList(m_database, QStringLiteral("TbServiceList")),
-      TbCost(m_database, QStringLiteral("TbCost")),
-      TbCostLnk(m_database, QStringLiteral("TbCostLnk"), QStringLiteral("CostLnk.DB"),
-                QStringLiteral("ID_Cost;Number")),
-      TbCostParam(m_database, QStringLiteral("TbCostParam"), QStringLiteral("CostParam.DB"),
-                  QStringLiteral("ID_CostLnk;Number")),
-      TbCostValue(m_database, QStringLiteral("TbCostValue"), QStringLiteral("CostValue.DB"),
-                  QStringLiteral("ID_CostLnk;ID_TypeValue")),
-      TsServiceLst(m_database, QStringLiteral("TsServiceLst"), QStringLiteral("ServiceList.db"),
-                   QStringLiteral("ID_ServiceList")),
-      TsSrvCat(m_database, QStringLiteral("TsSrvCat"), QStringLiteral("ServiceCat.db"),
-               QStringLiteral("ID_ServiceList;Number")),
-      TsSrvNote(m_database, QStringLiteral("TsSrvNote"), QStringLiteral("ServiceNote.DB"),
-                QStringLiteral("ID_ServiceList;Number")),
-      TsSrvParam(m_database, QStringLiteral("TsSrvParam"), QStringLiteral("ServiceParam.DB"),
-                 QStringLiteral("ID_ServiceList")),
-      TbSrvKof(m_database, QStringLiteral("TbSrvKof"), QStringLiteral("ServiceKof.db"), QString()),
-      QuerySQL(m_database, QStringLiteral("QuerySQL")),
-      DbService(QStringLiteral("DbService"), TbService),
-      DbServiceLst(QStringLiteral("DbServiceLst"), TbServiceLst),
-      DbServiceLnk(QStringLiteral("DbServiceLnk"), TbServiceLnk),
-      DbSrvTable(QStringLiteral("DbSrvTable"), TbSrvTable),
-      DbSrvParam(QStringLiteral("DbSrvParam"), TbSrvParam),
-      DbSrvNote(QStringLiteral("DbSrvNote"), TbSrvNote),
-      DbSrvCat(QStringLiteral("DbSrvCat"), TbSrvCat),
-      DbTypeParameter(QStringLiteral("DbTypeParameter"), TbTypeParameter),
-      DbListService(QStringLiteral("DbListService"), TbListService),
-      DbListServiceLnk(QStringLiteral("DbListServiceLnk"), TbListServiceLnk),
-      DbServiceList(QStringLiteral("DbServiceList"), TbServiceList),
-      DbCost(QStringLiteral("DbCost"), TbCost),
-      DbCostLnk(QStringLiteral("DbCostLnk"), TbCostLnk),
-      DbCostParam(QStringLiteral("DbCostParam"), TbCostParam),
-      DbCostValue(QStringLiteral("DbCostValue"), TbCostValue),
-      DsServiceLst(QStringLiteral("DsServiceLst"), TsServiceLst),
-      DbSrvKof(QStringLiteral("DbSrvKof"), TbSrvKof)
+    : QObject(parent)
+    , m_workDir(workDir)
+    , m_database(workDir + QStringLiteral("/smeta.sqlite"), varnelaSchema())
+    , TbService(m_database, QStringLiteral("TbService"), QStringLiteral("Service.db"), QStringLiteral("Date"))
+    , TbServiceLst(m_database, QStringLiteral("TbServiceLst"), QStringLiteral("ServiceList.db"),
+                   QStringLiteral("ID_Service;Number"))
+    , TbServiceLnk(m_database, QStringLiteral("TbServiceLnk"))
+    , TbSrvTable(m_database, QStringLiteral("TbSrvTable"), QStringLiteral("ServiceTbl.db"),
+                 QStringLiteral("ID_ServiceList;Number"))
+    , TbSrvParam(m_database, QStringLiteral("TbSrvParam"), QStringLiteral("ServiceParam.db"),
+                 QStringLiteral("ID_ServiceList;Number"))
+    , TbSrvNote(m_database, QStringLiteral("TbSrvNote"), QStringLiteral("ServiceNote.db"),
+                QStringLiteral("ID_ServiceList;Number"))
+    , TbSrvCat(m_database, QStringLiteral("TbSrvCat"), QStringLiteral("ServiceCat.db"),
+               QStringLiteral("ID_ServiceList;Number"))
+    , TbTypeParameter(m_database, QStringLiteral("TbTypeParameter"), QStringLiteral("TypeParameter.db"),
+                      QStringLiteral("Name"))
+    , TbListService(m_database, QStringLiteral("TbListService"), QStringLiteral("ListService.DB"),
+                    QStringLiteral("Name"))
+    , TbListServiceLnk(m_database, QStringLiteral("TbListServiceLnk"), QStringLiteral("ListServiceLnk.db"),
+                       QStringLiteral("ID_ListService;Number"))
+    , TbServiceList(m_database, QStringLiteral("TbServiceList"))
+    , TbCost(m_database, QStringLiteral("TbCost"))
+    , TbCostLnk(m_database, QStringLiteral("TbCostLnk"), QStringLiteral("CostLnk.DB"), QStringLiteral("ID_Cost;Number"))
+    , TbCostParam(m_database, QStringLiteral("TbCostParam"), QStringLiteral("CostParam.DB"),
+                  QStringLiteral("ID_CostLnk;Number"))
+    , TbCostValue(m_database, QStringLiteral("TbCostValue"), QStringLiteral("CostValue.DB"),
+                  QStringLiteral("ID_CostLnk;ID_TypeValue"))
+    , TsServiceLst(m_database, QStringLiteral("TsServiceLst"), QStringLiteral("ServiceList.db"),
+                   QStringLiteral("ID_ServiceList"))
+    , TsSrvCat(m_database, QStringLiteral("TsSrvCat"), QStringLiteral("ServiceCat.db"),
+               QStringLiteral("ID_ServiceList;Number"))
+    , TsSrvNote(m_database, QStringLiteral("TsSrvNote"), QStringLiteral("ServiceNote.DB"),
+                QStringLiteral("ID_ServiceList;Number"))
+    , TsSrvParam(m_database, QStringLiteral("TsSrvParam"), QStringLiteral("ServiceParam.DB"),
+                 QStringLiteral("ID_ServiceList"))
+    , TbSrvKof(m_database, QStringLiteral("TbSrvKof"), QStringLiteral("ServiceKof.db"), QString())
+    , QuerySQL(m_database, QStringLiteral("QuerySQL"))
+    , DbService(QStringLiteral("DbService"), TbService)
+    , DbServiceLst(QStringLiteral("DbServiceLst"), TbServiceLst)
+    , DbServiceLnk(QStringLiteral("DbServiceLnk"), TbServiceLnk)
+    , DbSrvTable(QStringLiteral("DbSrvTable"), TbSrvTable)
+    , DbSrvParam(QStringLiteral("DbSrvParam"), TbSrvParam)
+    , DbSrvNote(QStringLiteral("DbSrvNote"), TbSrvNote)
+    , DbSrvCat(QStringLiteral("DbSrvCat"), TbSrvCat)
+    , DbTypeParameter(QStringLiteral("DbTypeParameter"), TbTypeParameter)
+    , DbListService(QStringLiteral("DbListService"), TbListService)
+    , DbListServiceLnk(QStringLiteral("DbListServiceLnk"), TbListServiceLnk)
+    , DbServiceList(QStringLiteral("DbServiceList"), TbServiceList)
+    , DbCost(QStringLiteral("DbCost"), TbCost)
+    , DbCostLnk(QStringLiteral("DbCostLnk"), TbCostLnk)
+    , DbCostParam(QStringLiteral("DbCostParam"), TbCostParam)
+    , DbCostValue(QStringLiteral("DbCostValue"), TbCostValue)
+    , DsServiceLst(QStringLiteral("DsServiceLst"), TsServiceLst)
+    , DbSrvKof(QStringLiteral("DbSrvKof"), TbSrvKof)
 {
-    m_datasets = {&TbService, &TbServiceLst, &TbServiceLnk, &TbSrvTable, &TbSrvParam, &TbSrvNote,
-                  &TbSrvCat, &TbTypeParameter, &TbListService, &TbListServiceLnk, &TbServiceList,
-                  &TbCost, &TbCostLnk, &TbCostParam, &TbCostValue, &TsServiceLst, &TsSrvCat,
-                  &TsSrvNote, &TsSrvParam, &TbSrvKof, &QuerySQL};
+    m_datasets = {&TbService,  &TbServiceLst,    &TbServiceLnk,  &TbSrvTable,       &TbSrvParam,    &TbSrvNote,
+                  &TbSrvCat,   &TbTypeParameter, &TbListService, &TbListServiceLnk, &TbServiceList, &TbCost,
+                  &TbCostLnk,  &TbCostParam,     &TbCostValue,   &TsServiceLst,     &TsSrvCat,      &TsSrvNote,
+                  &TsSrvParam, &TbSrvKof,        &QuerySQL};
 
     const QString id = QStringLiteral("ID_ServiceList");
     TbServiceLst.setMasterSource(&DbService, {QStringLiteral("ID_Service")});
@@ -99,12 +98,12 @@ TDM4::TDM4(const QString &workDir, QObject *parent)
 
     TbListServiceLnk.setMasterSource(&DbListService, {QStringLiteral("ID_ListServive")});
 
-    TbServiceList.setSql(lines({"Select *", "From ServiceList", "Where ID_Service=:ID_Service",
-                                "Order by Small, Number"}));
+    TbServiceList.setSql(
+        lines({"Select *", "From ServiceList", "Where ID_Service=:ID_Service", "Order by Small, Number"}));
     TbServiceList.setFieldNames({QStringLiteral("ID_ServiceList"), QStringLiteral("ID_Service"),
-                                 QStringLiteral("ID_ServiceLnk"), QStringLiteral("Number"),
-                                 QStringLiteral("Small"), QStringLiteral("Name"), QStringLiteral("Note"),
-                                 QStringLiteral("Created"), QStringLiteral("Edited")});
+                                 QStringLiteral("ID_ServiceLnk"), QStringLiteral("Number"), QStringLiteral("Small"),
+                                 QStringLiteral("Name"), QStringLiteral("Note"), QStringLiteral("Created"),
+                                 QStringLiteral("Edited")});
     TbServiceList.setMasterSource(&DbListServiceLnk, {QStringLiteral("ID_Service")});
 
     TbCost.setSql(lines({"Select *", "From Cost", "Order by Cost_Date"}));
@@ -123,7 +122,8 @@ TDM4::TDM4(const QString &workDir, QObject *parent)
     // The lookups are read again only after the collection changed: the parameter editor asks
     // for them each time it opens.
     const auto stale = [this](platform::Dataset &) { m_lookupsStale = true; };
-    for (platform::Dataset *d : std::initializer_list<platform::Dataset *>{&TbServiceLst, &TbServiceLnk, &TbSrvCat, &TbSrvNote, &TbSrvParam})
+    for (platform::Dataset *d :
+         std::initializer_list<platform::Dataset *>{&TbServiceLst, &TbServiceLnk, &TbSrvCat, &TbSrvNote, &TbSrvParam})
         d->afterPost = d->afterDelete = stale;
 
     attachRecordRules();
@@ -168,15 +168,15 @@ void TDM4::refreshLookups()
     if (!m_lookupsStale)
         return;
     // The details follow their master only when it moves, so each is read again itself.
-    for (platform::Dataset *d : std::initializer_list<platform::Dataset *>{&TsServiceLst, &TsSrvCat, &TsSrvNote, &TsSrvParam}) {
+    for (platform::Dataset *d :
+         std::initializer_list<platform::Dataset *>{&TsServiceLst, &TsSrvCat, &TsSrvNote, &TsSrvParam}) {
         if (d->isActive())
             d->refresh();
     }
     m_lookupsStale = false;
 }
 
-void TDM4::DataModuleCreate(const std::function<void(const QString &)> &writeLog,
-                            const std::function<void()> &closeLog)
+void TDM4::DataModuleCreate(const std::function<void(const QString &)> &writeLog, const std::function<void()> &closeLog)
 {
     const auto finish = [&](bool started) {
         writeLog(started ? QStringLiteral("Запуск программы успешно выполнен")

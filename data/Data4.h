@@ -29,8 +29,7 @@ public:
     // The start-up's opening: writes "Открытие баз данных:", each group's name as it opens,
     // the status line, an empty line, and closes the log, whatever happened; an error that
     // stopped the opening is passed on after that.
-    void DataModuleCreate(const std::function<void(const QString &)> &writeLog,
-                          const std::function<void()> &closeLog);
+    void DataModuleCreate(const std::function<void(const QString &)> &writeLog, const std::function<void()> &closeLog);
 
     // Re-reads the lookup view of collection rows and its categories, notes and parameters
     // when rows were written or deleted through the collection's datasets since they were read.

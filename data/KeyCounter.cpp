@@ -26,9 +26,10 @@ void startKeyCounters(platform::Connection &c, const QList<platform::TableDef> &
     for (const platform::TableDef &t : tables) {
         if (t.storeAssignedKey || !existing.contains(t.name, Qt::CaseInsensitive))
             continue;
-        auto seed = c.prepare(QStringLiteral("INSERT INTO \"%1\" (TableName, Highest) SELECT ?, Max(\"%2\") FROM \"%3\" "
-                                             "HAVING Max(\"%2\") IS NOT NULL")
-                                  .arg(kTable, t.fields.first().name, t.name));
+        auto seed =
+            c.prepare(QStringLiteral("INSERT INTO \"%1\" (TableName, Highest) SELECT ?, Max(\"%2\") FROM \"%3\" "
+                                     "HAVING Max(\"%2\") IS NOT NULL")
+                          .arg(kTable, t.fields.first().name, t.name));
         seed->bind(1, t.name);
         seed->next();
     }
@@ -43,9 +44,10 @@ qint64 highestKeyGiven(platform::Connection &c, const QString &table)
 
 void recordKeyGiven(platform::Connection &c, const QString &table, qint64 key)
 {
-    auto write = c.prepare(QStringLiteral("INSERT INTO \"%1\" (TableName, Highest) VALUES (?, ?) "
-                                          "ON CONFLICT (TableName) DO UPDATE SET Highest = Max(Highest, excluded.Highest)")
-                               .arg(kTable));
+    auto write =
+        c.prepare(QStringLiteral("INSERT INTO \"%1\" (TableName, Highest) VALUES (?, ?) "
+                                 "ON CONFLICT (TableName) DO UPDATE SET Highest = Max(Highest, excluded.Highest)")
+                      .arg(kTable));
     write->bind(1, table);
     write->bind(2, key);
     write->next();

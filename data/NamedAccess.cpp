@@ -82,22 +82,12 @@ bool TDM4::NavigateDataset(const QString &name, Navigation operation)
     if (!d)
         return false;
     switch (operation) {
-    case Navigation::Next:
-        d->next();
-        break;
-    case Navigation::Prior:
-        d->prior();
-        break;
-    case Navigation::First:
-        d->first();
-        break;
-    case Navigation::Last:
-        d->last();
-        break;
-    case Navigation::Eof:
-        return d->eof();
-    case Navigation::Bof:
-        return d->bof();
+    case Navigation::Next: d->next(); break;
+    case Navigation::Prior: d->prior(); break;
+    case Navigation::First: d->first(); break;
+    case Navigation::Last: d->last(); break;
+    case Navigation::Eof: return d->eof();
+    case Navigation::Bof: return d->bof();
     }
     return false;
 }

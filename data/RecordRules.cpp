@@ -5,9 +5,9 @@
 
 #include "data/KeyCounter.h"
 
+#include "helpers/OriFunctions.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Locale.h"
-#include "helpers/OriFunctions.h"
 
 using platform::Dataset;
 
@@ -58,7 +58,8 @@ void TDM4::assignNextKey(Dataset &dataset, const char *table, const char *keyFie
 {
     const qint64 given = highestKeyGiven(m_database.connection(), QString::fromLatin1(table));
     QuerySQL.close();
-    QuerySQL.setSql(QStringLiteral("Select Max( %1) From %2").arg(QString::fromLatin1(keyField), QString::fromLatin1(table)));
+    QuerySQL.setSql(
+        QStringLiteral("Select Max( %1) From %2").arg(QString::fromLatin1(keyField), QString::fromLatin1(table)));
     QuerySQL.open();
     const qint64 maximum = QuerySQL.isEmpty() || QuerySQL.field(0).isNull() ? 0 : QuerySQL.field(0).asInteger();
     field(dataset, keyField).setValue(int(std::max(maximum, given) + 1));
@@ -93,10 +94,7 @@ void TDM4::TbServiceLnkNewRecord(Dataset &d)
 
 // The row the cursor stands on counts, not the last one: inserting while on row 2 of 1 to 5
 // numbers the new row 3 a second time, as users of the rate tables know it.
-void TDM4::TbSrvTableBeforeInsert(Dataset &d)
-{
-    NextNumber = d.isEmpty() ? 1 : field(d, "Number").asInteger() + 1;
-}
+void TDM4::TbSrvTableBeforeInsert(Dataset &d) { NextNumber = d.isEmpty() ? 1 : field(d, "Number").asInteger() + 1; }
 
 void TDM4::TbSrvTableNewRecord(Dataset &d)
 {

@@ -46,8 +46,8 @@ void DeriveCardParameters(TDM4 &dm)
 {
     const ParameterKinds kinds(dm.TbTypeParameter);
     platform::Dataset &estimate = dm.TbCost;
-    const CardValues card{floatOf(estimate, "Area"), floatOf(estimate, "Perimetr"),
-                          integerOf(estimate, "CountObject"), integerOf(estimate, "CountPoint")};
+    const CardValues card{floatOf(estimate, "Area"), floatOf(estimate, "Perimetr"), integerOf(estimate, "CountObject"),
+                          integerOf(estimate, "CountPoint")};
     platform::Dataset &rows = dm.TbCostParam;
     SectionWalk walk(dm, SectionWalk::SubsectionQuery::Untouched);
     walk.run([&] {

@@ -15,9 +15,9 @@ QString searchSql(CostSearch::By by)
 } // namespace
 
 CostSearch::CostSearch(TDM4 &dm)
-    : QbSelect(dm.database(), QStringLiteral("QbSelect")),
-      DbSelect(QStringLiteral("DbSelect"), QbSelect),
-      m_dm(dm)
+    : QbSelect(dm.database(), QStringLiteral("QbSelect"))
+    , DbSelect(QStringLiteral("DbSelect"), QbSelect)
+    , m_dm(dm)
 {
     // Nothing is written through the matches; a live query reads a long list keys first and
     // its rows only as they are shown.

@@ -6,9 +6,9 @@
 #include "platform/system/Clock.h"
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/DbEdit.h"
-#include "platform/widgets/FreeTextCombo.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ErrorReport.h"
+#include "platform/widgets/FreeTextCombo.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -35,7 +35,8 @@ QLabel *boldLabel(const QString &text, QWidget *parent)
 } // namespace
 
 TNewCost::TNewCost(TDM4 &dm, QWidget *parent)
-    : ModeForm(parent), m_dm(dm)
+    : ModeForm(parent)
+    , m_dm(dm)
 {
     setWindowTitle(QStringLiteral("Створення кошторису"));
     setFixedSize(525, 517);
@@ -75,12 +76,21 @@ TNewCost::TNewCost(TDM4 &dm, QWidget *parent)
     // The numbers on the left, the comments beside them.
     auto *middle = new QHBoxLayout;
     auto *numbers = new QFormLayout;
-    struct Row { const char *label; const char *field; bool indented; };
+    struct Row
+    {
+        const char *label;
+        const char *field;
+        bool indented;
+    };
     const Row rows[] = {
-        {"Площа, кв.м", "Area", false},           {"Періметр, м", "Perimetr", false},
-        {"Кількість ділянок", "CountObject", false}, {"Кількість точок", "CountPoint", false},
-        {"Сума за кошторисом", "Sum_Full", false},  {"Договірна ціна", "Sum_Real", false},
-        {"Сума до сплати", "Sum", false},          {"в т.ч. інші", "Sum_Other", true},
+        {"Площа, кв.м", "Area", false},
+        {"Періметр, м", "Perimetr", false},
+        {"Кількість ділянок", "CountObject", false},
+        {"Кількість точок", "CountPoint", false},
+        {"Сума за кошторисом", "Sum_Full", false},
+        {"Договірна ціна", "Sum_Real", false},
+        {"Сума до сплати", "Sum", false},
+        {"в т.ч. інші", "Sum_Other", true},
         {"в т.ч. ПДВ", "PDV", true},
     };
     for (const Row &r : rows) {
@@ -137,7 +147,8 @@ void TNewCost::FormShow()
         {cbCust_Name, "Cust_Name"}, {cbAddress, "Address"}, {cbAgreement, "Agreement"}};
     for (const auto &[combo, field] : lists) {
         QStringList items;
-        m_dm.FillListFromQuery(QStringLiteral("Select %1, '' From Cost Order By %1").arg(QString::fromLatin1(field)), items);
+        m_dm.FillListFromQuery(QStringLiteral("Select %1, '' From Cost Order By %1").arg(QString::fromLatin1(field)),
+                               items);
         combo->clear();
         combo->addItems(items);
         combo->setEditText(m_dm.TbCost.fieldByName(QString::fromLatin1(field)).asString());
@@ -161,7 +172,8 @@ void TNewCost::SpeedButton1Click()
 
     platform::Dataset &cost = m_dm.TbCost;
     if (!pCost_Date->isChecked() || !platform::FirstMissingField(cost, {QStringLiteral("Cost_Number")}).isEmpty()) {
-        platform::Dialogs::error(this, QStringLiteral("Перед збереженням необхідно заповнити поля \"Номер\" та \"Дата\" !"));
+        platform::Dialogs::error(this,
+                                 QStringLiteral("Перед збереженням необхідно заповнити поля \"Номер\" та \"Дата\" !"));
         return;
     }
     cost.edit();

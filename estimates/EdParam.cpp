@@ -27,11 +27,11 @@ const int kHelpTopic = 4;
 } // namespace
 
 TEditParam::TEditParam(TDM4 &dm, QString workDir, QString helpFile, QWidget *parent)
-    : platform::ModeForm(parent),
-      m_dm(dm),
-      m_workDir(std::move(workDir)),
-      m_helpFile(std::move(helpFile)),
-      Query(dm.database(), QStringLiteral("Query"))
+    : platform::ModeForm(parent)
+    , m_dm(dm)
+    , m_workDir(std::move(workDir))
+    , m_helpFile(std::move(helpFile))
+    , Query(dm.database(), QStringLiteral("Query"))
 {
     EditParam = this;
     setObjectName(QStringLiteral("EditParam"));
@@ -39,7 +39,8 @@ TEditParam::TEditParam(TDM4 &dm, QString workDir, QString helpFile, QWidget *par
     resize(1032, 776);
     setCentredOnScreen(true);
 
-    DBGrid1 = new platform::DbGrid(dm.DbCostLnk, {{QStringLiteral("Name"), QStringLiteral("Найменування розділу"), 565}});
+    DBGrid1 =
+        new platform::DbGrid(dm.DbCostLnk, {{QStringLiteral("Name"), QStringLiteral("Найменування розділу"), 565}});
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setReadOnly(true);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -197,8 +198,8 @@ void TEditParam::deactivated()
 
 bool TEditParam::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool released = (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonRelease) ||
-                          (watched == DBGrid1 && event->type() == QEvent::KeyRelease);
+    const bool released = (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonRelease)
+        || (watched == DBGrid1 && event->type() == QEvent::KeyRelease);
     if (released)
         platform::guarded([this] { DBGrid1MouseUp(); });
     return platform::ModeForm::eventFilter(watched, event);

@@ -113,7 +113,8 @@ std::vector<UnpricedSection> CalculateEstimate(TDM4 &dm)
         if (selectRateRow(dm.TbSrvTable, values)) {
             writeBaseLine(dm, values);
         } else {
-            findings.push_back(unpriced(dm, dm.TbSrvTable.isEmpty() ? Missing::RateTable : Missing::RateRow, {}, values));
+            findings.push_back(
+                unpriced(dm, dm.TbSrvTable.isEmpty() ? Missing::RateTable : Missing::RateRow, {}, values));
         }
         // A filter left on after a refused line would hide notes from whatever reads them next.
         try {

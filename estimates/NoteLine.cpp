@@ -20,8 +20,7 @@ bool noteConditionHolds(int condition, double p, double from, double to)
         [](double v, double f, double t) { return f < v && v <= t; },
         [](double v, double f, double t) { return f < v && v < t; },
     };
-    return condition >= 0 && condition < int(kConditions.size())
-           && kConditions[std::size_t(condition)](p, from, to);
+    return condition >= 0 && condition < int(kConditions.size()) && kConditions[std::size_t(condition)](p, from, to);
 }
 
 QString noteFormula(const QString &formula, const QVariant &pValue)
@@ -43,8 +42,7 @@ constexpr int kAdjustmentLine = 1;
 bool locateAdjustmentLine(platform::Dataset &lines, const QVariant &kind, const QVariant &indicator)
 {
     for (lines.first(); !lines.eof(); lines.next()) {
-        if (integerOf(lines, "ID_TypeValue") == kAdjustmentLine
-            && integerOf(lines, "ID_TypeParameter") == kind.toInt()
+        if (integerOf(lines, "ID_TypeValue") == kAdjustmentLine && integerOf(lines, "ID_TypeParameter") == kind.toInt()
             && integerOf(lines, "ID_TypeCalc") == indicator.toInt())
             return true;
     }

@@ -44,8 +44,8 @@ QString choiceSql(TDM4 &dm, const ParameterRow &row)
     const QString id = QString::number(row.idServiceList);
     if (row.number >= 10) {
         return QStringLiteral("Select ValueFrom, ValueTo, ID_ServiceList, ID_TypeParameter From ServiceNote "
-                              "Where ID_ServiceList = ") +
-               id + QStringLiteral(" And ID_TypeParameter = ") + QString::number(row.kind);
+                              "Where ID_ServiceList = ")
+            + id + QStringLiteral(" And ID_TypeParameter = ") + QString::number(row.kind);
     }
     int column = 0;
     anyRow(dm.TsSrvParam, [&] {
@@ -56,16 +56,15 @@ QString choiceSql(TDM4 &dm, const ParameterRow &row)
     });
     switch (column) {
     case 1:
-        return QStringLiteral("Select Parameter2, '', ID_ServiceList From ServiceTbl Where ID_ServiceList = ") + id +
-               QStringLiteral(" Group by ID_ServiceList, Parameter2");
+        return QStringLiteral("Select Parameter2, '', ID_ServiceList From ServiceTbl Where ID_ServiceList = ") + id
+            + QStringLiteral(" Group by ID_ServiceList, Parameter2");
     case 2:
-        return QStringLiteral("Select Parameter3, Parameter4, ID_ServiceList From ServiceTbl Where ID_ServiceList = ") +
-               id + QStringLiteral(" Group by ID_ServiceList, Parameter3, Parameter4");
+        return QStringLiteral("Select Parameter3, Parameter4, ID_ServiceList From ServiceTbl Where ID_ServiceList = ")
+            + id + QStringLiteral(" Group by ID_ServiceList, Parameter3, Parameter4");
     case 3:
-        return QStringLiteral("Select Parameter4, '', ID_ServiceList From ServiceTbl Where ID_ServiceList = ") + id +
-               QStringLiteral(" Group by ID_ServiceList, Parameter4");
-    default:
-        return {};
+        return QStringLiteral("Select Parameter4, '', ID_ServiceList From ServiceTbl Where ID_ServiceList = ") + id
+            + QStringLiteral(" Group by ID_ServiceList, Parameter4");
+    default: return {};
     }
 }
 

@@ -1,8 +1,8 @@
 #include "estimates/ParameterText.h"
 
+#include "helpers/OriFunctions.h"
 #include "platform/Errors.h"
 #include "platform/system/NumberFormat.h"
-#include "helpers/OriFunctions.h"
 
 #include <cmath>
 
@@ -29,8 +29,8 @@ const QString kNo = QStringLiteral("ні");
 
 bool isArea(int format)
 {
-    return format == AreaSquareMetres || format == AreaHectares || format == AreaThousandHectares ||
-           format == AreaMillionHectares;
+    return format == AreaSquareMetres || format == AreaHectares || format == AreaThousandHectares
+        || format == AreaMillionHectares;
 }
 
 // Rounds halves to even, as the stored values were always rounded.
@@ -54,16 +54,13 @@ int wholeNumber(const QString &text)
 QString parameterShownText(int format, double pValue)
 {
     switch (format) {
-    case YesNo:
-        return pValue == 1 ? kYes : kNo;
-    case Category:
-        return IntToRoman(roundedInt(pValue));
+    case YesNo: return pValue == 1 ? kYes : kNo;
+    case Category: return IntToRoman(roundedInt(pValue));
     case AccuracyClass: {
         const int n = roundedInt(pValue);
         return n >= 1 && n <= 4 ? IntToRoman(n) : platform::formatReal(pValue);
     }
-    case TraverseAccuracy:
-        return QStringLiteral("1:") + platform::formatReal(pValue);
+    case TraverseAccuracy: return QStringLiteral("1:") + platform::formatReal(pValue);
     default:
         if (isArea(format))
             return platform::formatReal(std::nearbyint(pValue * 10000) / 10000);
@@ -74,40 +71,31 @@ QString parameterShownText(int format, double pValue)
 std::optional<double> parameterStoredValue(int format, const QString &text)
 {
     switch (format) {
-    case Whole:
-        return wholeNumber(text);
-    case YesNo:
-        return text.toLower() == kYes ? 1 : 0;
+    case Whole: return wholeNumber(text);
+    case YesNo: return text.toLower() == kYes ? 1 : 0;
     case Category:
-    case AccuracyClass:
-        return RomanToInt(text);
+    case AccuracyClass: return RomanToInt(text);
     case Scale:
-    case TraverseAccuracy:
-        return ScaleToInt(text);
+    case TraverseAccuracy: return ScaleToInt(text);
     case CountPlots:
-    case CountPoints:
-        return std::nullopt;
-    default:
-        return TextToFloat(text, 0);
+    case CountPoints: return std::nullopt;
+    default: return TextToFloat(text, 0);
     }
 }
 
 QStringList parameterFixedChoices(int format)
 {
     switch (format) {
-    case YesNo:
-        return {kYes, kNo};
+    case YesNo: return {kYes, kNo};
     case Scale:
-        return {QStringLiteral("1:500"),    QStringLiteral("1:1000"),   QStringLiteral("1:2000"),
-                QStringLiteral("1:5000"),   QStringLiteral("1:10000"),  QStringLiteral("1:25000"),
-                QStringLiteral("1:50000"),  QStringLiteral("1:100000"), QStringLiteral("1:200000"),
+        return {QStringLiteral("1:500"),   QStringLiteral("1:1000"),   QStringLiteral("1:2000"),
+                QStringLiteral("1:5000"),  QStringLiteral("1:10000"),  QStringLiteral("1:25000"),
+                QStringLiteral("1:50000"), QStringLiteral("1:100000"), QStringLiteral("1:200000"),
                 QStringLiteral("1:300000")};
-    case AccuracyClass:
-        return {QStringLiteral("I"), QStringLiteral("II"), QStringLiteral("III"), QStringLiteral("IV")};
+    case AccuracyClass: return {QStringLiteral("I"), QStringLiteral("II"), QStringLiteral("III"), QStringLiteral("IV")};
     case TraverseAccuracy:
         return {QStringLiteral("1:1000"), QStringLiteral("1:2000"), QStringLiteral("1:3000"), QStringLiteral("1:4000")};
-    default:
-        return {};
+    default: return {};
     }
 }
 

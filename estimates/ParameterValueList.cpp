@@ -72,7 +72,8 @@ private:
 };
 
 ParameterValueList::ParameterValueList(QWidget *parent)
-    : QTableWidget(0, 2, parent), m_delegate(new ChoiceDelegate(this))
+    : QTableWidget(0, 2, parent)
+    , m_delegate(new ChoiceDelegate(this))
 {
     setHorizontalHeaderLabels({QStringLiteral("Параметр"), QStringLiteral("Значення")});
     setColumnWidth(0, 252);
@@ -82,8 +83,8 @@ ParameterValueList::ParameterValueList(QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     // A click on a value opens its editor at once (the editor window asks for it), so the
     // view's own delayed editing on a second click is left out.
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
-                    QAbstractItemView::EditKeyPressed);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed
+                    | QAbstractItemView::EditKeyPressed);
     setItemDelegateForColumn(kValueColumn, m_delegate);
     connect(this, &QTableWidget::itemChanged, this, &ParameterValueList::contentsChanged);
 }

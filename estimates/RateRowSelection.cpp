@@ -22,7 +22,7 @@ bool qualifies(platform::Dataset &row, const SelectionValues &v)
     if (double(integerOf(row, "ID_Category")) != v.category || floatOf(row, "Parameter2") != v.parameter1)
         return false;
     return v.parameter2 == 0
-           || (floatOf(row, "Parameter3") <= v.parameter2 && v.parameter2 <= floatOf(row, "Parameter4"));
+        || (floatOf(row, "Parameter3") <= v.parameter2 && v.parameter2 <= floatOf(row, "Parameter4"));
 }
 
 } // namespace

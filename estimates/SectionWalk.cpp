@@ -12,8 +12,8 @@ const QString kSectionKey = QStringLiteral("ID_CostLnk");
 } // namespace
 
 SectionWalk::SectionWalk(TDM4 &dm, SubsectionQuery query)
-    : m_dm(dm),
-      m_query(query)
+    : m_dm(dm)
+    , m_query(query)
 {
     if (m_dm.TbCostLnk.activeRow())
         m_selectedKey = m_dm.TbCostLnk.fieldByName(kSectionKey).value();

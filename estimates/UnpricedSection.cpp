@@ -8,14 +8,11 @@ QString whatIsMissing(const UnpricedSection &s)
 {
     using Missing = UnpricedSection::Missing;
     switch (s.missing) {
-    case Missing::Collection:
-        return QStringLiteral("збірника цін (код %1) більше немає").arg(s.key.toString());
+    case Missing::Collection: return QStringLiteral("збірника цін (код %1) більше немає").arg(s.key.toString());
     case Missing::CollectionRow:
         return QStringLiteral("розділу збірника цін (код %1) більше немає").arg(s.key.toString());
-    case Missing::RateTable:
-        return QStringLiteral("таблиця значень розділу збірника цін порожня");
-    case Missing::RateRow:
-        break;
+    case Missing::RateTable: return QStringLiteral("таблиця значень розділу збірника цін порожня");
+    case Missing::RateRow: break;
     }
     return QStringLiteral("жоден рядок таблиці значень не відповідає параметрам: категорія %1, параметр 1 = %2, "
                           "параметр 2 = %3")

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const char *name;
         FieldType type;
     } fields[] = {{"ID_Cost", FieldType::AutoInc}, {"Number", FieldType::Integer}, {"Cust_Name", FieldType::Text},
-                  {"Area", FieldType::Float},      {"Cost_Date", FieldType::Date},  {"Created", FieldType::DateTime},
+                  {"Area", FieldType::Float},      {"Cost_Date", FieldType::Date}, {"Created", FieldType::DateTime},
                   {"Note", FieldType::Memo},       {"Any", FieldType::Variant}};
     const auto resolve = [](const QString &name) -> std::optional<FilterField> {
         for (int i = 0; i < int(std::size(fields)); ++i) {

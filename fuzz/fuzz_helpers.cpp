@@ -2,11 +2,11 @@
 // code page helpers: any text and any number give a result or a ConversionError.
 
 #include "fuzz/FuzzText.h"
+#include "helpers/OriFunctions.h"
 #include "platform/Errors.h"
 #include "platform/system/Cp1251.h"
 #include "platform/system/DateValue.h"
 #include "platform/system/NumberFormat.h"
-#include "helpers/OriFunctions.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = fuzz::text(data, size);
     const double number = fuzz::real(data, size);
     // The first four bytes as an integer too, any value.
-    const int integer = size >= 4 ? int(quint32(data[0]) | quint32(data[1]) << 8 | quint32(data[2]) << 16
-                                        | quint32(data[3]) << 24)
-                                  : int(size);
+    const int integer = size >= 4
+        ? int(quint32(data[0]) | quint32(data[1]) << 8 | quint32(data[2]) << 16 | quint32(data[3]) << 24)
+        : int(size);
 
     AmountToWords(number, true);
     AmountToWords(number, false);

@@ -16,26 +16,42 @@ namespace {
 // The apostrophe inside these words is the grave accent, and the January name starts with a
 // Latin "c": templates and stored texts carry them so.
 constexpr std::array<const char16_t *, 20> kUnits = {
-    u"", u"один ", u"два ", u"три ", u"чотири ", u"п`ять ", u"шість ", u"сім ", u"вісім ",
-    u"дев`ять ", u"десять ", u"одиннадцять ", u"дванадцять ", u"тринадцять ",
-    u"чотирнадцять ", u"п`ятнадцять ", u"шістнадцять ", u"сімнадцять ", u"вісімнадцять ",
+    u"",
+    u"один ",
+    u"два ",
+    u"три ",
+    u"чотири ",
+    u"п`ять ",
+    u"шість ",
+    u"сім ",
+    u"вісім ",
+    u"дев`ять ",
+    u"десять ",
+    u"одиннадцять ",
+    u"дванадцять ",
+    u"тринадцять ",
+    u"чотирнадцять ",
+    u"п`ятнадцять ",
+    u"шістнадцять ",
+    u"сімнадцять ",
+    u"вісімнадцять ",
     u"дев`ятнадцять ",
 };
 constexpr std::array<const char16_t *, 10> kTens = {
-    u"", u"", u"двадцять ", u"тридцять ", u"сорок ", u"п`ятдесят ", u"шістдесят ",
-    u"сімдесят ", u"вісімдесят ", u"дев`яносто ",
+    u"",           u"",           u"двадцять ", u"тридцять ",   u"сорок ",
+    u"п`ятдесят ", u"шістдесят ", u"сімдесят ", u"вісімдесят ", u"дев`яносто ",
 };
 constexpr std::array<const char16_t *, 10> kHundreds = {
-    u"", u"сто ", u"двісті ", u"триста ", u"чотириста ", u"п`ятьсот ", u"шістьсот ",
-    u"сімсот ", u"вісімсот ", u"дев`ятьсот ",
+    u"",          u"сто ",      u"двісті ", u"триста ",   u"чотириста ",
+    u"п`ятьсот ", u"шістьсот ", u"сімсот ", u"вісімсот ", u"дев`ятьсот ",
 };
 constexpr std::array<const char16_t *, 12> kMonths = {
-    u"cічня", u"лютого", u"березня", u"квітня", u"травня", u"червня", u"липня", u"серпня",
-    u"вересня", u"жовтня", u"листопада", u"грудня",
+    u"cічня", u"лютого", u"березня", u"квітня", u"травня",    u"червня",
+    u"липня", u"серпня", u"вересня", u"жовтня", u"листопада", u"грудня",
 };
 constexpr std::array<const char16_t *, 20> kRoman = {
-    u"I", u"II", u"III", u"IV", u"V", u"VI", u"VII", u"VIII", u"IX", u"X", u"XI", u"XII",
-    u"XIII", u"XIV", u"XV", u"XVI", u"XVII", u"XVIII", u"XIX", u"XX",
+    u"I",  u"II",  u"III",  u"IV",  u"V",  u"VI",  u"VII",  u"VIII",  u"IX",  u"X",
+    u"XI", u"XII", u"XIII", u"XIV", u"XV", u"XVI", u"XVII", u"XVIII", u"XIX", u"XX",
 };
 
 // Amounts this far out have long lost their leading words; the limit only keeps the
@@ -125,8 +141,7 @@ QString KopecksWord(int n)
 QString KopecksDigits(int n)
 {
     const QString digits = QString::number(n);
-    return (digits.size() == 1 ? QLatin1String("0") : QLatin1String()) + digits
-        + QLatin1Char(' ');
+    return (digits.size() == 1 ? QLatin1String("0") : QLatin1String()) + digits + QLatin1Char(' ');
 }
 
 QString AmountToWords(double amount, bool showCent)
@@ -310,8 +325,7 @@ QString IncrementNumberText(const QString &number)
     return number.left(start) + QString(zeros, QLatin1Char('0')) + next;
 }
 
-QString IncrementNumberPart(const QString &number, const QString &separator,
-                            const QString &replacement, int index)
+QString IncrementNumberPart(const QString &number, const QString &separator, const QString &replacement, int index)
 {
     if (number.isEmpty())
         return {};

@@ -22,8 +22,7 @@ QString IntToRoman(int n);
 // Throws platform::ConversionError for an empty text and for a final digit run that does not
 // fit a 32-bit integer.
 QString IncrementNumberText(const QString &number);
-QString IncrementNumberPart(const QString &number, const QString &separator,
-                            const QString &replacement, int index);
+QString IncrementNumberPart(const QString &number, const QString &separator, const QString &replacement, int index);
 
 // The words of AmountToWords. Each ends in one blank; a value outside its table gives "".
 QString UnitsWord(int n, bool masculine);

@@ -3,8 +3,8 @@
 // The errors that the platform layers raise. None of them is caught where it arises:
 // the application's standard error report shows the text and the program goes on.
 
-#include <QString>
 #include <QByteArray>
+#include <QString>
 #include <exception>
 
 namespace platform {

@@ -2,12 +2,12 @@
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/RequiredFields.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ErrorReport.h"
 #include "platform/widgets/HelpViewer.h"
 #include "reference/ReferenceWindows.h"
-#include "platform/db/RequiredFields.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -19,7 +19,10 @@
 #include <QVBoxLayout>
 
 TCardWindow::TCardWindow(ReferenceWindows &windows, platform::DataSource &source, CardConfig config, QWidget *parent)
-    : ModeForm(parent), m_windows(windows), m_source(source), m_config(std::move(config))
+    : ModeForm(parent)
+    , m_windows(windows)
+    , m_source(source)
+    , m_config(std::move(config))
 {
     setWindowTitle(m_config.designCaption);
     setCentredOnScreen(true);

@@ -24,7 +24,7 @@ struct CardConfig
     QString designCaption;
     QString newCaption;
     QString editCaption;
-    int helpTopic = 0; // 0: none
+    int helpTopic = 0;    // 0: none
     QStringList required; // checked in this order
     QString missingMessage;
     QSize size;

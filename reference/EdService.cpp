@@ -14,7 +14,8 @@ CardConfig config()
     config.editCaption = QStringLiteral("Зміна збірника цін");
     config.helpTopic = 81;
     config.required = {QStringLiteral("Date"), QStringLiteral("Name")};
-    config.missingMessage = QStringLiteral("Перед збереженням необхідно заповнити поля \"Дата збірника\" та \"Найменування\" !");
+    config.missingMessage =
+        QStringLiteral("Перед збереженням необхідно заповнити поля \"Дата збірника\" та \"Найменування\" !");
     config.size = QSize(420, 260);
     return config;
 }

@@ -35,9 +35,9 @@ TNewServiceLnk::TNewServiceLnk(ReferenceWindows &windows, QWidget *parent)
     addEdit(QStringLiteral("Таблиця"), QStringLiteral("Table"));
     addMemo(QStringLiteral("Найменування"), QStringLiteral("Name"));
     // ORDER: the codes of ServiceList.ID_ServiceType.
-    fields()->addRow(new platform::DbRadioGroup(source(), QStringLiteral("ID_ServiceType"), {},
-                                                {QStringLiteral("сума для розділу"), QStringLiteral("відсоток до кошторису")},
-                                                {}, this));
+    fields()->addRow(new platform::DbRadioGroup(
+        source(), QStringLiteral("ID_ServiceType"), {},
+        {QStringLiteral("сума для розділу"), QStringLiteral("відсоток до кошторису")}, {}, this));
     body()->addWidget(boldLabel(QStringLiteral("Коментарі"), this));
     body()->addWidget(new platform::DbMemo(source(), QStringLiteral("Note"), this), 1);
 }

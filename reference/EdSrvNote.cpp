@@ -19,7 +19,8 @@ CardConfig config()
     config.editCaption = QStringLiteral("Зміна примітки для розділу");
     config.helpTopic = 85;
     config.required = {QStringLiteral("Number"), QStringLiteral("ID_TypeParameter")};
-    config.missingMessage = QStringLiteral("Перед збереженням необхідно заповнити поля \"Номер\" та \"Вид параметру\" !");
+    config.missingMessage =
+        QStringLiteral("Перед збереженням необхідно заповнити поля \"Номер\" та \"Вид параметру\" !");
     config.size = QSize(520, 620);
     return config;
 }
@@ -32,10 +33,10 @@ struct Comparison
     const char *valueCaption;
 };
 constexpr Comparison kComparisons[] = {
-    {"дорівнює (=)", "Значення (дорівнює)"},     {"не дорівнює (<>)", "Значення (не дорівнює)"},
-    {"більше (>)", "Значення (більше)"},          {"меньше (<)", "Значення (меньше)"},
-    {"від - до (>= и <)", "Значення (від)"},      {"від - до (>= и <=)", "Значення (від)"},
-    {"від - до (> и <=)", "Значення (від)"},      {"від - до (> и <)", "Значення (від)"},
+    {"дорівнює (=)", "Значення (дорівнює)"}, {"не дорівнює (<>)", "Значення (не дорівнює)"},
+    {"більше (>)", "Значення (більше)"},     {"меньше (<)", "Значення (меньше)"},
+    {"від - до (>= и <)", "Значення (від)"}, {"від - до (>= и <=)", "Значення (від)"},
+    {"від - до (> и <=)", "Значення (від)"}, {"від - до (> и <)", "Значення (від)"},
 };
 constexpr int kFirstRange = 4;
 
@@ -48,10 +49,9 @@ TNewSrvNote::TNewSrvNote(ReferenceWindows &windows, QWidget *parent)
     kind = new KindPicker(windows, source(), this);
     fields()->addRow(boldLabel(QStringLiteral("Вид параметру"), this), kind);
     // ORDER: the codes of ServiceNote.ID_TypeCalc.
-    fields()->addRow(new platform::DbRadioGroup(source(), QStringLiteral("ID_TypeCalc"), {},
-                                                {QStringLiteral("показник А и В"), QStringLiteral("показник А"),
-                                                 QStringLiteral("показник В")},
-                                                {}, this));
+    fields()->addRow(new platform::DbRadioGroup(
+        source(), QStringLiteral("ID_TypeCalc"), {},
+        {QStringLiteral("показник А и В"), QStringLiteral("показник А"), QStringLiteral("показник В")}, {}, this));
     QStringList comparisons;
     for (const Comparison &c : kComparisons)
         comparisons << QString::fromUtf8(c.text);

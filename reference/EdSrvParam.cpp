@@ -18,7 +18,8 @@ CardConfig config()
     config.editCaption = QStringLiteral("Зміна параметра для розділу");
     config.helpTopic = 83;
     config.required = {QStringLiteral("Number"), QStringLiteral("ID_TypeParameter")};
-    config.missingMessage = QStringLiteral("Перед збереженням необхідно заповнити поля \"Номер\" та \"Вид параметру\" !");
+    config.missingMessage =
+        QStringLiteral("Перед збереженням необхідно заповнити поля \"Номер\" та \"Вид параметру\" !");
     config.size = QSize(460, 300);
     return config;
 }
@@ -42,7 +43,4 @@ TNewSrvParam::TNewSrvParam(ReferenceWindows &windows, QWidget *parent)
     fields()->addRow(boldLabel(QStringLiteral("Поле в таблиці"), this), role);
 }
 
-void TNewSrvParam::fillBeforePost()
-{
-    dataset().fieldByName(QStringLiteral("Name")).setValue(kind->shownName());
-}
+void TNewSrvParam::fillBeforePost() { dataset().fieldByName(QStringLiteral("Name")).setValue(kind->shownName()); }

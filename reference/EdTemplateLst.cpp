@@ -52,7 +52,8 @@ TNewTemplateLst::TNewTemplateLst(ReferenceWindows &windows, QWidget *parent)
     columns->addLayout(target);
     body()->addLayout(columns);
 
-    connect(DBLookupComboBox1, &QComboBox::activated, this, [this] { platform::guarded([this] { DBLookupComboBox1Click(); }); });
+    connect(DBLookupComboBox1, &QComboBox::activated, this,
+            [this] { platform::guarded([this] { DBLookupComboBox1Click(); }); });
 }
 
 void TNewTemplateLst::afterShow() { windows().dm().TbServiceList.open(); }

@@ -10,7 +10,9 @@
 #include <QToolButton>
 
 KindPicker::KindPicker(ReferenceWindows &windows, platform::DataSource &source, QWidget *parent)
-    : QWidget(parent), m_windows(windows), m_source(source)
+    : QWidget(parent)
+    , m_windows(windows)
+    , m_source(source)
 {
     TDM4 &dm = windows.dm();
     auto *layout = new QHBoxLayout(this);

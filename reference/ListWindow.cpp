@@ -32,7 +32,9 @@ constexpr const char *kChooseIcon = "dialog-ok-apply";
 } // namespace
 
 TListWindow::TListWindow(ReferenceWindows &windows, ListConfig config, QWidget *parent)
-    : ModeForm(parent), m_windows(windows), m_config(std::move(config))
+    : ModeForm(parent)
+    , m_windows(windows)
+    , m_config(std::move(config))
 {
     setWindowTitle(m_config.caption);
     resize(600, 400);
@@ -66,7 +68,8 @@ TListWindow::TListWindow(ReferenceWindows &windows, ListConfig config, QWidget *
     } else {
         const bool beside = m_config.pane == ListConfig::Pane::NoteBeside;
         auto *split = new QSplitter(beside ? Qt::Horizontal : Qt::Vertical, this);
-        auto *memo = new platform::DbMemo(*m_config.source, beside ? QStringLiteral("Note") : QStringLiteral("Name"), split);
+        auto *memo =
+            new platform::DbMemo(*m_config.source, beside ? QStringLiteral("Note") : QStringLiteral("Name"), split);
         memo->setReadOnly(true);
         split->addWidget(DBGrid1);
         split->addWidget(memo);
@@ -82,16 +85,19 @@ TListWindow::TListWindow(ReferenceWindows &windows, ListConfig config, QWidget *
     // chooses, except in a grid whose cells are edited, where it keeps its meaning.
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    MenuItem4 = addMenuItem(QStringLiteral("MenuItem4"), QStringLiteral("Створити"), Qt::CTRL | Qt::Key_N, [this] { ToolButton3Click(); });
+    MenuItem4 = addMenuItem(QStringLiteral("MenuItem4"), QStringLiteral("Створити"), Qt::CTRL | Qt::Key_N,
+                            [this] { ToolButton3Click(); });
     MenuItem4->setIcon(platform::commandIcon(kCreateIcon));
-    MenuItem5 = addMenuItem(QStringLiteral("MenuItem5"), QStringLiteral("Змінити"), Qt::CTRL | Qt::Key_E, [this] { ToolButton26Click(); });
+    MenuItem5 = addMenuItem(QStringLiteral("MenuItem5"), QStringLiteral("Змінити"), Qt::CTRL | Qt::Key_E,
+                            [this] { ToolButton26Click(); });
     MenuItem5->setIcon(platform::commandIcon(kChangeIcon));
-    MenuItem6 = addMenuItem(QStringLiteral("MenuItem6"), QStringLiteral("Видалити"), Qt::CTRL | Qt::Key_D, [this] { ToolButton1Click(); });
+    MenuItem6 = addMenuItem(QStringLiteral("MenuItem6"), QStringLiteral("Видалити"), Qt::CTRL | Qt::Key_D,
+                            [this] { ToolButton1Click(); });
     MenuItem6->setIcon(platform::commandIcon(kDeleteIcon));
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(editsInGrid() ? QStringLiteral("N4") : QStringLiteral("N1"));
-    N3 = addMenuItem(QStringLiteral("N3"), QStringLiteral("Обрати"), editsInGrid() ? QKeySequence() : QKeySequence(Qt::Key_Return),
-                     [this] { ToolButton2Click(); });
+    N3 = addMenuItem(QStringLiteral("N3"), QStringLiteral("Обрати"),
+                     editsInGrid() ? QKeySequence() : QKeySequence(Qt::Key_Return), [this] { ToolButton2Click(); });
     N3->setIcon(platform::commandIcon(kChooseIcon));
     if (!editsInGrid()) {
         // Both keys called Enter choose.
@@ -104,7 +110,8 @@ TListWindow::TListWindow(ReferenceWindows &windows, ListConfig config, QWidget *
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { platform::guarded([this] { DBGrid1DblClick(); }); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
+            [this] { platform::guarded([this] { DBGrid1DblClick(); }); });
 }
 
 QToolButton *TListWindow::addTool(const QString &name, const QString &hint, const char *icon, std::function<void()> run)

@@ -13,9 +13,8 @@ ListConfig config(ReferenceWindows &windows)
     config.caption = QStringLiteral("Список збірників цін");
     config.helpTopic = 81;
     config.source = &dm.DbService;
-    config.columns = {
-        {QStringLiteral("Date"), QStringLiteral("Дата"), 77, true},
-        {QStringLiteral("Name"), QStringLiteral("Найменування"), 233}};
+    config.columns = {{QStringLiteral("Date"), QStringLiteral("Дата"), 77, true},
+                      {QStringLiteral("Name"), QStringLiteral("Найменування"), 233}};
     config.deletePrompt = QStringLiteral("Бажаєте видалити збірник цін - ");
     config.deleteField = QStringLiteral("Name");
     config.estimateLink = QStringLiteral("ID_Service");
@@ -27,5 +26,4 @@ ListConfig config(ReferenceWindows &windows)
 
 TListService::TListService(ReferenceWindows &windows, QWidget *parent)
     : TListWindow(windows, config(windows), parent)
-{
-}
+{}

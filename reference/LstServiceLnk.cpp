@@ -8,7 +8,6 @@
 #include "reference/LstSrvTable.h"
 #include "reference/ReferenceWindows.h"
 
-
 namespace {
 
 ListConfig config(ReferenceWindows &windows)
@@ -18,9 +17,8 @@ ListConfig config(ReferenceWindows &windows)
     config.caption = QStringLiteral("Список підрозділів збірника цін");
     config.helpTopic = 81;
     config.source = &dm.DbServiceLnk;
-    config.columns = {
-        {QStringLiteral("Number"), QStringLiteral("Номер"), 0, true},
-        {QStringLiteral("Name"), QStringLiteral("Найменування"), 248}};
+    config.columns = {{QStringLiteral("Number"), QStringLiteral("Номер"), 0, true},
+                      {QStringLiteral("Name"), QStringLiteral("Найменування"), 248}};
     config.pane = ListConfig::Pane::NoteBeside;
     config.deletePrompt = QStringLiteral("Бажаєте видалити розділ збірника цін - ");
     config.deleteField = QStringLiteral("Name");
@@ -36,11 +34,14 @@ TListServiceLnk::TListServiceLnk(ReferenceWindows &windows, QWidget *parent)
 {
     addToolSeparator(QStringLiteral("ToolButton7"));
     addTool(QStringLiteral("ToolButton8"), QStringLiteral("Категорії"), "category", [this] { ToolButton8Click(); });
-    addTool(QStringLiteral("ToolButton6"), QStringLiteral("Параметри"), "document-properties", [this] { ToolButton6Click(); });
-    addTool(QStringLiteral("ToolButton5"), QStringLiteral("Таблиця значень"), "insert-table", [this] { ToolButton5Click(); });
+    addTool(QStringLiteral("ToolButton6"), QStringLiteral("Параметри"), "document-properties",
+            [this] { ToolButton6Click(); });
+    addTool(QStringLiteral("ToolButton5"), QStringLiteral("Таблиця значень"), "insert-table",
+            [this] { ToolButton5Click(); });
     addTool(QStringLiteral("ToolButton9"), QStringLiteral("Примітки"), "note", [this] { ToolButton9Click(); });
     addToolSeparator(QStringLiteral("ToolButton11"));
-    addTool(QStringLiteral("ToolButton10"), QStringLiteral("Зберегти"), "document-save", [this] { ToolButton10Click(); });
+    addTool(QStringLiteral("ToolButton10"), QStringLiteral("Зберегти"), "document-save",
+            [this] { ToolButton10Click(); });
 }
 
 // The contents lists are shown with whatever mode word they last had: nobody reads what

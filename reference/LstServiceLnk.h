@@ -11,9 +11,9 @@ class TListServiceLnk : public TListWindow
 public:
     TListServiceLnk(ReferenceWindows &windows, QWidget *parent);
 
-    void ToolButton8Click(); // categories
-    void ToolButton6Click(); // parameters
-    void ToolButton5Click(); // rate table
-    void ToolButton9Click(); // notes
+    void ToolButton8Click();  // categories
+    void ToolButton6Click();  // parameters
+    void ToolButton5Click();  // rate table
+    void ToolButton9Click();  // notes
     void ToolButton10Click(); // save and re-read
 };

@@ -13,9 +13,8 @@ ListConfig config(ReferenceWindows &windows)
     config.caption = QStringLiteral("Список розділів збірника цін");
     config.helpTopic = 81;
     config.source = &dm.DbServiceLst;
-    config.columns = {
-        {QStringLiteral("Number"), QStringLiteral("Номер"), 0, true},
-        {QStringLiteral("Name"), QStringLiteral("Найменування"), 248}};
+    config.columns = {{QStringLiteral("Number"), QStringLiteral("Номер"), 0, true},
+                      {QStringLiteral("Name"), QStringLiteral("Найменування"), 248}};
     config.pane = ListConfig::Pane::NoteBeside;
     config.deletePrompt = QStringLiteral("Бажаєте видалити підрозділ збірника цін - ");
     config.deleteField = QStringLiteral("Name");
@@ -28,5 +27,4 @@ ListConfig config(ReferenceWindows &windows)
 
 TListServiceLst::TListServiceLst(ReferenceWindows &windows, QWidget *parent)
     : TListWindow(windows, config(windows), parent)
-{
-}
+{}

@@ -13,9 +13,8 @@ ListConfig config(ReferenceWindows &windows)
     config.caption = QStringLiteral("Список категорій розділу");
     config.helpTopic = 82;
     config.source = &dm.DbSrvCat;
-    config.columns = {
-        {QStringLiteral("Number"), QStringLiteral("Номер"), 54, true},
-        {QStringLiteral("Name"), QStringLiteral("Найменування"), 257}};
+    config.columns = {{QStringLiteral("Number"), QStringLiteral("Номер"), 54, true},
+                      {QStringLiteral("Name"), QStringLiteral("Найменування"), 257}};
     config.pane = ListConfig::Pane::NameBelow;
     config.deletePrompt = QStringLiteral("Бажаєте видалити категорію - ");
     config.deleteField = QStringLiteral("Name");
@@ -27,5 +26,4 @@ ListConfig config(ReferenceWindows &windows)
 
 TListSrvCat::TListSrvCat(ReferenceWindows &windows, QWidget *parent)
     : TListWindow(windows, config(windows), parent)
-{
-}
+{}

@@ -13,13 +13,12 @@ ListConfig config(ReferenceWindows &windows)
     config.caption = QStringLiteral("Список приміток розділу");
     config.helpTopic = 85;
     config.source = &dm.DbSrvNote;
-    config.columns = {
-        {QStringLiteral("Number"), QStringLiteral("Номер"), 54, true},
-        {QStringLiteral("NameParameter"), QStringLiteral("Параметр"), 202},
-        {QStringLiteral("ValueFrom"), QStringLiteral("Значення (від)"), 80},
-        {QStringLiteral("ValueTo"), QStringLiteral("Значення (до)")},
-        {QStringLiteral("Kof"), QStringLiteral("Коефіцієнт"), 80},
-        {QStringLiteral("Formula"), QStringLiteral("Формула"), 227}};
+    config.columns = {{QStringLiteral("Number"), QStringLiteral("Номер"), 54, true},
+                      {QStringLiteral("NameParameter"), QStringLiteral("Параметр"), 202},
+                      {QStringLiteral("ValueFrom"), QStringLiteral("Значення (від)"), 80},
+                      {QStringLiteral("ValueTo"), QStringLiteral("Значення (до)")},
+                      {QStringLiteral("Kof"), QStringLiteral("Коефіцієнт"), 80},
+                      {QStringLiteral("Formula"), QStringLiteral("Формула"), 227}};
     config.pane = ListConfig::Pane::NameBelow;
     config.deletePrompt = QStringLiteral("Бажаєте видалити примітку - ");
     config.deleteField = QStringLiteral("Name");
@@ -31,5 +30,4 @@ ListConfig config(ReferenceWindows &windows)
 
 TListSrvNote::TListSrvNote(ReferenceWindows &windows, QWidget *parent)
     : TListWindow(windows, config(windows), parent)
-{
-}
+{}

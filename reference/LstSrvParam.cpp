@@ -13,9 +13,8 @@ ListConfig config(ReferenceWindows &windows)
     config.caption = QStringLiteral("Список параметрів розділу");
     config.helpTopic = 83;
     config.source = &dm.DbSrvParam;
-    config.columns = {
-        {QStringLiteral("Number"), QStringLiteral("Номер"), 54, true},
-        {QStringLiteral("Name"), QStringLiteral("Найменування"), 257}};
+    config.columns = {{QStringLiteral("Number"), QStringLiteral("Номер"), 54, true},
+                      {QStringLiteral("Name"), QStringLiteral("Найменування"), 257}};
     config.deletePrompt = QStringLiteral("Бажаєте видалити параметер - ");
     config.deleteField = QStringLiteral("Name");
     config.makeCard = [&windows](QWidget *parent) { return new TNewSrvParam(windows, parent); };
@@ -26,5 +25,4 @@ ListConfig config(ReferenceWindows &windows)
 
 TListSrvParam::TListSrvParam(ReferenceWindows &windows, QWidget *parent)
     : TListWindow(windows, config(windows), parent)
-{
-}
+{}

@@ -12,8 +12,7 @@ ListConfig config(ReferenceWindows &windows)
     ListConfig config;
     config.caption = QStringLiteral("Список шаблонів кошторисів");
     config.source = &dm.DbListService;
-    config.columns = {
-        {QStringLiteral("Name"), QStringLiteral("Найменування"), 563}};
+    config.columns = {{QStringLiteral("Name"), QStringLiteral("Найменування"), 563}};
     config.deletePrompt = QStringLiteral("Бажаєте видалити шаблон кошторису - ");
     config.deleteField = QStringLiteral("Name");
     config.makeCard = [&windows](QWidget *parent) { return new TNewTemplate(windows, parent); };
@@ -24,5 +23,4 @@ ListConfig config(ReferenceWindows &windows)
 
 TListTemplate::TListTemplate(ReferenceWindows &windows, QWidget *parent)
     : TListWindow(windows, config(windows), parent)
-{
-}
+{}

@@ -12,9 +12,8 @@ ListConfig config(ReferenceWindows &windows)
     ListConfig config;
     config.caption = QStringLiteral("Список параметрів для шаблону кошторису");
     config.source = &dm.DbListServiceLnk;
-    config.columns = {
-        {QStringLiteral("Number"), QStringLiteral("Номер"), 0, true},
-        {QStringLiteral("Name"), QStringLiteral("Найменування"), 487}};
+    config.columns = {{QStringLiteral("Number"), QStringLiteral("Номер"), 0, true},
+                      {QStringLiteral("Name"), QStringLiteral("Найменування"), 487}};
     config.deletePrompt = QStringLiteral("Бажаєте видалити розділ - ");
     config.deleteField = QStringLiteral("Name");
     config.makeCard = [&windows](QWidget *parent) { return new TNewTemplateLst(windows, parent); };
@@ -25,5 +24,4 @@ ListConfig config(ReferenceWindows &windows)
 
 TListTemplateLst::TListTemplateLst(ReferenceWindows &windows, QWidget *parent)
     : TListWindow(windows, config(windows), parent)
-{
-}
+{}

@@ -13,9 +13,8 @@ ListConfig config(ReferenceWindows &windows)
     config.caption = QStringLiteral("Види параметрів ");
     config.helpTopic = 83;
     config.source = &dm.DbTypeParameter;
-    config.columns = {
-        {QStringLiteral("ID_TypeParameter"), QStringLiteral("Код"), 52, true},
-        {QStringLiteral("Name"), QStringLiteral("Найменування"), 562}};
+    config.columns = {{QStringLiteral("ID_TypeParameter"), QStringLiteral("Код"), 52, true},
+                      {QStringLiteral("Name"), QStringLiteral("Найменування"), 562}};
     config.deletePrompt = QStringLiteral("Бажаєте видалити вид параметру - ");
     config.deleteField = QStringLiteral("Name");
     config.makeCard = [&windows](QWidget *parent) { return new TNewTypeParameter(windows, parent); };
@@ -26,5 +25,4 @@ ListConfig config(ReferenceWindows &windows)
 
 TListTypeParameter::TListTypeParameter(ReferenceWindows &windows, QWidget *parent)
     : TListWindow(windows, config(windows), parent)
-{
-}
+{}

@@ -12,9 +12,10 @@
 #include "reference/LstTypeParameter.h"
 
 ReferenceWindows::ReferenceWindows(TDM4 &dm, QString helpFile, QWidget *parent)
-    : m_dm(dm), m_helpFile(std::move(helpFile)), m_parent(parent)
-{
-}
+    : m_dm(dm)
+    , m_helpFile(std::move(helpFile))
+    , m_parent(parent)
+{}
 
 ReferenceWindows::~ReferenceWindows() = default;
 

@@ -5,10 +5,7 @@
 #include "platform/report/Report.h"
 #include "reporting/ReportDatasets.h"
 
-QString defaultTemplatePath(const QString &workDir)
-{
-    return workDir + QStringLiteral("/Смета.fr3");
-}
+QString defaultTemplatePath(const QString &workDir) { return workDir + QStringLiteral("/Смета.fr3"); }
 
 int printToPdf(TDM4 &dm, const QString &templatePath, const QString &pdfPath)
 {

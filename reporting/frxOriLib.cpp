@@ -1,9 +1,9 @@
 #include "reporting/frxOriLib.h"
 
 #include "data/Data4.h"
+#include "helpers/OriFunctions.h"
 #include "platform/Errors.h"
 #include "platform/script/Script.h"
-#include "helpers/OriFunctions.h"
 
 #include <QHash>
 
@@ -23,12 +23,12 @@ struct TypeDecl
 // "Array" and "Constructor" are words of our language, not names to declare; they are
 // known to every script already.
 const TypeDecl kTypes[] = {
-    {"Byte", TypeKind::Integer},   {"Word", TypeKind::Integer},     {"Integer", TypeKind::Integer},
+    {"Byte", TypeKind::Integer},    {"Word", TypeKind::Integer},     {"Integer", TypeKind::Integer},
     {"Longint", TypeKind::Integer}, {"Cardinal", TypeKind::Integer}, {"TColor", TypeKind::Integer},
-    {"Boolean", TypeKind::Bool},   {"Real", TypeKind::Real},        {"Single", TypeKind::Real},
-    {"Double", TypeKind::Real},    {"Extended", TypeKind::Real},    {"Currency", TypeKind::Real},
-    {"TDate", TypeKind::Real},     {"TTime", TypeKind::Real},       {"TDateTime", TypeKind::Real},
-    {"Char", TypeKind::Char},      {"String", TypeKind::Text},      {"Variant", TypeKind::Variant},
+    {"Boolean", TypeKind::Bool},    {"Real", TypeKind::Real},        {"Single", TypeKind::Real},
+    {"Double", TypeKind::Real},     {"Extended", TypeKind::Real},    {"Currency", TypeKind::Real},
+    {"TDate", TypeKind::Real},      {"TTime", TypeKind::Real},       {"TDateTime", TypeKind::Real},
+    {"Char", TypeKind::Char},       {"String", TypeKind::Text},      {"Variant", TypeKind::Variant},
     {"Pointer", TypeKind::Variant},
 };
 
@@ -39,10 +39,7 @@ TDM4 &dm()
     return *DM4;
 }
 
-bool navigate(const std::vector<Value> &a, TDM4::Navigation how)
-{
-    return dm().NavigateDataset(a[0].toText(), how);
-}
+bool navigate(const std::vector<Value> &a, TDM4::Navigation how) { return dm().NavigateDataset(a[0].toText(), how); }
 
 using Args = std::vector<Value>;
 
@@ -59,13 +56,15 @@ const Function kFunctions[] = {
      [](TfrxOriLib &, const Args &a) { return Value(DateToWords(a[0].toReal())); }},
     {"Function SumWrite( Summ: Extended; ShowCent: Boolean): String //Возвращает сумму прописью",
      [](TfrxOriLib &, const Args &a) { return Value(AmountToWords(a[0].toReal(), a[1].toBool())); }},
-    {"Function LocateData( DataBaseName, FieldName, SeekedText: String): Boolean //Выполняет поиск строки в базе данных",
+    {"Function LocateData( DataBaseName, FieldName, SeekedText: String): Boolean //Выполняет поиск строки в базе "
+     "данных",
      [](TfrxOriLib &, const Args &a) {
          return Value(dm().LocateDatasetRecord(a[0].toText(), a[1].toText(), toVariant(a[2])));
      }},
     {"Function TxtToInt( Text: String): Integer //Преобразует текст в целое число",
      [](TfrxOriLib &, const Args &a) { return Value(TextToInt(a[0].toText())); }},
-    {"Function TxtToFloat( Text: String; DefaultValue: Extended): Extended //Преобразует текст в число с плавающей запятой",
+    {"Function TxtToFloat( Text: String; DefaultValue: Extended): Extended //Преобразует текст в число с плавающей "
+     "запятой",
      [](TfrxOriLib &, const Args &a) { return Value(TextToFloat(a[0].toText(), a[1].toReal())); }},
     {"Function FilterData( DataBaseName, FilterText: String): Boolean //Фильтр базы данных",
      [](TfrxOriLib &, const Args &a) { return Value(dm().FilterDataset(a[0].toText(), a[1].toText())); }},
@@ -130,21 +129,25 @@ const Function *functionNamed(const QString &upperName)
 } // namespace
 
 TfrxOriLib::TfrxOriLib(platform::script::Script &script)
-    : Module(script), Category(QStringLiteral("ORI функции"))
+    : Module(script)
+    , Category(QStringLiteral("ORI функции"))
 {
     for (const TypeDecl &t : kTypes)
         if (!script.isKnown(QString::fromLatin1(t.name)))
             script.declareType(QString::fromLatin1(t.name), t.kind);
     const std::pair<const char *, Value> constants[] = {
-        {"True", Value(true)}, {"False", Value(false)}, {"nil", Value(qint64(0))}, {"Null", Value()},
+        {"True", Value(true)},
+        {"False", Value(false)},
+        {"nil", Value(qint64(0))},
+        {"Null", Value()},
     };
     for (const auto &[name, value] : constants)
         if (!script.isKnown(QString::fromLatin1(name)))
             script.declareConstant(QString::fromLatin1(name), value);
     for (const Function &f : kFunctions)
-        script.addFunction(QString::fromUtf8(f.declaration),
-                           [this](const QString &name, const std::vector<Value> &args) { return DispatchCall(name, args); },
-                           Category);
+        script.addFunction(
+            QString::fromUtf8(f.declaration),
+            [this](const QString &name, const std::vector<Value> &args) { return DispatchCall(name, args); }, Category);
 }
 
 Value TfrxOriLib::DispatchCall(const QString &upperName, const std::vector<Value> &args)

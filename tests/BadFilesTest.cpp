@@ -67,26 +67,42 @@ int limitedOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int fl
     l->methods = sqlite3_io_methods{};
     l->methods.iVersion = std::min(m.iVersion, 3);
     l->methods.xClose = [](sqlite3_file *f) { return real(f)->pMethods->xClose(real(f)); };
-    l->methods.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); };
+    l->methods.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) {
+        return real(f)->pMethods->xRead(real(f), b, n, o);
+    };
     l->methods.xWrite = limitedWrite;
     l->methods.xTruncate = [](sqlite3_file *f, sqlite3_int64 s) { return real(f)->pMethods->xTruncate(real(f), s); };
     l->methods.xSync = [](sqlite3_file *f, int fl) { return real(f)->pMethods->xSync(real(f), fl); };
     l->methods.xFileSize = [](sqlite3_file *f, sqlite3_int64 *s) { return real(f)->pMethods->xFileSize(real(f), s); };
     l->methods.xLock = [](sqlite3_file *f, int k) { return real(f)->pMethods->xLock(real(f), k); };
     l->methods.xUnlock = [](sqlite3_file *f, int k) { return real(f)->pMethods->xUnlock(real(f), k); };
-    l->methods.xCheckReservedLock = [](sqlite3_file *f, int *o) { return real(f)->pMethods->xCheckReservedLock(real(f), o); };
-    l->methods.xFileControl = [](sqlite3_file *f, int op, void *a) { return real(f)->pMethods->xFileControl(real(f), op, a); };
+    l->methods.xCheckReservedLock = [](sqlite3_file *f, int *o) {
+        return real(f)->pMethods->xCheckReservedLock(real(f), o);
+    };
+    l->methods.xFileControl = [](sqlite3_file *f, int op, void *a) {
+        return real(f)->pMethods->xFileControl(real(f), op, a);
+    };
     l->methods.xSectorSize = [](sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); };
-    l->methods.xDeviceCharacteristics = [](sqlite3_file *f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); };
+    l->methods.xDeviceCharacteristics = [](sqlite3_file *f) {
+        return real(f)->pMethods->xDeviceCharacteristics(real(f));
+    };
     if (m.iVersion >= 2) {
-        l->methods.xShmMap = [](sqlite3_file *f, int p, int s, int e, void volatile **o) { return real(f)->pMethods->xShmMap(real(f), p, s, e, o); };
-        l->methods.xShmLock = [](sqlite3_file *f, int o, int n, int fl) { return real(f)->pMethods->xShmLock(real(f), o, n, fl); };
+        l->methods.xShmMap = [](sqlite3_file *f, int p, int s, int e, void volatile **o) {
+            return real(f)->pMethods->xShmMap(real(f), p, s, e, o);
+        };
+        l->methods.xShmLock = [](sqlite3_file *f, int o, int n, int fl) {
+            return real(f)->pMethods->xShmLock(real(f), o, n, fl);
+        };
         l->methods.xShmBarrier = [](sqlite3_file *f) { real(f)->pMethods->xShmBarrier(real(f)); };
         l->methods.xShmUnmap = [](sqlite3_file *f, int d) { return real(f)->pMethods->xShmUnmap(real(f), d); };
     }
     if (m.iVersion >= 3) {
-        l->methods.xFetch = [](sqlite3_file *f, sqlite3_int64 o, int n, void **p) { return real(f)->pMethods->xFetch(real(f), o, n, p); };
-        l->methods.xUnfetch = [](sqlite3_file *f, sqlite3_int64 o, void *p) { return real(f)->pMethods->xUnfetch(real(f), o, p); };
+        l->methods.xFetch = [](sqlite3_file *f, sqlite3_int64 o, int n, void **p) {
+            return real(f)->pMethods->xFetch(real(f), o, n, p);
+        };
+        l->methods.xUnfetch = [](sqlite3_file *f, sqlite3_int64 o, void *p) {
+            return real(f)->pMethods->xUnfetch(real(f), o, p);
+        };
     }
     l->base.pMethods = &l->methods;
     return rc;

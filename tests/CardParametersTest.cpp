@@ -3,7 +3,12 @@
 
 TEST(CardParameterValue, FollowsTheFormatsUnits)
 {
-    struct Case { int format; CardValues card; std::optional<double> value; };
+    struct Case
+    {
+        int format;
+        CardValues card;
+        std::optional<double> value;
+    };
     const Case cases[] = {
         {8, {12345, 0, 0, 0}, 12345},
         {9, {12345, 0, 0, 0}, 1.2345},

@@ -2,10 +2,10 @@
 // checked against sums computed here from the value lines, by the pricing rule of the help.
 
 #include "data/Data4.h"
+#include "helpers/OriFunctions.h"
 #include "platform/db/Connection.h"
 #include "platform/system/Locale.h"
 #include "platform/system/NumberFormat.h"
-#include "helpers/OriFunctions.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,9 @@ QString run(const QString &program, const QStringList &args, const QString &fold
 class Formula
 {
 public:
-    explicit Formula(const QString &text) : m_text(QString(text).remove(QLatin1Char(' '))) {}
+    explicit Formula(const QString &text)
+        : m_text(QString(text).remove(QLatin1Char(' ')))
+    {}
     double value()
     {
         const double v = sum();
@@ -78,10 +80,7 @@ private:
     qsizetype m_at = 0;
 };
 
-double kopecks(double x)
-{
-    return std::nearbyint(x * 100) / 100;
-}
+double kopecks(double x) { return std::nearbyint(x * 100) / 100; }
 
 struct Expected
 {
@@ -93,15 +92,20 @@ struct Expected
 Expected price(platform::Connection &c, const QString &number)
 {
     Expected e;
-    auto sections = c.prepare(QStringLiteral("Select l.ID_CostLnk, l.ID_ServiceType From CostLnk l Join Cost c On c.ID_Cost = l.ID_Cost "
-                                             "Where c.Cost_Number = '%1' Order By l.Number").arg(number));
+    auto sections = c.prepare(
+        QStringLiteral("Select l.ID_CostLnk, l.ID_ServiceType From CostLnk l Join Cost c On c.ID_Cost = l.ID_Cost "
+                       "Where c.Cost_Number = '%1' Order By l.Number")
+            .arg(number));
     QList<std::pair<int, int>> list;
     while (sections->next())
-        list << std::pair{sections->value(0, platform::FieldType::Integer).toInt(), sections->value(1, platform::FieldType::Integer).toInt()};
+        list << std::pair{sections->value(0, platform::FieldType::Integer).toInt(),
+                          sections->value(1, platform::FieldType::Integer).toInt()};
     double works = 0;
     QList<double> percents(list.size(), -1);
     for (int i = 0; i < list.size(); ++i) {
-        auto lines = c.prepare(QStringLiteral("Select ID_TypeValue, ID_TypeCalc, A, B, ParamA, ParamB, Kof, Formula From CostValue Where ID_CostLnk = %1").arg(list[i].first));
+        auto lines = c.prepare(QStringLiteral("Select ID_TypeValue, ID_TypeCalc, A, B, ParamA, ParamB, Kof, Formula "
+                                              "From CostValue Where ID_CostLnk = %1")
+                                   .arg(list[i].first));
         double a = 0, b = 0, pa = 0, pb = 0, ka = 1, kb = 1;
         while (lines->next()) {
             const auto v = [&](int col) { return lines->value(col, platform::FieldType::Variant); };
@@ -109,7 +113,8 @@ Expected price(platform::Connection &c, const QString &number)
                 a = v(2).toDouble(), b = v(3).toDouble(), pa = v(4).toDouble(), pb = v(5).toDouble();
                 continue;
             }
-            const double k = (v(6).isNull() ? 1.0 : v(6).toDouble()) * (v(7).toString().isEmpty() ? 1.0 : Formula(v(7).toString()).value());
+            const double k = (v(6).isNull() ? 1.0 : v(6).toDouble())
+                * (v(7).toString().isEmpty() ? 1.0 : Formula(v(7).toString()).value());
             if (v(1).toInt() != 2)
                 ka *= k;
             if (v(1).toInt() != 1)
@@ -141,7 +146,8 @@ QString money(double x)
 
 QString flat(QString text)
 {
-    return text.replace(QChar(0xA0), QLatin1Char(' ')).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+    return text.replace(QChar(0xA0), QLatin1Char(' '))
+        .replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
 }
 
 TEST(CliPrint, TheDemoEstimatesPrintWithTheirSumsVatAndWords)
@@ -157,7 +163,8 @@ TEST(CliPrint, TheDemoEstimatesPrintWithTheirSumsVatAndWords)
     const auto expectStoredSums = [&](const char *number) {
         TDM4 dm(dir.path());
         const Expected e = price(dm.database().connection(), QLatin1String(number));
-        auto stored = dm.database().connection().prepare(QStringLiteral("Select Sum_Full, PDV From Cost Where Cost_Number = '%1'").arg(QLatin1String(number)));
+        auto stored = dm.database().connection().prepare(
+            QStringLiteral("Select Sum_Full, PDV From Cost Where Cost_Number = '%1'").arg(QLatin1String(number)));
         ASSERT_TRUE(stored->next());
         EXPECT_DOUBLE_EQ(stored->value(0, platform::FieldType::Float).toDouble(), e.withVat) << number;
         EXPECT_DOUBLE_EQ(stored->value(1, platform::FieldType::Float).toDouble(), e.vat) << number;
@@ -168,7 +175,9 @@ TEST(CliPrint, TheDemoEstimatesPrintWithTheirSumsVatAndWords)
 
     for (const char *number : {"1/2026", "2/2026", "3/2026"}) {
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-        out = run(QStringLiteral(VARNELA_CLI), {QStringLiteral("print"), QStringLiteral("--estimate"), QLatin1String(number), QStringLiteral("--pdf"), pdf},
+        out = run(QStringLiteral(VARNELA_CLI),
+                  {QStringLiteral("print"), QStringLiteral("--estimate"), QLatin1String(number),
+                   QStringLiteral("--pdf"), pdf},
                   dir.path(), &code);
         ASSERT_EQ(code, 0) << out.toStdString();
         const QString text = flat(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, dir.path(), &code));
@@ -180,9 +189,11 @@ TEST(CliPrint, TheDemoEstimatesPrintWithTheirSumsVatAndWords)
         EXPECT_TRUE(text.contains(QStringLiteral("КОШТОРИС № %1").arg(QLatin1String(number)))) << text.toStdString();
         for (double s : e.sections)
             EXPECT_TRUE(text.contains(money(s))) << number << " section " << s;
-        for (const QString &line : {QStringLiteral("ПДВ 20 %, грн: ") + money(e.vat), QStringLiteral("Всього з ПДВ, грн: ") + money(e.withVat),
-                                    QStringLiteral("Всього з ПДВ: ") + flat(AmountToWords(e.withVat, true)).trimmed() + QLatin1Char(','),
-                                    QStringLiteral("Сторінка 1 з 1")})
+        for (const QString &line :
+             {QStringLiteral("ПДВ 20 %, грн: ") + money(e.vat),
+              QStringLiteral("Всього з ПДВ, грн: ") + money(e.withVat),
+              QStringLiteral("Всього з ПДВ: ") + flat(AmountToWords(e.withVat, true)).trimmed() + QLatin1Char(','),
+              QStringLiteral("Сторінка 1 з 1")})
             EXPECT_TRUE(text.contains(line)) << number << ": " << line.toStdString() << "\n" << text.toStdString();
         expectStoredSums(number);
     }
@@ -200,10 +211,13 @@ TEST(CliPrint, TheDemoCollectionShowsItsSectionsInTheLists)
     dm.DataModuleCreate([](const QString &) {}, [] {});
     QStringList sections;
     for (dm.TbServiceLst.first(); !dm.TbServiceLst.eof(); dm.TbServiceLst.next()) {
-        dm.TbServiceLnk.setParamValue(QStringLiteral("idServiceList"), dm.TbServiceLst.fieldByName(QStringLiteral("ID_ServiceList")).asInteger());
+        dm.TbServiceLnk.setParamValue(QStringLiteral("idServiceList"),
+                                      dm.TbServiceLst.fieldByName(QStringLiteral("ID_ServiceList")).asInteger());
         dm.TbServiceLnk.close();
         dm.TbServiceLnk.open();
-        sections << QStringLiteral("%1:%2").arg(dm.TbServiceLst.fieldByName(QStringLiteral("Small")).asString()).arg(dm.TbServiceLnk.rowCount());
+        sections << QStringLiteral("%1:%2")
+                        .arg(dm.TbServiceLst.fieldByName(QStringLiteral("Small")).asString())
+                        .arg(dm.TbServiceLnk.rowCount());
     }
     EXPECT_EQ(sections.join(QLatin1Char(' ')), QStringLiteral("1:2 2:1 3:1"));
 }
@@ -215,14 +229,19 @@ TEST(CliPrint, NoDefaultTemplateGivesAnEmptyReportAndBadArgumentsTheUsage)
     run(QStringLiteral(VARNELA_CLI), {QStringLiteral("demo")}, dir.path(), &code);
     ASSERT_EQ(code, 0);
     QFile::remove(dir.filePath(QStringLiteral("Смета.fr3")));
-    QString out = run(QStringLiteral(VARNELA_CLI), {QStringLiteral("print"), QStringLiteral("--estimate"), QStringLiteral("1/2026"), QStringLiteral("--pdf"), dir.filePath(QStringLiteral("e.pdf"))},
+    QString out = run(QStringLiteral(VARNELA_CLI),
+                      {QStringLiteral("print"), QStringLiteral("--estimate"), QStringLiteral("1/2026"),
+                       QStringLiteral("--pdf"), dir.filePath(QStringLiteral("e.pdf"))},
                       dir.path(), &code);
     EXPECT_EQ(code, 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("0 pages"))) << out.toStdString();
 
-    out = run(QStringLiteral(VARNELA_CLI), {QStringLiteral("print"), QStringLiteral("--estimate"), QStringLiteral("1/2026")}, dir.path(), &code);
+    out = run(QStringLiteral(VARNELA_CLI),
+              {QStringLiteral("print"), QStringLiteral("--estimate"), QStringLiteral("1/2026")}, dir.path(), &code);
     EXPECT_EQ(code, 2);
-    out = run(QStringLiteral(VARNELA_CLI), {QStringLiteral("print"), QStringLiteral("--estimate"), QStringLiteral("9/9999"), QStringLiteral("--pdf"), QStringLiteral("x.pdf")},
+    out = run(QStringLiteral(VARNELA_CLI),
+              {QStringLiteral("print"), QStringLiteral("--estimate"), QStringLiteral("9/9999"), QStringLiteral("--pdf"),
+               QStringLiteral("x.pdf")},
               dir.path(), &code);
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(out.contains(QStringLiteral("no estimate numbered"))) << out.toStdString();

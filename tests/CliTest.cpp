@@ -95,8 +95,7 @@ const OriCase kOriCases[] = {
      "begin WriteLn(GetValue('DM4.TbCost', 'NoSuchField'), ' ', VarIsNull(GetValue('DM4.TbCost', 'Note'))); end.",
      "FALSE TRUE\n"},
     {"QuerySQL then RecordCount of DM4.QuerySQL",
-     "begin WriteLn(QuerySQL('Select * From Cost'), ' ', RecordCount('DM4.QuerySQL')); end.",
-     "TRUE 2\n"},
+     "begin WriteLn(QuerySQL('Select * From Cost'), ' ', RecordCount('DM4.QuerySQL')); end.", "TRUE 2\n"},
     {"SetValue posts at once",
      "begin DataFirst('DM4.TbCost'); SetValue('DM4.TbCost', 'PDV', 20.5);\n"
      " QuerySQL('Select PDV From Cost Where PDV > 0'); WriteLn(GetValue('dm4.querysql', 'PDV')); end.",
@@ -105,11 +104,11 @@ const OriCase kOriCases[] = {
      "var k: Integer; begin k := 4; WriteLn(Evaluate('k * 2 + 0.5')); WriteLn(Evaluate('k +')); end.",
      "8,5\nОчікується вираз, а знайдено кінець тексту\n"},
     {"Names shortened both ways, a surname alone unchanged",
-     "begin WriteLn(ShortFamily('Петренко Іван Петрович'), '|', FamilyShort('Петренко Іван Петрович'), '|', FamilyShort('Коваль')); end.",
+     "begin WriteLn(ShortFamily('Петренко Іван Петрович'), '|', FamilyShort('Петренко Іван Петрович'), '|', "
+     "FamilyShort('Коваль')); end.",
      "І. П. Петренко|Петренко І. П.|Коваль\n"},
     {"Number reading and dates in words",
-     "begin WriteLn(TxtToInt('12abc'), ' ', TxtToFloat('', 7.5), ' ', DateWrite(0) = ''); end.",
-     "12 7,5 TRUE\n"},
+     "begin WriteLn(TxtToInt('12abc'), ' ', TxtToFloat('', 7.5), ' ', DateWrite(0) = ''); end.", "12 7,5 TRUE\n"},
 };
 
 TEST(CliRunScript, OriFunctionsOverTheFolderData)
@@ -189,13 +188,14 @@ TEST(Cli, CalcNamesTheSectionsItCouldNotPriceAndFails)
     fillEstimates(dir.path());
     {
         TDM4 dm(dir.path());
-        dm.database().connection().execute(QStringLiteral(
-            "INSERT INTO CostLnk (ID_Cost, Number, Name, ID_Service, ID_ServiceList) VALUES (3, 2, 'Винесення меж', 1, 999)"));
+        dm.database().connection().execute(QStringLiteral("INSERT INTO CostLnk (ID_Cost, Number, Name, ID_Service, "
+                                                          "ID_ServiceList) VALUES (3, 2, 'Винесення меж', 1, 999)"));
     }
     CliRun run = cli(dir.path(), {QStringLiteral("calc"), QStringLiteral("--estimate"), QStringLiteral("7")});
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.out, QStringLiteral("7: 2 sections\n"));
-    EXPECT_TRUE(run.err.contains(QStringLiteral("розділ 2 «Винесення меж»: розділу збірника цін (код 999) більше немає")))
+    EXPECT_TRUE(
+        run.err.contains(QStringLiteral("розділ 2 «Винесення меж»: розділу збірника цін (код 999) більше немає")))
         << run.err.toStdString();
     // The other estimates are calculated all the same.
     run = cli(dir.path(), {QStringLiteral("calc"), QStringLiteral("--all")});

@@ -17,8 +17,10 @@ protected:
         exec("INSERT INTO ServiceParam (ID_ServiceParam, ID_ServiceList, ID_TypeParameter, ID_TypeValue, Number, Name) "
              "VALUES (1, 100, 5, 0, 1, 'Масштаб')");
         exec("INSERT INTO ListService (ID_ListServive, Name) VALUES (1, 'Топографічне знімання')");
-        exec("INSERT INTO ListServiceLnk (ID_ListService, Number, ID_Service, ID_ServiceList, ID_ServiceType, Name, Note) "
-             "VALUES (1, 3, 1, 100, 1, 'Третій', 'в'), (1, 1, 1, 100, 0, 'Перший', 'а'), (1, 2, 1, 100, 0, 'Другий', NULL)");
+        exec("INSERT INTO ListServiceLnk (ID_ListService, Number, ID_Service, ID_ServiceList, ID_ServiceType, Name, "
+             "Note) "
+             "VALUES (1, 3, 1, 100, 1, 'Третій', 'в'), (1, 1, 1, 100, 0, 'Перший', 'а'), (1, 2, 1, 100, 0, 'Другий', "
+             "NULL)");
         exec("INSERT INTO Cost (ID_Cost, Cost_Number, Agreement) VALUES (1, '1', 'Інше')");
         exec("INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number, Name) VALUES (1, 1, 1, 'Був 1'), (2, 1, 2, 'Був 2')");
         select(1, 1);
@@ -36,13 +38,16 @@ protected:
 TEST_F(Composition, TemplateLinesBecomeSectionsWithTheirOwnNumbers)
 {
     ComposeFromTemplate(dm);
-    EXPECT_EQ(sections(), QStringList({QStringLiteral("1||||Був 1|"), QStringLiteral("2||||Був 2|"),
-                                       QStringLiteral("1|1|100|0|Перший|а"), QStringLiteral("2|1|100|0|Другий|"),
-                                       QStringLiteral("3|1|100|1|Третій|в")}));
+    EXPECT_EQ(
+        sections(),
+        QStringList({QStringLiteral("1||||Був 1|"), QStringLiteral("2||||Був 2|"), QStringLiteral("1|1|100|0|Перший|а"),
+                     QStringLiteral("2|1|100|0|Другий|"), QStringLiteral("3|1|100|1|Третій|в")}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Agreement FROM Cost WHERE ID_Cost = 1")).toString(),
               QStringLiteral("Топографічне знімання"));
     // The new sections have their parameter rows; the old ones, without a collection, none.
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CostParam WHERE ID_CostLnk > 2 AND ID_TypeParameter = 5")).toInt(), 3);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM CostParam WHERE ID_CostLnk > 2 AND ID_TypeParameter = 5")).toInt(),
+        3);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CostParam WHERE ID_CostLnk <= 2")).toInt(), 0);
 }
 

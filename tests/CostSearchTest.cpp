@@ -40,8 +40,9 @@ TEST_F(Search, ANumberFragmentCyclesThroughItsMatchesInNumberOrder)
 {
     search.find(CostSearch::By::Number, QStringLiteral(" 15 "));
     EXPECT_EQ(search.QbSelect.recordCount(), 3);
-    EXPECT_EQ(stepping(5), QStringList({QStringLiteral("15"), QStringLiteral("150"), QStringLiteral("315"),
-                                        QStringLiteral("15"), QStringLiteral("150")}));
+    EXPECT_EQ(stepping(5),
+              QStringList({QStringLiteral("15"), QStringLiteral("150"), QStringLiteral("315"), QStringLiteral("15"),
+                           QStringLiteral("150")}));
     // The register keeps all its rows in its own order.
     EXPECT_EQ(dm.TbCost.recordCount(), 5);
     dm.TbCost.first();
@@ -50,21 +51,29 @@ TEST_F(Search, ANumberFragmentCyclesThroughItsMatchesInNumberOrder)
 
 TEST_F(Search, FragmentsAreMatchedAsTextWithTheirPatternSigns)
 {
-    struct Case { CostSearch::By by; const char *fragment; QStringList numbers; };
+    struct Case
+    {
+        CostSearch::By by;
+        const char *fragment;
+        QStringList numbers;
+    };
     const Case cases[] = {
         {CostSearch::By::Customer, "О'Брайен Д'Арк", {QStringLiteral("15")}},
         {CostSearch::By::Customer, "'); DROP TABLE Cost; --", {}},
         {CostSearch::By::Customer, "100%", {QStringLiteral("125")}},
         // Alphabetical order puts signs before digits.
         {CostSearch::By::Number, "1_5", {QStringLiteral("1_5"), QStringLiteral("125")}},
-        {CostSearch::By::Number, "", {QStringLiteral("1_5"), QStringLiteral("125"), QStringLiteral("15"),
-                                      QStringLiteral("150"), QStringLiteral("315")}},
+        {CostSearch::By::Number,
+         "",
+         {QStringLiteral("1_5"), QStringLiteral("125"), QStringLiteral("15"), QStringLiteral("150"),
+          QStringLiteral("315")}},
     };
     for (const Case &c : cases) {
         search.find(c.by, QString::fromUtf8(c.fragment));
         QStringList numbers;
         for (int row = 0; row < search.QbSelect.recordCount(); ++row)
-            numbers << search.QbSelect.rowValue(row, search.QbSelect.fieldByName(QStringLiteral("Cost_Number")).index()).toString();
+            numbers << search.QbSelect.rowValue(row, search.QbSelect.fieldByName(QStringLiteral("Cost_Number")).index())
+                           .toString();
         EXPECT_EQ(numbers, c.numbers) << c.fragment;
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Cost")).toInt(), 5);

@@ -81,7 +81,8 @@ public:
                 m_buffer.remove(0, end + 1);
                 return line;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 return {};
             pollfd p{m_fd, POLLIN, 0};
@@ -142,14 +143,16 @@ protected:
     }
     static void expectSound(SqliteConnection &c, int round)
     {
-        ASSERT_EQ(scalar(c, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok")) << "round " << round;
+        ASSERT_EQ(scalar(c, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"))
+            << "round " << round;
         ASSERT_EQ(scalar(c, QStringLiteral("PRAGMA foreign_key_check")), QVariant()) << "round " << round;
     }
     static bool has(SqliteConnection &c, const char *table, const char *key, int id)
     {
-        return scalar(c, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
-                             .arg(QString::fromLatin1(table), QString::fromLatin1(key))
-                             .arg(id))
+        return scalar(c,
+                      QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
+                          .arg(QString::fromLatin1(table), QString::fromLatin1(key))
+                          .arg(id))
                    .toInt()
             == 1;
     }
@@ -167,8 +170,8 @@ protected:
                 break;
             told << l;
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(
-            std::uniform_int_distribution<int>(0, maxDelayMicroseconds)(random)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, maxDelayMicroseconds)(random)));
         told << child.killAndDrain();
         EXPECT_TRUE(child.diedOfKill()) << "the child ended on its own: " << told.join(QLatin1Char('|')).toStdString();
         ++g_kills;
@@ -238,9 +241,11 @@ TEST_F(CrashSafety, PostsSurviveKills)
             else if (what == QLatin1String("lnk"))
                 EXPECT_TRUE(has(*c, "CostLnk", "ID_CostLnk", id)) << "round " << round << ": " << step.toStdString();
             else if (what == QLatin1String("param"))
-                EXPECT_TRUE(has(*c, "CostParam", "ID_CostParam", id)) << "round " << round << ": " << step.toStdString();
+                EXPECT_TRUE(has(*c, "CostParam", "ID_CostParam", id))
+                    << "round " << round << ": " << step.toStdString();
             else if (what == QLatin1String("value"))
-                EXPECT_TRUE(has(*c, "CostValue", "ID_CostValue", id)) << "round " << round << ": " << step.toStdString();
+                EXPECT_TRUE(has(*c, "CostValue", "ID_CostValue", id))
+                    << "round " << round << ": " << step.toStdString();
             else if (what == QLatin1String("edit"))
                 edited.insert(parts[1]);
             else
@@ -253,9 +258,20 @@ TEST_F(CrashSafety, PostsSurviveKills)
                 << "round " << round << ": estimate " << id.toStdString();
         }
         // Rows are posted one by one, each under its master: none is ever without it.
-        EXPECT_EQ(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CostLnk WHERE ID_Cost NOT IN (SELECT ID_Cost FROM Cost)")).toInt(), 0);
-        EXPECT_EQ(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CostParam WHERE ID_CostLnk NOT IN (SELECT ID_CostLnk FROM CostLnk)")).toInt(), 0);
-        EXPECT_EQ(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CostValue WHERE ID_CostLnk NOT IN (SELECT ID_CostLnk FROM CostLnk)")).toInt(), 0);
+        EXPECT_EQ(
+            scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CostLnk WHERE ID_Cost NOT IN (SELECT ID_Cost FROM Cost)"))
+                .toInt(),
+            0);
+        EXPECT_EQ(scalar(*c,
+                         QStringLiteral(
+                             "SELECT COUNT(*) FROM CostParam WHERE ID_CostLnk NOT IN (SELECT ID_CostLnk FROM CostLnk)"))
+                      .toInt(),
+                  0);
+        EXPECT_EQ(scalar(*c,
+                         QStringLiteral(
+                             "SELECT COUNT(*) FROM CostValue WHERE ID_CostLnk NOT IN (SELECT ID_CostLnk FROM CostLnk)"))
+                      .toInt(),
+                  0);
         if (HasFailure())
             return;
     }
@@ -286,19 +302,43 @@ TEST_F(CrashSafety, CascadeDeletesAreWholeAfterKills)
             if (parts.first() == QLatin1String("empty"))
                 continue;
             ASSERT_EQ(parts.size(), 2) << step.toStdString();
-            EXPECT_FALSE(has(*c, "Cost", "ID_Cost", parts[1].toInt())) << "round " << round << ": " << step.toStdString();
+            EXPECT_FALSE(has(*c, "Cost", "ID_Cost", parts[1].toInt()))
+                << "round " << round << ": " << step.toStdString();
             ++deleted;
         }
         // Whole estimates only: 3 sections each, 2 parameters and 2 value lines a section.
-        EXPECT_EQ(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM Cost WHERE (SELECT COUNT(*) FROM CostLnk l "
-                                            "WHERE l.ID_Cost = Cost.ID_Cost) <> 3")).toInt(), 0) << "round " << round;
-        EXPECT_EQ(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CostLnk WHERE ID_Cost NOT IN (SELECT ID_Cost FROM Cost)")).toInt(), 0);
-        EXPECT_EQ(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CostLnk l WHERE (SELECT COUNT(*) FROM CostParam p "
-                                            "WHERE p.ID_CostLnk = l.ID_CostLnk) <> 2")).toInt(), 0) << "round " << round;
-        EXPECT_EQ(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CostLnk l WHERE (SELECT COUNT(*) FROM CostValue v "
-                                            "WHERE v.ID_CostLnk = l.ID_CostLnk) <> 2")).toInt(), 0) << "round " << round;
-        EXPECT_EQ(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CostParam WHERE ID_CostLnk NOT IN (SELECT ID_CostLnk FROM CostLnk)")).toInt(), 0);
-        EXPECT_EQ(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CostValue WHERE ID_CostLnk NOT IN (SELECT ID_CostLnk FROM CostLnk)")).toInt(), 0);
+        EXPECT_EQ(scalar(*c,
+                         QStringLiteral("SELECT COUNT(*) FROM Cost WHERE (SELECT COUNT(*) FROM CostLnk l "
+                                        "WHERE l.ID_Cost = Cost.ID_Cost) <> 3"))
+                      .toInt(),
+                  0)
+            << "round " << round;
+        EXPECT_EQ(
+            scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CostLnk WHERE ID_Cost NOT IN (SELECT ID_Cost FROM Cost)"))
+                .toInt(),
+            0);
+        EXPECT_EQ(scalar(*c,
+                         QStringLiteral("SELECT COUNT(*) FROM CostLnk l WHERE (SELECT COUNT(*) FROM CostParam p "
+                                        "WHERE p.ID_CostLnk = l.ID_CostLnk) <> 2"))
+                      .toInt(),
+                  0)
+            << "round " << round;
+        EXPECT_EQ(scalar(*c,
+                         QStringLiteral("SELECT COUNT(*) FROM CostLnk l WHERE (SELECT COUNT(*) FROM CostValue v "
+                                        "WHERE v.ID_CostLnk = l.ID_CostLnk) <> 2"))
+                      .toInt(),
+                  0)
+            << "round " << round;
+        EXPECT_EQ(scalar(*c,
+                         QStringLiteral(
+                             "SELECT COUNT(*) FROM CostParam WHERE ID_CostLnk NOT IN (SELECT ID_CostLnk FROM CostLnk)"))
+                      .toInt(),
+                  0);
+        EXPECT_EQ(scalar(*c,
+                         QStringLiteral(
+                             "SELECT COUNT(*) FROM CostValue WHERE ID_CostLnk NOT IN (SELECT ID_CostLnk FROM CostLnk)"))
+                      .toInt(),
+                  0);
         if (HasFailure())
             return;
     }
@@ -322,9 +362,12 @@ TEST_F(CrashSafety, SaveCommandSurvivesKills)
         for (const QString &step : steps) {
             const QStringList parts = step.split(QLatin1Char(' '));
             ASSERT_EQ(parts.size(), 4) << step.toStdString();
-            EXPECT_TRUE(has(*c, "Cost", "ID_Cost", parts[1].toInt())) << "round " << round << ": " << step.toStdString();
-            EXPECT_TRUE(has(*c, "CostLnk", "ID_CostLnk", parts[2].toInt())) << "round " << round << ": " << step.toStdString();
-            EXPECT_TRUE(has(*c, "CostParam", "ID_CostParam", parts[3].toInt())) << "round " << round << ": " << step.toStdString();
+            EXPECT_TRUE(has(*c, "Cost", "ID_Cost", parts[1].toInt()))
+                << "round " << round << ": " << step.toStdString();
+            EXPECT_TRUE(has(*c, "CostLnk", "ID_CostLnk", parts[2].toInt()))
+                << "round " << round << ": " << step.toStdString();
+            EXPECT_TRUE(has(*c, "CostParam", "ID_CostParam", parts[3].toInt()))
+                << "round " << round << ": " << step.toStdString();
             ++saved;
         }
         if (HasFailure())
@@ -340,13 +383,14 @@ namespace {
 QStringList calculated(SqliteConnection &c)
 {
     QStringList rows;
-    for (const char *sql : {"SELECT l.ID_Cost, l.Number, v.ID_TypeValue, v.ID_TypeCalc, v.ID_ServiceTbl, v.Name, v.A, "
-                            "v.B, v.DaysA, v.DaysB, v.Formula, v.Kof, v.ParamA, v.ParamB FROM CostValue v JOIN CostLnk l "
-                            "ON l.ID_CostLnk = v.ID_CostLnk",
-                            "SELECT ID_Cost, Number, Name, \"Sum\" FROM CostLnk",
-                            "SELECT l.ID_Cost, l.Number, p.Number, p.ID_TypeParameter, p.Name, p.PValue FROM CostParam p "
-                            "JOIN CostLnk l ON l.ID_CostLnk = p.ID_CostLnk",
-                            "SELECT ID_Cost, Sum_Full, Sum_Real, PDV, Sum_Other FROM Cost"}) {
+    for (const char *sql :
+         {"SELECT l.ID_Cost, l.Number, v.ID_TypeValue, v.ID_TypeCalc, v.ID_ServiceTbl, v.Name, v.A, "
+          "v.B, v.DaysA, v.DaysB, v.Formula, v.Kof, v.ParamA, v.ParamB FROM CostValue v JOIN CostLnk l "
+          "ON l.ID_CostLnk = v.ID_CostLnk",
+          "SELECT ID_Cost, Number, Name, \"Sum\" FROM CostLnk",
+          "SELECT l.ID_Cost, l.Number, p.Number, p.ID_TypeParameter, p.Name, p.PValue FROM CostParam p "
+          "JOIN CostLnk l ON l.ID_CostLnk = p.ID_CostLnk",
+          "SELECT ID_Cost, Sum_Full, Sum_Real, PDV, Sum_Other FROM Cost"}) {
         auto s = c.prepare(QString::fromLatin1(sql));
         while (s->next()) {
             QStringList row{QString::fromLatin1(sql).left(12)};
@@ -397,12 +441,14 @@ TEST_F(CrashSafety, AFirstStartKilledWhileCreatingTheFileStartsNextTime)
         const QStringList steps = [&] {
             Child child({QStringLiteral("post"), fresh.path()});
             // The start and the creation of the file take a few hundred milliseconds here.
-            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 600000)(random)));
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::uniform_int_distribution<int>(0, 600000)(random)));
             ++g_kills;
             return child.killAndDrain();
         }();
         early += steps.isEmpty();
-        ASSERT_EQ(runToEnd({QStringLiteral("fill"), fresh.path(), QStringLiteral("1")}), QStringList{QStringLiteral("filled")})
+        ASSERT_EQ(runToEnd({QStringLiteral("fill"), fresh.path(), QStringLiteral("1")}),
+                  QStringList{QStringLiteral("filled")})
             << "round " << round << " after " << steps.size() << " steps";
         SqliteConnection c(fresh.path() + QStringLiteral("/smeta.sqlite"));
         expectSound(c, round);
@@ -433,7 +479,8 @@ QString previousProgramTables(const QString &folder)
              "date('2006-01-01', '+' || (i % 700) || ' days'), 'Замовник ' || i, i * 10.5, "
              "CASE WHEN i % 2 = 0 THEN 'Примітка ґ № ' || i END FROM n",
              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-             "INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number, ID_ServiceList, Name) SELECT i, (i + 2) / 3, i % 3 + 1, "
+             "INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number, ID_ServiceList, Name) SELECT i, (i + 2) / 3, i % 3 + "
+             "1, "
              "i % 200 + 1, 'Розділ ' || i FROM n",
              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
              "INSERT INTO CostParam (ID_CostParam, ID_CostLnk, Number, Name, PValue) SELECT i, (i + 1) / 2, i % 2 + 1, "
@@ -493,7 +540,9 @@ TEST_F(CrashSafety, AnImportIsWholeOrNoneAfterKills)
         const int n = rows(c);
         if (n == whole) {
             ++imported;
-            EXPECT_EQ(scalar(c, QStringLiteral("SELECT Highest FROM KeyCounter WHERE TableName = 'ServiceList'")).toInt(), 200);
+            EXPECT_EQ(
+                scalar(c, QStringLiteral("SELECT Highest FROM KeyCounter WHERE TableName = 'ServiceList'")).toInt(),
+                200);
         } else {
             ++untouched;
             EXPECT_FALSE(steps.contains(QStringLiteral("imported"))) << "round " << round;

@@ -1,7 +1,6 @@
-#include "tests/support/DataModuleFixture.h"
 #include "platform/Errors.h"
+#include "tests/support/DataModuleFixture.h"
 #include "tests/support/QtPrinters.h"
-
 
 using namespace platform;
 
@@ -18,9 +17,10 @@ TEST_F(DataModuleTest, OpensMastersBeforeDetailsUnderTheirLogNames)
         }
         groups << group;
     });
-    EXPECT_EQ(groups, (QStringList{"Service", "ServiceLst", "ServiceLnk", "SrvCat", "SrvParam",
-                                   "SrvTable", "SrvNote", "ListService", "ListServiceLnk",
-                                   "TypeParameter", "Cost", "CostLnk", "CostParam", "CostValue"}));
+    EXPECT_EQ(
+        groups,
+        (QStringList{"Service", "ServiceLst", "ServiceLnk", "SrvCat", "SrvParam", "SrvTable", "SrvNote", "ListService",
+                     "ListServiceLnk", "TypeParameter", "Cost", "CostLnk", "CostParam", "CostValue"}));
     QStringList closed;
     for (Dataset *d : other.datasets()) {
         if (!d->isActive())
@@ -103,8 +103,9 @@ TEST_F(DataModuleTest, TableNamesMatchWithoutLetterCase)
 
 TEST_F(DataModuleTest, WholeCollectionFollowsTheTemplateLine)
 {
-    sql(QStringLiteral("INSERT INTO ServiceList (ID_ServiceList, ID_Service, Number, Small, \"Table\") "
-                       "VALUES (1, 1, 2, 'б', 'T1'), (2, 1, 1, 'б', 'T2'), (3, 1, 1, 'а', 'T3'), (4, 2, 1, 'а', 'T4')"));
+    sql(QStringLiteral(
+        "INSERT INTO ServiceList (ID_ServiceList, ID_Service, Number, Small, \"Table\") "
+        "VALUES (1, 1, 2, 'б', 'T1'), (2, 1, 1, 'б', 'T2'), (3, 1, 1, 'а', 'T3'), (4, 2, 1, 'а', 'T4')"));
     dm.TbServiceList.open();
     EXPECT_TRUE(dm.TbServiceList.isEmpty()); // no template line yet
     EXPECT_EQ(dm.TbServiceList.findField(QStringLiteral("Table")), nullptr);

@@ -18,10 +18,9 @@ class DatasetTest : public ::testing::Test, protected DbFixture
 {
 protected:
     DatasetTest()
-        : parents(*db, QStringLiteral("TbParent"), QStringLiteral("parent.DB"), QStringLiteral("Name")),
-          parentSource(QStringLiteral("DbParent"), parents),
-          children(*db, QStringLiteral("TbChild"), QStringLiteral("Child.db"),
-                   QStringLiteral("ID_Parent;Number"))
+        : parents(*db, QStringLiteral("TbParent"), QStringLiteral("parent.DB"), QStringLiteral("Name"))
+        , parentSource(QStringLiteral("DbParent"), parents)
+        , children(*db, QStringLiteral("TbChild"), QStringLiteral("Child.db"), QStringLiteral("ID_Parent;Number"))
     {
         children.setMasterSource(&parentSource, {QStringLiteral("ID_Parent")});
     }
@@ -210,7 +209,12 @@ TEST_F(DatasetTest, BadValuesAreRefusedNamingTheField)
     parents.open();
     addParent("a");
     parents.edit();
-    struct Case { const char *field; QVariant value; const char *verdict; };
+    struct Case
+    {
+        const char *field;
+        QVariant value;
+        const char *verdict;
+    };
     const Case cases[] = {
         {"Name", QStringLiteral("занадто довгий"), "довший за"},
         {"Area", QStringLiteral("12.5"), "не є дійсним числом"},
@@ -416,8 +420,8 @@ TEST_F(DatasetTest, QueriesTakeNamedParametersAndWriteOnlyWhenLive)
 TEST_F(DatasetTest, QueriesRefuseWhatTheStoreRefusesAndRunNothingElse)
 {
     Query query(*db, QStringLiteral("Q"));
-    for (const char *sql : {"Select * From Nowhere", "Select * Form Parent", "",
-                            "Delete From Parent", "Select 1; Delete From Parent"}) {
+    for (const char *sql :
+         {"Select * From Nowhere", "Select * Form Parent", "", "Delete From Parent", "Select 1; Delete From Parent"}) {
         query.setSql(QString::fromLatin1(sql));
         EXPECT_THROW(query.open(), DatabaseError) << sql;
         EXPECT_FALSE(query.isActive()) << sql;
@@ -448,9 +452,9 @@ TEST_F(DatasetTest, TellsGridsWhatChanged)
 TEST_F(DatasetTest, LargeRangesReadRowsAsTheyAreNeeded)
 {
     // More rows than are read at open; names sort in the reverse of the keys.
-    db->connection().execute(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
-        "INSERT INTO Parent (Name, Area) SELECT printf('n%04d', 1500 - i), i FROM n"));
+    db->connection().execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                       "INSERT INTO Parent (Name, Area) SELECT printf('n%04d', 1500 - i), i FROM n"));
     parents.open();
     ASSERT_EQ(parents.recordCount(), 1500);
     EXPECT_EQ(current(parents), "n0000");

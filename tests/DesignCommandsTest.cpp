@@ -100,7 +100,8 @@ TEST_F(DesignCommands, ChangingATemplateSavesItBackToTheSameFile)
     ASSERT_TRUE(dm.TbCost.locate(QStringLiteral("ID_Cost"), 2));
     dialogs.users.push_back([](QDialog &d) { d.accept(); });
     run("nPrintSmetaClick");
-    EXPECT_EQ(main->frxReport->prepare().texts(0), QStringList({QStringLiteral("Змінений"), QStringLiteral("Розділ другого")}));
+    EXPECT_EQ(main->frxReport->prepare().texts(0),
+              QStringList({QStringLiteral("Змінений"), QStringLiteral("Розділ другого")}));
 }
 
 TEST_F(DesignCommands, ACancelledOpenDialogChangesNothing)

@@ -2,6 +2,7 @@
 // window itself over the data module's report datasets.
 
 #include "platform/report/CommandSet.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/designer/DataTree.h"
 #include "platform/report/designer/DesignDocument.h"
 #include "platform/report/designer/DesignSurface.h"
@@ -12,7 +13,6 @@
 #include "platform/report/designer/ScriptCheck.h"
 #include "platform/report/designer/ScriptEditor.h"
 #include "platform/report/designer/VariablesDialog.h"
-#include "platform/report/ReportPreview.h"
 #include "tests/support/ReportFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SmallFileSystem.h"
@@ -34,8 +34,8 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTabWidget>
-#include <QTest>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <unistd.h>
@@ -186,7 +186,9 @@ TEST(DesignDocumentTest, BandsGoWhereTheEngineReadsThem)
     QList<BandKind> kinds;
     for (const ReportBand &b : doc.page().bands)
         kinds << b.kind;
-    EXPECT_EQ(kinds, (QList<BandKind>{BandKind::ReportTitle, BandKind::MasterData, BandKind::DetailData, BandKind::PageFooter}));
+    EXPECT_EQ(
+        kinds,
+        (QList<BandKind>{BandKind::ReportTitle, BandKind::MasterData, BandKind::DetailData, BandKind::PageFooter}));
     EXPECT_EQ(doc.page().bands[1].name, QStringLiteral("MasterData1"));
 }
 
@@ -276,7 +278,8 @@ protected:
                         item = d.dataTree()->topLevelItem(i)->child(j);
         ASSERT_NE(item, nullptr) << field.toStdString();
         d.dataTree()->setCurrentItem(item);
-        std::unique_ptr<QMimeData> mime(d.dataTree()->model()->mimeData(d.dataTree()->selectionModel()->selectedIndexes()));
+        std::unique_ptr<QMimeData> mime(
+            d.dataTree()->model()->mimeData(d.dataTree()->selectionModel()->selectedIndexes()));
         ASSERT_TRUE(mime);
         const QPointF at = d.surface()->toWidget(sheetPoint);
         QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
@@ -352,7 +355,8 @@ TEST_F(Designer, AMouseMoveSnapsAndIsUndoneAndRedone)
     const QPoint from = s->toWidget(r.center()).toPoint();
     const QPoint to = s->toWidget(r.center() + QPointF(15.3, 4.1)).toPoint();
     QTest::mousePress(s, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), s->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), s->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(s, &move);
     QTest::mouseRelease(s, Qt::LeftButton, {}, to);
     EXPECT_DOUBLE_EQ(d.document().object(ref)->left, 25);
@@ -376,7 +380,8 @@ TEST_F(Designer, AMouseMoveSnapsAndIsUndoneAndRedone)
     const QPoint corner = s->toWidget(now.bottomRight()).toPoint();
     const QPoint further = s->toWidget(now.bottomRight() + QPointF(5, 0)).toPoint();
     QTest::mousePress(s, Qt::LeftButton, {}, corner);
-    QMouseEvent drag(QEvent::MouseMove, QPointF(further), s->mapToGlobal(QPointF(further)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(further), s->mapToGlobal(QPointF(further)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(s, &drag);
     QTest::mouseRelease(s, Qt::LeftButton, {}, further);
     EXPECT_DOUBLE_EQ(d.document().object(ref)->width, 35);
@@ -398,7 +403,8 @@ TEST_F(Designer, AFrameSelectsAndTheCommandsCopyPasteAlignAndDelete)
     const QPoint from = s->toWidget(area.topLeft() + QPointF(5, 1)).toPoint();
     const QPoint to = s->toWidget(area.topLeft() + QPointF(80, 20)).toPoint();
     QTest::mousePress(s, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), s->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), s->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(s, &move);
     QTest::mouseRelease(s, Qt::LeftButton, {}, to);
     EXPECT_EQ(doc.selection(), (QList<ItemRef>{{0, 0}, {0, 1}})) << "the frame takes the texts, not the line below it";
@@ -445,7 +451,8 @@ TEST_F(Designer, AScriptThatDoesNotCompileIsSavedAndItsLineShown)
     ASSERT_TRUE(d.saveTo(path));
     EXPECT_TRUE(QFile::exists(path));
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("warning: Шаблон збережено"))) << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("warning: Шаблон збережено")))
+        << dialogs.messages[0].toStdString();
     EXPECT_EQ(d.scriptEditor()->errorLine(), 2);
     EXPECT_EQ(d.tabs()->currentIndex(), 1);
     EXPECT_EQ(d.scriptEditor()->textCursor().blockNumber(), 1);
@@ -457,7 +464,11 @@ TEST_F(Designer, BadFileNamesLoseNothing)
     ReportTemplate old;
     old.script = QStringLiteral("begin\n  // old\nend.");
     writeTemplateFile(old, path);
-    const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     ASSERT_TRUE(report.loadFromFile(path));
     ReportDesigner d(report);
     d.show();
@@ -479,11 +490,13 @@ TEST_F(Designer, BadFileNamesLoseNothing)
     if (geteuid() != 0) {
         EXPECT_FALSE(d.saveTo(closed + QStringLiteral("/old.fr3")));
         ASSERT_EQ(dialogs.messages.size(), 3);
-        EXPECT_TRUE(dialogs.messages[2].contains(QStringLiteral("немає дозволу на запис"))) << dialogs.messages[2].toStdString();
+        EXPECT_TRUE(dialogs.messages[2].contains(QStringLiteral("немає дозволу на запис")))
+            << dialogs.messages[2].toStdString();
         QFile copy(closed + QStringLiteral("/old.fr3"));
         ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
         EXPECT_EQ(copy.readAll(), before);
-        EXPECT_EQ(QDir(closed).entryList(QDir::Files), QStringList{QStringLiteral("old.fr3")}) << "no temporary file left";
+        EXPECT_EQ(QDir(closed).entryList(QDir::Files), QStringList{QStringLiteral("old.fr3")})
+            << "no temporary file left";
     }
     QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(d.document().isModified()) << "the changes stay in the designer";
@@ -507,7 +520,11 @@ TEST_F(Designer, AFullDiskLosesNothing)
     const QString path = folder + QStringLiteral("/old.fr3");
     ReportTemplate old;
     writeTemplateFile(old, path);
-    const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     {
         QFile filler(folder + QStringLiteral("/filler"));
         ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
@@ -519,10 +536,12 @@ TEST_F(Designer, AFullDiskLosesNothing)
     ReportDesigner d(report);
     d.document().addBand(BandKind::ReportTitle);
     for (int i = 0; i < 200; ++i)
-        d.document().addObject(0, ObjectKind::Text, QRectF(0, 0, 10, 5), QStringLiteral("Текст, що займає місце на диску"));
+        d.document().addObject(0, ObjectKind::Text, QRectF(0, 0, 10, 5),
+                               QStringLiteral("Текст, що займає місце на диску"));
     EXPECT_FALSE(d.saveTo(path));
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("не записано: на диску немає місця"))) << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("не записано: на диску немає місця")))
+        << dialogs.messages[0].toStdString();
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);

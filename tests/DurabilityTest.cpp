@@ -61,7 +61,8 @@ TEST(Durability, EveryReturnedPostSurvivesAKill)
 
         EXPECT_EQ(f.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         // Every post that returned is there; one more may be, if the kill came after its commit.
-        const int stored = f.scalar(QStringLiteral("SELECT COUNT(*) FROM Parent WHERE ID_Up <= %1").arg(reported)).toInt();
+        const int stored =
+            f.scalar(QStringLiteral("SELECT COUNT(*) FROM Parent WHERE ID_Up <= %1").arg(reported)).toInt();
         ASSERT_EQ(stored, reported + 1) << "round " << round;
         next = f.scalar(QStringLiteral("SELECT MAX(ID_Up) FROM Parent")).toInt() + 1;
     }

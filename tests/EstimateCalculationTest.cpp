@@ -1,5 +1,5 @@
-#include "estimates/CardParameters.h"
 #include "estimates/EstimateCalculation.h"
+#include "estimates/CardParameters.h"
 #include "estimates/EstimateCommands.h"
 #include "estimates/NoteLine.h"
 #include "estimates/SectionParameters.h"
@@ -19,7 +19,8 @@ protected:
     Calculation()
     {
         exec("INSERT INTO TypeParameter (ID_TypeParameter, Name, ID_TypeValue) "
-             "VALUES (1, 'Категорія', 4), (2, 'Параметр', 0), (3, 'Площа', 0), (4, 'Множник А', 0), (6, 'Множник В', 0)");
+             "VALUES (1, 'Категорія', 4), (2, 'Параметр', 0), (3, 'Площа', 0), (4, 'Множник А', 0), (6, 'Множник В', "
+             "0)");
         exec("INSERT INTO Service (ID_Service, Name) VALUES (1, 'Збірник')");
         exec("INSERT INTO ServiceList (ID_ServiceList, ID_Service, Number, \"Table\", Name) "
              "VALUES (100, 1, 1, 'Табл. 5', 'Зйомка'), (200, 1, 2, 'Табл. 9', 'Винесення')");
@@ -53,13 +54,22 @@ protected:
     }
 };
 
-QString baseRow(int idCostLnk) { return QStringLiteral("SELECT ID_ServiceTbl FROM CostValue WHERE ID_TypeValue = 0 AND ID_CostLnk = %1").arg(idCostLnk); }
+QString baseRow(int idCostLnk)
+{
+    return QStringLiteral("SELECT ID_ServiceTbl FROM CostValue WHERE ID_TypeValue = 0 AND ID_CostLnk = %1")
+        .arg(idCostLnk);
+}
 
 } // namespace
 
 TEST_F(Calculation, SelectsTheRateRowByCategoryParameterAndRange)
 {
-    struct Case { const char *what; const char *parameters; int rateRow; };
+    struct Case
+    {
+        const char *what;
+        const char *parameters;
+        int rateRow;
+    };
     const Case cases[] = {
         {"bounds are inclusive and the first match wins", "(1, 1), (2, 0), (3, 100)", 11},
         {"above the first range", "(1, 1), (2, 0), (3, 100.5)", 12},
@@ -92,27 +102,29 @@ TEST_F(Calculation, BaseLineCarriesTheRateRowAndMultipliers)
 TEST_F(Calculation, NotesAddOneLinePerKindAndIndicator)
 {
     // Kinds 40 to 44 are not in TypeParameter: notes never look their kind up.
-    exec("INSERT INTO ServiceNote (ID_ServiceNote, ID_ServiceList, Number, ID_TypeParameter, ID_TypeCalc, ID_TypeValue, "
-         "ValueFrom, ValueTo, Kof, Formula) VALUES "
-         "(1, 100, 1, 40, 1, 5, 10, 20, 1.1, 'n'), (2, 100, 2, 40, 2, 2, 5, NULL, 1.2, NULL), "
-         "(3, 100, 3, 41, 1, 3, 10, NULL, 1.3, '1+0,1*n'), (4, 100, 4, 41, 1, 0, 3, NULL, 1.4, '1+0,05*n'), "
-         "(5, 100, 5, 42, 0, 0, NULL, NULL, 2, 'n*n'), "
-         "(6, 100, 6, 43, 0, 0, NULL, NULL, 3, 'n'), (7, 100, 7, 43, 0, 2, 1000, NULL, 4, 'n'), "
-         "(8, 100, 8, 44, 0, 9, 0, NULL, 5, 'n')");
+    exec(
+        "INSERT INTO ServiceNote (ID_ServiceNote, ID_ServiceList, Number, ID_TypeParameter, ID_TypeCalc, ID_TypeValue, "
+        "ValueFrom, ValueTo, Kof, Formula) VALUES "
+        "(1, 100, 1, 40, 1, 5, 10, 20, 1.1, 'n'), (2, 100, 2, 40, 2, 2, 5, NULL, 1.2, NULL), "
+        "(3, 100, 3, 41, 1, 3, 10, NULL, 1.3, '1+0,1*n'), (4, 100, 4, 41, 1, 0, 3, NULL, 1.4, '1+0,05*n'), "
+        "(5, 100, 5, 42, 0, 0, NULL, NULL, 2, 'n*n'), "
+        "(6, 100, 6, 43, 0, 0, NULL, NULL, 3, 'n'), (7, 100, 7, 43, 0, 2, 1000, NULL, 4, 'n'), "
+        "(8, 100, 8, 44, 0, 9, 0, NULL, 5, 'n')");
     setParameters(1, QStringLiteral("(40, 15), (41, 3), (42, 2), (43, 123), (44, 1)"));
     calculate();
-    EXPECT_EQ(lines(1), QStringList({
-                            QStringLiteral("0|0|15|0|Табл. 5|90|99|9|9|1|1||1"),
-                            // Both hold: one line for indicator A, one for B.
-                            QStringLiteral("1|1|0|40|п. № 1|0|0|0|0|0|0|15|1.1"),
-                            QStringLiteral("1|2|0|40|п. № 2|0|0|0|0|0|0||1.2"),
-                            // Both hold for A: the later note's line.
-                            QStringLiteral("1|1|0|41|п. № 4|0|0|0|0|0|0|1+0.05*3|1.4"),
-                            // A lone note without ValueFrom holds for any value; only the first n goes.
-                            QStringLiteral("1|0|0|42|п. № 5|0|0|0|0|0|0|2*n|2"),
-                            // Kind 43: beside a second note, the empty ValueFrom is 0 and 123 ≠ 0.
-                            // Kind 44: an unknown condition never holds.
-                        }));
+    EXPECT_EQ(
+        lines(1),
+        QStringList({
+            QStringLiteral("0|0|15|0|Табл. 5|90|99|9|9|1|1||1"),
+            // Both hold: one line for indicator A, one for B.
+            QStringLiteral("1|1|0|40|п. № 1|0|0|0|0|0|0|15|1.1"), QStringLiteral("1|2|0|40|п. № 2|0|0|0|0|0|0||1.2"),
+            // Both hold for A: the later note's line.
+            QStringLiteral("1|1|0|41|п. № 4|0|0|0|0|0|0|1+0.05*3|1.4"),
+            // A lone note without ValueFrom holds for any value; only the first n goes.
+            QStringLiteral("1|0|0|42|п. № 5|0|0|0|0|0|0|2*n|2"),
+            // Kind 43: beside a second note, the empty ValueFrom is 0 and 123 ≠ 0.
+            // Kind 44: an unknown condition never holds.
+        }));
     EXPECT_FALSE(dm.TbSrvNote.isFiltered());
 }
 
@@ -122,14 +134,16 @@ TEST_F(Calculation, ANoteOfKindZeroLeavesTheBaseLineAlone)
          "VALUES (1, 200, 1, 0, 0, 7)");
     setParameters(2, QStringLiteral("(0, 1)"));
     calculate();
-    EXPECT_EQ(lines(2), QStringList({QStringLiteral("0|0|21|0|Табл. 9|1|2|3|4|1|1||1"),
-                                     QStringLiteral("1|0|0|0|п. № 1|0|0|0|0|0|0||7")}));
+    EXPECT_EQ(lines(2),
+              QStringList({QStringLiteral("0|0|21|0|Табл. 9|1|2|3|4|1|1||1"),
+                           QStringLiteral("1|0|0|0|п. № 1|0|0|0|0|0|0||7")}));
 }
 
 TEST_F(Calculation, RerunsRebuildTheSameLinesAndDropWhatIsGone)
 {
-    exec("INSERT INTO ServiceNote (ID_ServiceNote, ID_ServiceList, Number, ID_TypeParameter, ID_TypeCalc, ID_TypeValue, "
-         "ValueFrom, Kof, Formula) VALUES (1, 100, 1, 3, 0, 2, 10, 1.5, 'n/100')");
+    exec(
+        "INSERT INTO ServiceNote (ID_ServiceNote, ID_ServiceList, Number, ID_TypeParameter, ID_TypeCalc, ID_TypeValue, "
+        "ValueFrom, Kof, Formula) VALUES (1, 100, 1, 3, 0, 2, 10, 1.5, 'n/100')");
     setParameters(1, QStringLiteral("(1, 1), (3, 50)"));
     calculate();
     const QStringList first = lines(1);
@@ -158,7 +172,12 @@ TEST_F(Calculation, TellsEverySectionItCouldNotPrice)
     EXPECT_TRUE(CalculateEstimate(dm).empty());
 
     // Each step spoils section 1 a little more; the last one section 2 too.
-    struct Case { const char *what; const char *statement; const char *told; };
+    struct Case
+    {
+        const char *what;
+        const char *statement;
+        const char *told;
+    };
     const Case cases[] = {
         {"parameters that select no rate row", "UPDATE CostParam SET PValue = 600.5 WHERE ID_TypeParameter = 3",
          "розділ 1 «Зйомка»: жоден рядок таблиці значень не відповідає параметрам: категорія 1, параметр 1 = 0, "
@@ -182,13 +201,15 @@ TEST_F(Calculation, TellsEverySectionItCouldNotPrice)
 
 TEST_F(Calculation, RecalculationCompletesParametersFirst)
 {
-    exec("INSERT INTO ServiceNote (ID_ServiceNote, ID_ServiceList, Number, ID_TypeParameter, ID_TypeCalc, ID_TypeValue, "
-         "ValueFrom, \"Default\", Kof, Formula, NameParameter) VALUES (1, 200, 2, 50, 0, 2, 1, 5, 1.2, '1+n', 'Ухил')");
+    exec(
+        "INSERT INTO ServiceNote (ID_ServiceNote, ID_ServiceList, Number, ID_TypeParameter, ID_TypeCalc, ID_TypeValue, "
+        "ValueFrom, \"Default\", Kof, Formula, NameParameter) VALUES (1, 200, 2, 50, 0, 2, 1, 5, 1.2, '1+n', 'Ухил')");
     select(1);
     recalculateEstimate(dm);
     EXPECT_EQ(parameterRows(2), QStringList({QStringLiteral("50|12|Ухил|5")}));
-    EXPECT_EQ(lines(2), QStringList({QStringLiteral("0|0|21|0|Табл. 9|1|2|3|4|1|1||1"),
-                                     QStringLiteral("1|0|0|50|п. № 2|0|0|0|0|0|0|1+5|1.2")}));
+    EXPECT_EQ(lines(2),
+              QStringList({QStringLiteral("0|0|21|0|Табл. 9|1|2|3|4|1|1||1"),
+                           QStringLiteral("1|0|0|50|п. № 2|0|0|0|0|0|0|1+5|1.2")}));
 }
 
 TEST_F(Calculation, AStoreErrorStopsTheRunAndKeepsWhatWasWritten)
@@ -250,13 +271,17 @@ TEST_F(Calculation, OperationsLeaveTheSelectionAndSubsectionQueryAsFound)
 TEST(NoteCondition, HoldsAtItsBounds)
 {
     // F = 10, T = 20.
-    struct Case { int condition; double p; bool holds; };
+    struct Case
+    {
+        int condition;
+        double p;
+        bool holds;
+    };
     const Case cases[] = {
-        {0, 10, true},  {0, 10.000001, false}, {1, 10, false}, {1, 11, true},
-        {2, 10, false}, {2, 11, true},         {3, 10, false},  {3, 9, true},
-        {4, 10, true},  {4, 20, false},        {5, 10, true},   {5, 20, true},
-        {6, 10, false}, {6, 20, true},         {7, 10, false},  {7, 20, false}, {7, 15, true},
-        {8, 10, false}, {-1, 10, false},
+        {0, 10, true},  {0, 10.000001, false}, {1, 10, false}, {1, 11, true},   {2, 10, false},
+        {2, 11, true},  {3, 10, false},        {3, 9, true},   {4, 10, true},   {4, 20, false},
+        {5, 10, true},  {5, 20, true},         {6, 10, false}, {6, 20, true},   {7, 10, false},
+        {7, 20, false}, {7, 15, true},         {8, 10, false}, {-1, 10, false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(noteConditionHolds(c.condition, c.p, 10, 20), c.holds) << c.condition << " P=" << c.p;
@@ -266,7 +291,12 @@ TEST(NoteFormulaText, PutsInTheValueInTheGeneralNumberFormat)
 {
     platform::setDecimalSeparator(QLatin1Char(','));
     const QString longFormula = QStringLiteral("n") + QString(99, QLatin1Char('1'));
-    struct Case { QString formula; QVariant p; QString text; };
+    struct Case
+    {
+        QString formula;
+        QVariant p;
+        QString text;
+    };
     const Case cases[] = {
         {QStringLiteral("1+0,05*n"), 3.0, QStringLiteral("1+0.05*3")},
         {QStringLiteral("n*n"), 2.0, QStringLiteral("2*n")},

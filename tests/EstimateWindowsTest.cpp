@@ -87,8 +87,8 @@ protected:
                 return;
             }
             const bool found = idServiceList < 0
-                                   ? list.dataset().locate(QStringLiteral("ID_Service"), -idServiceList)
-                                   : list.dataset().locate(QStringLiteral("ID_ServiceList"), idServiceList);
+                ? list.dataset().locate(QStringLiteral("ID_Service"), -idServiceList)
+                : list.dataset().locate(QStringLiteral("ID_ServiceList"), idServiceList);
             ASSERT_TRUE(found) << idServiceList;
             list.ToolButton2Click();
         });
@@ -112,8 +112,9 @@ protected:
     }
     QStringList parameterValues(int idCostLnk)
     {
-        return rows(QStringLiteral("SELECT ID_TypeParameter, PValue FROM CostParam WHERE ID_CostLnk = %1 ORDER BY Number")
-                        .arg(idCostLnk));
+        return rows(
+            QStringLiteral("SELECT ID_TypeParameter, PValue FROM CostParam WHERE ID_CostLnk = %1 ORDER BY Number")
+                .arg(idCostLnk));
     }
 };
 
@@ -131,11 +132,13 @@ TEST_F(EstimateWindows, TheSectionPickBacksOutLevelByLevelAndAddsOneSection)
     run("N5Click");
     EXPECT_TRUE(dialogs.users.empty());
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("Список збірників цін"), QStringLiteral("Список розділів збірника цін"),
-                                 QStringLiteral("Список підрозділів збірника цін"),
-                                 QStringLiteral("Список розділів збірника цін"), QStringLiteral("Список збірників цін"),
-                                 QStringLiteral("Список розділів збірника цін")}));
-    EXPECT_EQ(sectionsOf(1), (QStringList{QStringLiteral("1|1|10||Є|-"), QStringLiteral("2|1|10|0|Без підрозділів|-")}));
+    EXPECT_EQ(
+        seen,
+        (QStringList{QStringLiteral("Список збірників цін"), QStringLiteral("Список розділів збірника цін"),
+                     QStringLiteral("Список підрозділів збірника цін"), QStringLiteral("Список розділів збірника цін"),
+                     QStringLiteral("Список збірників цін"), QStringLiteral("Список розділів збірника цін")}));
+    EXPECT_EQ(sectionsOf(1),
+              (QStringList{QStringLiteral("1|1|10||Є|-"), QStringLiteral("2|1|10|0|Без підрозділів|-")}));
     // Both sections have their parameter rows and their base lines.
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CostParam")).toInt(), 8);
 }
@@ -193,15 +196,17 @@ TEST_F(EstimateWindows, ANewEstimateIsComposedFromTheTemplateChosen)
     run("nCostAppendClick");
     EXPECT_TRUE(dialogs.users.empty());
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("Створення кошторису"), QStringLiteral("Список шаблонів кошторисів"),
-                                 QStringLiteral("Параметри кошторису"), QStringLiteral("preview")}));
+    EXPECT_EQ(seen,
+              (QStringList{QStringLiteral("Створення кошторису"), QStringLiteral("Список шаблонів кошторисів"),
+                           QStringLiteral("Параметри кошторису"), QStringLiteral("preview")}));
     const int id = scalar(QStringLiteral("SELECT ID_Cost FROM Cost WHERE Cost_Number = '99'")).toInt();
     EXPECT_EQ(sectionsOf(id), (QStringList{QStringLiteral("1|1|10|0|Перший|-"), QStringLiteral("2|1|10|0|Другий|-")}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Agreement FROM Cost WHERE ID_Cost = %1").arg(id)).toString(),
               QStringLiteral("Кадастрова зйомка"));
     // The first section's answer was stored, the second's untouched.
     EXPECT_EQ(rows(QStringLiteral("SELECT l.Number, p.PValue FROM CostParam p JOIN CostLnk l USING (ID_CostLnk) "
-                                  "WHERE l.ID_Cost = %1 AND p.ID_TypeParameter = 2 ORDER BY l.Number").arg(id)),
+                                  "WHERE l.ID_Cost = %1 AND p.ID_TypeParameter = 2 ORDER BY l.Number")
+                       .arg(id)),
               (QStringList{QStringLiteral("1|1"), QStringLiteral("2|0")}));
 }
 
@@ -216,16 +221,18 @@ TEST_F(EstimateWindows, ATemplateRefusedLeavesTheNewEstimateEmpty)
     user<TListTemplate>([](TListTemplate &list) { list.reject(); });
     run("nCostAppendClick");
     EXPECT_TRUE(dialogs.users.empty());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CostLnk l JOIN Cost c USING (ID_Cost) WHERE c.Cost_Number = '98'"))
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM CostLnk l JOIN Cost c USING (ID_Cost) WHERE c.Cost_Number = '98'"))
+            .toInt(),
+        0);
 }
 
 // Card values come in first; moving to another section stores what the list shows, typed or
 // not, and what cannot be stored is kept as it was.
 TEST_F(EstimateWindows, TheEditorStoresASectionWhenAnotherIsChosen)
 {
-    exec("INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number, ID_Service, ID_ServiceList, Name) VALUES (2, 1, 2, 1, 10, 'Ще')");
+    exec("INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number, ID_Service, ID_ServiceList, Name) VALUES (2, 1, 2, 1, 10, "
+         "'Ще')");
     exec("INSERT INTO CostParam (ID_CostLnk, ID_TypeParameter, Number, PValue) VALUES "
          "(1, 1, 1, 0), (1, 2, 2, 0), (1, 3, 3, 0), (1, 4, 4, 0.123456), (2, 4, 1, 5)");
     reopen();
@@ -246,10 +253,12 @@ TEST_F(EstimateWindows, TheEditorStoresASectionWhenAnotherIsChosen)
     run("nEditParamClick");
     EXPECT_TRUE(dialogs.users.empty());
     // The area came from the card in hectares and shows to four decimals.
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("0,1235"), QStringLiteral("ні"), QStringLiteral("12"),
-                                  QStringLiteral("0,123456")}));
-    EXPECT_EQ(parameterValues(1), (QStringList{QStringLiteral("1|0.1235"), QStringLiteral("2|1"), QStringLiteral("3|12"),
-                                               QStringLiteral("4|0.123456")}));
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("0,1235"), QStringLiteral("ні"), QStringLiteral("12"),
+                           QStringLiteral("0,123456")}));
+    EXPECT_EQ(parameterValues(1),
+              (QStringList{QStringLiteral("1|0.1235"), QStringLiteral("2|1"), QStringLiteral("3|12"),
+                           QStringLiteral("4|0.123456")}));
 }
 
 TEST_F(EstimateWindows, AnUnreadableValueIsReportedAndStopsTheStoringThere)

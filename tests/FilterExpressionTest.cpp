@@ -1,5 +1,5 @@
-#include "platform/Errors.h"
 #include "platform/db/FilterExpression.h"
+#include "platform/Errors.h"
 #include "platform/system/Locale.h"
 #include "tests/support/QtPrinters.h"
 
@@ -30,11 +30,16 @@ struct Column
 
 // A column's place here is the index of its value in a row.
 const Column kColumns[] = {
-    {"ID_ServiceLnk", FieldType::Integer}, {"ID_TypeParameter", FieldType::Integer},
-    {"Number", FieldType::AutoInc},        {"Area", FieldType::Float},
-    {"Cust_Name", FieldType::Text},        {"Cost_Number", FieldType::Text},
-    {"Note", FieldType::Memo},             {"Cost_Date", FieldType::Date},
-    {"Stamp", FieldType::DateTime},        {"Extra", FieldType::Variant},
+    {"ID_ServiceLnk", FieldType::Integer},
+    {"ID_TypeParameter", FieldType::Integer},
+    {"Number", FieldType::AutoInc},
+    {"Area", FieldType::Float},
+    {"Cust_Name", FieldType::Text},
+    {"Cost_Number", FieldType::Text},
+    {"Note", FieldType::Memo},
+    {"Cost_Date", FieldType::Date},
+    {"Stamp", FieldType::DateTime},
+    {"Extra", FieldType::Variant},
 };
 constexpr int kColumnCount = int(std::size(kColumns));
 
@@ -95,7 +100,13 @@ private:
 
 TEST_F(FilterExpressionTest, FieldAgainstValue)
 {
-    struct Case { const char *filter; const char *field; QVariant value; bool expected; };
+    struct Case
+    {
+        const char *filter;
+        const char *field;
+        QVariant value;
+        bool expected;
+    };
     const Case cases[] = {
         // Numbers, on either side, with either point; null fails every operator but "= Null".
         {"ID_TypeParameter = 7", "ID_TypeParameter", 7, true},
@@ -184,7 +195,11 @@ TEST_F(FilterExpressionTest, FieldAgainstField)
                              {"Cost_Date", QDate(2006, 2, 1)},
                              {"Stamp", naive(2006, 2, 1, 10, 30)},
                              {"Extra", qlonglong(4)}});
-    struct Case { const char *filter; bool expected; };
+    struct Case
+    {
+        const char *filter;
+        bool expected;
+    };
     const Case cases[] = {
         {"Number < Area", true},
         {"Area <= Number", false},
@@ -208,7 +223,12 @@ TEST_F(FilterExpressionTest, FieldAgainstField)
 
 TEST_F(FilterExpressionTest, AndOrNotAndBrackets)
 {
-    struct Case { const char *filter; int number; bool expected; };
+    struct Case
+    {
+        const char *filter;
+        int number;
+        bool expected;
+    };
     const Case cases[] = {
         {"not (Area > 100.5) and Number <> 3", 3, false},
         {"not (Area > 100.5) and Number <> 3", 4, true},
@@ -237,7 +257,12 @@ TEST_F(FilterExpressionTest, ErrorsQuoteTheFilterAndSayWhere)
     EXPECT_EQ(parseError(QStringLiteral("Nope = '%1'")),
               u8("Фільтр \"Nope = '%1'\" не розібрано: невідоме поле \"Nope\" (позиція 1)"));
 
-    struct Case { const char *filter; const char *what; int position; };
+    struct Case
+    {
+        const char *filter;
+        const char *what;
+        int position;
+    };
     const Case cases[] = {
         {"", "фільтр порожній", 1},
         {"Nope = 1", "невідоме поле \"Nope\"", 1},
@@ -263,10 +288,8 @@ TEST_F(FilterExpressionTest, ErrorsQuoteTheFilterAndSayWhere)
         {"Null <= Number", "з Null порівнюють лише знаками = та <>", 6},
         {"Number = 'abc'", "\"abc\" не є числом, а поле \"Number\" числове", 10},
         {"Area = '1.2.3'", "\"1.2.3\" не є числом, а поле \"Area\" числове", 8},
-        {"Cost_Date = '31.02.2006'",
-         "\"31.02.2006\" не є датою, а поле \"Cost_Date\" містить дати", 13},
-        {"Stamp = '2006-02-01 25:00:00'",
-         "\"2006-02-01 25:00:00\" не є датою, а поле \"Stamp\" містить дати", 9},
+        {"Cost_Date = '31.02.2006'", "\"31.02.2006\" не є датою, а поле \"Cost_Date\" містить дати", 13},
+        {"Stamp = '2006-02-01 25:00:00'", "\"2006-02-01 25:00:00\" не є датою, а поле \"Stamp\" містить дати", 9},
         {"Cost_Date = 99999999", "\"99999999\" не є датою, а поле \"Cost_Date\" містить дати", 13},
         {"Number = Cust_Name", "поля \"Number\" і \"Cust_Name\" різних типів не порівнюються", 1},
         {"Cost_Date > Area", "поля \"Cost_Date\" і \"Area\" різних типів не порівнюються", 1},
@@ -280,28 +303,24 @@ TEST_F(FilterExpressionTest, ErrorsQuoteTheFilterAndSayWhere)
     }
 
     const QString huge = QStringLiteral("Area = 1") + QString(400, QLatin1Char('0'));
-    EXPECT_TRUE(parseError(huge).contains(u8("завелике (позиція 8)")))
-        << parseError(huge).toStdString();
+    EXPECT_TRUE(parseError(huge).contains(u8("завелике (позиція 8)"))) << parseError(huge).toStdString();
 }
 
 TEST_F(FilterExpressionTest, NestingIsBoundedRatherThanOverflowingTheStack)
 {
     const auto nested = [](int depth) {
-        return QString(depth, QLatin1Char('(')) + QStringLiteral("Number = 3")
-            + QString(depth, QLatin1Char(')'));
+        return QString(depth, QLatin1Char('(')) + QStringLiteral("Number = 3") + QString(depth, QLatin1Char(')'));
     };
     const Row row = rowWith({{"Number", 3}});
     EXPECT_TRUE(parse(nested(200)).matches(row.data()));
     EXPECT_EQ(parseError(nested(201)),
-              u8("Фільтр \"%1\" не розібрано: вкладено глибше за 200 рівнів (позиція 201)")
-                  .arg(nested(201)));
+              u8("Фільтр \"%1\" не розібрано: вкладено глибше за 200 рівнів (позиція 201)").arg(nested(201)));
     EXPECT_TRUE(parseError(QString(10000, QLatin1Char('('))).contains(u8("вкладено глибше")));
     EXPECT_TRUE(parseError(QStringLiteral("not ").repeated(10000) + QStringLiteral("Number = 3"))
                     .contains(u8("вкладено глибше")));
 
     // A long flat run is no nesting at all.
-    const QString flat =
-        QStringLiteral("Number = 1 or ").repeated(10000) + QStringLiteral("Number = 3");
+    const QString flat = QStringLiteral("Number = 1 or ").repeated(10000) + QStringLiteral("Number = 3");
     EXPECT_TRUE(parse(flat).matches(row.data()));
 }
 
@@ -320,7 +339,11 @@ TEST_F(FilterExpressionTest, NaiveTimeInsideTheLocalSpringForwardHour)
 {
     struct LocalZone
     {
-        explicit LocalZone(const char *zone) { qputenv("TZ", zone); tzset(); }
+        explicit LocalZone(const char *zone)
+        {
+            qputenv("TZ", zone);
+            tzset();
+        }
         ~LocalZone()
         {
             if (m_had)

@@ -13,16 +13,16 @@
 namespace {
 
 class FpcProgram : public ScriptFixture, public ::testing::WithParamInterface<QString>
-{
-};
+{};
 
 QString fpcOutput(const QString &source)
 {
     QTemporaryDir dir;
     QProcess fpc;
     fpc.setWorkingDirectory(dir.path());
-    fpc.start(QStringLiteral("fpc"), {QStringLiteral("-v0"), QStringLiteral("-FE") + dir.path(),
-                                      QStringLiteral("-o") + dir.filePath(QStringLiteral("program")), source});
+    fpc.start(QStringLiteral("fpc"),
+              {QStringLiteral("-v0"), QStringLiteral("-FE") + dir.path(),
+               QStringLiteral("-o") + dir.filePath(QStringLiteral("program")), source});
     if (!fpc.waitForFinished(120000) || fpc.exitCode() != 0)
         return QStringLiteral("fpc failed: ") + QString::fromUtf8(fpc.readAllStandardOutput());
     QProcess run;
@@ -49,7 +49,10 @@ TEST_P(FpcProgram, PrintsWhatFreePascalPrints)
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, FpcProgram,
-                         ::testing::ValuesIn(QDir(QStringLiteral(VARNELA_FPC_DIR)).entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name)),
-                         [](const auto &info) { return QString(info.param).remove(QStringLiteral(".pas")).toStdString(); });
+                         ::testing::ValuesIn(QDir(QStringLiteral(VARNELA_FPC_DIR))
+                                                 .entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name)),
+                         [](const auto &info) {
+                             return QString(info.param).remove(QStringLiteral(".pas")).toStdString();
+                         });
 
 } // namespace

@@ -47,15 +47,16 @@ QStringList tableRows(platform::Connection &c, const platform::TableDef &table)
     QStringList names;
     for (const platform::FieldDef &f : table.fields)
         names << QLatin1Char('"') + f.name + QLatin1Char('"');
-    auto s = c.prepare(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY 1").arg(names.join(QLatin1Char(',')), table.name));
+    auto s =
+        c.prepare(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY 1").arg(names.join(QLatin1Char(',')), table.name));
     QStringList result;
     while (s->next()) {
         QStringList row;
         for (qsizetype i = 0; i < table.fields.size(); ++i) {
             const QVariant v = s->value(int(i), table.fields[i].type);
-            row << (v.isNull() || v.toString().isEmpty() ? QStringLiteral("∅")
-                    : v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODateWithMs)
-                                                          : v.toString());
+            row << (v.isNull() || v.toString().isEmpty()     ? QStringLiteral("∅")
+                        : v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODateWithMs)
+                                                             : v.toString());
         }
         result << row.join(QLatin1Char('|'));
     }
@@ -75,10 +76,13 @@ protected:
         const QString longNote = QStringLiteral("Межі погоджено з суміжниками; ґрунти, їхні межі та є № ділянки — "
                                                 "«як у старій програмі», п’ять примірників. ")
                                      .repeated(60);
-        exec(demo->path(), QStringLiteral("UPDATE Cost SET Note = '%1', Created = '2026-03-02 09:15:30.250' WHERE ID_Cost = 1").arg(longNote));
+        exec(demo->path(),
+             QStringLiteral("UPDATE Cost SET Note = '%1', Created = '2026-03-02 09:15:30.250' WHERE ID_Cost = 1")
+                 .arg(longNote));
         exec(demo->path(), QStringLiteral("UPDATE Cost SET Note = '№ 7 ї’' WHERE ID_Cost = 2"));
-        exec(demo->path(), QStringLiteral("UPDATE ServiceList SET Note = 'Ґрунти І–ІІІ категорій; №№ таблиць за збірником' "
-                                          "WHERE ID_ServiceList IN (2, 5)"));
+        exec(demo->path(),
+             QStringLiteral("UPDATE ServiceList SET Note = 'Ґрунти І–ІІІ категорій; №№ таблиць за збірником' "
+                            "WHERE ID_ServiceList IN (2, 5)"));
     }
     static void TearDownTestSuite() { delete demo; }
 
@@ -89,7 +93,10 @@ protected:
         writeParadoxFolder(db.connection(), fourteenTables(), paradox.path(), options);
         return paradox.path();
     }
-    CliRun import(const QStringList &extra = {}) { return cli(target.path(), QStringList{QStringLiteral("import"), paradox.path()} + extra); }
+    CliRun import(const QStringList &extra = {})
+    {
+        return cli(target.path(), QStringList{QStringLiteral("import"), paradox.path()} + extra);
+    }
     int rowCount(const QString &folder)
     {
         int n = 0;
@@ -123,11 +130,15 @@ TEST_F(ImportCli, TheDemoRegisterComesOverWholeAndPrintsWithTheSameSums)
     paradoxFolder(options);
     const CliRun run = import();
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("[1/14] Service (SERVICE.DB): прочитано рядків: 1\n"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("[1/14] Service (SERVICE.DB): прочитано рядків: 1\n")))
+        << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("[13/14] CostValue (costvalue.Db): прочитано рядків: 15\n")));
-    EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral("\nТаблиця +Файл +Прочитано +Імпортовано +Відмовлено +без власника\n"))));
-    EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral("\nCost +Cost.db +3 +3 +0 +0\n")))) << "the deleted row stays deleted";
-    EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral("\nРазом +126 +126 +0 +0\n")))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(
+        QRegularExpression(QStringLiteral("\nТаблиця +Файл +Прочитано +Імпортовано +Відмовлено +без власника\n"))));
+    EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral("\nCost +Cost.db +3 +3 +0 +0\n"))))
+        << "the deleted row stays deleted";
+    EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral("\nРазом +126 +126 +0 +0\n"))))
+        << run.out.toStdString();
 
     {
         platform::Database before(registerOf(demo->path()), varnelaSchema());
@@ -139,10 +150,14 @@ TEST_F(ImportCli, TheDemoRegisterComesOverWholeAndPrintsWithTheSameSums)
     platform::setDecimalSeparator(QLatin1Char(','));
     platform::setThousandSeparator(QChar(0xA0));
     for (const QString &number : {QStringLiteral("1/2026"), QStringLiteral("2/2026")}) {
-        const QString oldSum = rows(demo->path(), QStringLiteral("SELECT Sum_Full FROM Cost WHERE Cost_Number = '%1'").arg(number)).value(0);
+        const QString oldSum =
+            rows(demo->path(), QStringLiteral("SELECT Sum_Full FROM Cost WHERE Cost_Number = '%1'").arg(number))
+                .value(0);
         ASSERT_EQ(cli(target.path(), {QStringLiteral("calc"), QStringLiteral("--estimate"), number}).code, 0);
         const QString pdf = target.filePath(QStringLiteral("estimate.pdf"));
-        const CliRun print = cli(target.path(), {QStringLiteral("print"), QStringLiteral("--estimate"), number, QStringLiteral("--pdf"), pdf});
+        const CliRun print =
+            cli(target.path(),
+                {QStringLiteral("print"), QStringLiteral("--estimate"), number, QStringLiteral("--pdf"), pdf});
         ASSERT_EQ(print.code, 0) << print.err.toStdString();
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
@@ -150,8 +165,12 @@ TEST_F(ImportCli, TheDemoRegisterComesOverWholeAndPrintsWithTheSameSums)
         const QString page = QString::fromUtf8(text.readAllStandardOutput())
                                  .replace(QChar(0xA0), QLatin1Char(' '))
                                  .replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
-        EXPECT_TRUE(page.contains(QStringLiteral("Всього з ПДВ, грн: ") + money(oldSum.toDouble()))) << number.toStdString() << "\n" << page.toStdString();
-        EXPECT_EQ(rows(target.path(), QStringLiteral("SELECT Sum_Full FROM Cost WHERE Cost_Number = '%1'").arg(number)).value(0), oldSum)
+        EXPECT_TRUE(page.contains(QStringLiteral("Всього з ПДВ, грн: ") + money(oldSum.toDouble())))
+            << number.toStdString() << "\n"
+            << page.toStdString();
+        EXPECT_EQ(rows(target.path(), QStringLiteral("SELECT Sum_Full FROM Cost WHERE Cost_Number = '%1'").arg(number))
+                      .value(0),
+                  oldSum)
             << "the template writes the same sum back";
     }
 }
@@ -161,7 +180,8 @@ namespace {
 struct BadCase
 {
     const char *name;
-    std::function<void(const QString &paradox, ParadoxFolderOptions &, const QString &source)> before; // source changes first
+    std::function<void(const QString &paradox, ParadoxFolderOptions &, const QString &source)>
+        before; // source changes first
     std::function<void(const QString &paradox)> damage;
     bool registerHoldsData;
     bool replace;
@@ -191,27 +211,34 @@ TEST_F(ImportCli, BadFoldersAndRegistersAreToldAndChangeNothingHalfway)
     const auto none = [](const QString &) {};
     const auto unchanged = [](const QString &, ParadoxFolderOptions &, const QString &) {};
     const BadCase cases[] = {
-        {"a truncated file", unchanged, [](const QString &p) { cut(p + QStringLiteral("/Cost.db"), 9000); }, false, false, 1,
-         "Cost.db: файл обрізано (9000 байтів замість 18432)", 0},
+        {"a truncated file", unchanged, [](const QString &p) { cut(p + QStringLiteral("/Cost.db"), 9000); }, false,
+         false, 1, "Cost.db: файл обрізано (9000 байтів замість 18432)", 0},
         {"a file that is no Paradox table", unchanged,
-         [](const QString &p) { overwrite(p + QStringLiteral("/Cost.db"), QByteArrayLiteral("Кошториси 2006 року\n").repeated(300)); },
+         [](const QString &p) {
+             overwrite(p + QStringLiteral("/Cost.db"), QByteArrayLiteral("Кошториси 2006 року\n").repeated(300));
+         },
          false, false, 1, "Cost.db: це не таблиця Paradox або її заголовок пошкоджено", 0},
-        {"a missing memo file", unchanged, [](const QString &p) { QFile::remove(p + QStringLiteral("/Cost.mb")); }, false, false, 1,
-         "Не знайдено файл Cost.MB з текстами полів-приміток", 0},
+        {"a missing memo file", unchanged, [](const QString &p) { QFile::remove(p + QStringLiteral("/Cost.mb")); },
+         false, false, 1, "Не знайдено файл Cost.MB з текстами полів-приміток", 0},
         {"a text too long for its field",
          [](const QString &, ParadoxFolderOptions &o, const QString &source) {
              o.textSizes.insert(QStringLiteral("Cost.Cost_Number"), 40);
-             exec(source, QStringLiteral("UPDATE Cost SET Cost_Number = '2/2026 (договір № 15-ЗВ від 16.03)' WHERE ID_Cost = 2"));
+             exec(source,
+                  QStringLiteral(
+                      "UPDATE Cost SET Cost_Number = '2/2026 (договір № 15-ЗВ від 16.03)' WHERE ID_Cost = 2"));
          },
          none, false, false, 0,
-         "Відмовлено: Cost, ключ 2, поле Cost_Number: текст довший за 20 символів (34): «2/2026 (договір № 15-ЗВ від 16.03)…»", 125},
+         "Відмовлено: Cost, ключ 2, поле Cost_Number: текст довший за 20 символів (34): «2/2026 (договір № 15-ЗВ від "
+         "16.03)…»",
+         125},
         {"a folder with none of the tables", unchanged,
          [](const QString &p) {
              for (const QString &f : QDir(p).entryList(QDir::Files))
                  QFile::remove(p + QLatin1Char('/') + f);
              overwrite(p + QStringLiteral("/readme.txt"), "");
          },
-         false, false, 1, "немає жодної таблиці попередньої версії програми. Шукали файли: Service.db, ServiceList.db", 0},
+         false, false, 1, "немає жодної таблиці попередньої версії програми. Шукали файли: Service.db, ServiceList.db",
+         0},
         {"a folder without some tables", unchanged,
          [](const QString &p) { QFile::remove(p + QStringLiteral("/CostValue.DB")); }, false, false, 0,
          "Таблиць немає в теці: CostValue.db", 111},
@@ -235,7 +262,9 @@ TEST_F(ImportCli, BadFoldersAndRegistersAreToldAndChangeNothingHalfway)
             args << QStringLiteral("--replace");
         const CliRun run = cli(folder.path(), args);
         EXPECT_EQ(run.code, c.code) << c.name << "\n" << run.out.toStdString() << run.err.toStdString();
-        EXPECT_TRUE((run.out + run.err).contains(QString::fromUtf8(c.said))) << c.name << "\n" << run.out.toStdString() << run.err.toStdString();
+        EXPECT_TRUE((run.out + run.err).contains(QString::fromUtf8(c.said)))
+            << c.name << "\n"
+            << run.out.toStdString() << run.err.toStdString();
         EXPECT_EQ(rowCount(folder.path()), c.rowsAfter < 0 ? rowCount(source.path()) : c.rowsAfter) << c.name;
         const QStringList backups = QDir(folder.path()).entryList({QStringLiteral("smeta-*.sqlite")});
         EXPECT_EQ(backups.size(), c.replace ? 1 : 0) << c.name;

@@ -24,7 +24,9 @@ namespace {
 class Register
 {
 public:
-    explicit Register(const QString &folder) : db(folder + QStringLiteral("/smeta.sqlite"), varnelaSchema()) {}
+    explicit Register(const QString &folder)
+        : db(folder + QStringLiteral("/smeta.sqlite"), varnelaSchema())
+    {}
     void exec(const char *sql) { db.connection().execute(QString::fromUtf8(sql)); }
     QStringList rows(const char *sql) { return sqlRows(db.connection(), QString::fromUtf8(sql)); }
     platform::Database db;
@@ -37,16 +39,23 @@ class ImportFixture : public ::testing::Test
 protected:
     ImportFixture()
     {
-        source.exec("INSERT INTO Service (ID_Service, Name, Date, Created) VALUES (3, 'Збірник ґ ї є № ’', '2006-01-01', "
-                    "'2006-02-03 04:05:06.789')");
+        source.exec(
+            "INSERT INTO Service (ID_Service, Name, Date, Created) VALUES (3, 'Збірник ґ ї є № ’', '2006-01-01', "
+            "'2006-02-03 04:05:06.789')");
         source.exec("INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, Number, Name, Note) VALUES "
-                    "(7, 3, NULL, 1, 'Розділ', 'ї№’'), (8, 3, 7, 1, 'Підрозділ', NULL), (9, 44, NULL, 2, 'Без збірника', NULL)");
-        source.db.connection().execute(QStringLiteral("UPDATE ServiceList SET Note = '%1' WHERE ID_ServiceList = 8").arg(kLongNote));
-        source.exec("INSERT INTO Cost (ID_Cost, Cost_Number, Cost_Date, Cust_Name, Area, Sum_Full, Note, CountPoint) VALUES "
-                    "(5, '1/2006', '2006-03-02', 'Ґудзь Євгенія', 0, 1234.56, 'Коротка примітка до кошторису, але довша за десять', -3),"
-                    "(6, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
-        source.exec("INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number, Name) VALUES (10, 5, 1, 'Розділ'), (11, 77, 1, 'Чужий')");
-        source.exec("INSERT INTO CostValue (ID_CostValue, ID_CostLnk, Name, A) VALUES (20, 10, 'Табл. 1', 12.5), (21, 99, 'Сирота', 1)");
+                    "(7, 3, NULL, 1, 'Розділ', 'ї№’'), (8, 3, 7, 1, 'Підрозділ', NULL), (9, 44, NULL, 2, 'Без "
+                    "збірника', NULL)");
+        source.db.connection().execute(
+            QStringLiteral("UPDATE ServiceList SET Note = '%1' WHERE ID_ServiceList = 8").arg(kLongNote));
+        source.exec(
+            "INSERT INTO Cost (ID_Cost, Cost_Number, Cost_Date, Cust_Name, Area, Sum_Full, Note, CountPoint) VALUES "
+            "(5, '1/2006', '2006-03-02', 'Ґудзь Євгенія', 0, 1234.56, 'Коротка примітка до кошторису, але довша за "
+            "десять', -3),"
+            "(6, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
+        source.exec("INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number, Name) VALUES (10, 5, 1, 'Розділ'), (11, 77, 1, "
+                    "'Чужий')");
+        source.exec("INSERT INTO CostValue (ID_CostValue, ID_CostLnk, Name, A) VALUES (20, 10, 'Табл. 1', 12.5), (21, "
+                    "99, 'Сирота', 1)");
     }
 
     void write(const ParadoxFolderOptions &options = {})
@@ -123,7 +132,8 @@ TEST(ImportConversion, ValuesBecomeWhatOurFieldsKeepOrSayWhyNot)
         {"a whole number in a number field", 7, real, 7.0, ""},
         {"text in a number field", QStringLiteral("12"), real, QVariant(), "потрібне число, а у файлі текст «12»"},
         {"a date-time in a date field", noon, date, QDate(2006, 1, 2), ""},
-        {"a date in a date-time field", QDate(2006, 1, 2), stamp, QDateTime(QDate(2006, 1, 2), QTime(0, 0), Qt::UTC), ""},
+        {"a date in a date-time field", QDate(2006, 1, 2), stamp, QDateTime(QDate(2006, 1, 2), QTime(0, 0), Qt::UTC),
+         ""},
         {"binary data", QByteArray("\x01\x02", 2), date, QVariant(), "потрібне дата, а у файлі двійкові дані"},
     };
     for (const ConversionCase &c : cases) {
@@ -132,7 +142,8 @@ TEST(ImportConversion, ValuesBecomeWhatOurFieldsKeepOrSayWhyNot)
         if (*c.refusal == '\0')
             EXPECT_EQ(v.refusal, QString()) << c.name;
         else
-            EXPECT_TRUE(v.refusal.startsWith(QString::fromUtf8(c.refusal))) << c.name << ": " << v.refusal.toStdString();
+            EXPECT_TRUE(v.refusal.startsWith(QString::fromUtf8(c.refusal)))
+                << c.name << ": " << v.refusal.toStdString();
     }
 }
 
@@ -182,7 +193,8 @@ TEST_F(ImportFixture, ACancelLeavesTheRegisterAsItWas)
         options.replace = true;
         options.cancelled = [&] { return calls++ == cancelAt; };
         EXPECT_THROW(importPreviousData(target.db, files.path(), options), ImportCancelled) << cancelAt;
-        EXPECT_EQ(target.rows("SELECT ID_Cost, Cost_Number FROM Cost"), QStringList{QStringLiteral("1|Старий")}) << cancelAt;
+        EXPECT_EQ(target.rows("SELECT ID_Cost, Cost_Number FROM Cost"), QStringList{QStringLiteral("1|Старий")})
+            << cancelAt;
         EXPECT_EQ(target.rows("SELECT Count(*) FROM ServiceList"), QStringList{QStringLiteral("0")}) << cancelAt;
         EXPECT_EQ(QDir(targetDir.path()).entryList({QStringLiteral("smeta-*")}), QStringList()) << cancelAt;
     }

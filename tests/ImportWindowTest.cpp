@@ -31,9 +31,11 @@ protected:
         // The previous program's tables: a small register written with pxlib's writer.
         platform::Database source(sourceDir.filePath(QStringLiteral("smeta.sqlite")), varnelaSchema());
         source.connection().execute(QStringLiteral("INSERT INTO Service (ID_Service, Name) VALUES (1, 'Збірник')"));
-        source.connection().execute(QStringLiteral("INSERT INTO Cost (ID_Cost, Cost_Number, Cust_Name, Sum_Full) VALUES "
-                                                   "(1, '1/2006', 'Ґудзь', 100), (2, '2/2006', 'Їжак', 200)"));
-        source.connection().execute(QStringLiteral("INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number, Name) VALUES (1, 9, 1, 'Сирота')"));
+        source.connection().execute(
+            QStringLiteral("INSERT INTO Cost (ID_Cost, Cost_Number, Cust_Name, Sum_Full) VALUES "
+                           "(1, '1/2006', 'Ґудзь', 100), (2, '2/2006', 'Їжак', 200)"));
+        source.connection().execute(
+            QStringLiteral("INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number, Name) VALUES (1, 9, 1, 'Сирота')"));
         writeParadoxFolder(source.connection(), varnelaSchema().tables.mid(0, 14), paradox.path());
         dm.openDatasets({});
         dialogs.fileNames << paradox.path();
@@ -79,15 +81,17 @@ TEST_F(ImportWindow, ShowsTheClosingTableAndTheRegisterIsReadAgain)
         EXPECT_TRUE(w.Report->isVisible());
         EXPECT_EQ(w.Report->rowCount(), 15) << "fourteen files and the totals";
         seen = reportRow(w, 9);
-        EXPECT_EQ(reportRow(w, 14), QStringList({QStringLiteral("Разом"), QString(), QStringLiteral("4"), QStringLiteral("4"),
-                                                 QStringLiteral("0"), QStringLiteral("1")}));
+        EXPECT_EQ(reportRow(w, 14),
+                  QStringList({QStringLiteral("Разом"), QString(), QStringLiteral("4"), QStringLiteral("4"),
+                               QStringLiteral("0"), QStringLiteral("1")}));
         EXPECT_TRUE(w.Notes->isHidden()) << "nothing missing, refused or replaced";
         QTest::mouseClick(w.Button, Qt::LeftButton);
     });
     importWithWindow(dm, &parent);
     EXPECT_TRUE(dialogs.users.empty());
-    EXPECT_EQ(seen, QStringList({QStringLiteral("Cost"), QStringLiteral("Cost.db"), QStringLiteral("2"), QStringLiteral("2"),
-                                 QStringLiteral("0"), QStringLiteral("0")}));
+    EXPECT_EQ(seen,
+              QStringList({QStringLiteral("Cost"), QStringLiteral("Cost.db"), QStringLiteral("2"), QStringLiteral("2"),
+                           QStringLiteral("0"), QStringLiteral("0")}));
     EXPECT_EQ(dm.TbCost.recordCount(), 2) << "the register is read again";
     EXPECT_EQ(dialogs.messages, QStringList());
 }
@@ -104,7 +108,8 @@ TEST_F(ImportWindow, CancelStopsTheImportAndLeavesTheRegisterAsItWas)
         QTest::mouseClick(w.Button, Qt::LeftButton);
     });
     importWithWindow(dm, &parent);
-    EXPECT_EQ(sqlRows(dm.database().connection(), QStringLiteral("SELECT Count(*) FROM Service")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(sqlRows(dm.database().connection(), QStringLiteral("SELECT Count(*) FROM Service")),
+              QStringList{QStringLiteral("0")});
 }
 
 // A register that holds data is replaced only after the user agrees, and is kept beside it.
@@ -114,14 +119,17 @@ TEST_F(ImportWindow, AFullRegisterIsReplacedOnlyWhenTheUserAgrees)
     dialogs.answers = {false};
     importWithWindow(dm, &parent);
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("confirm: Реєстр уже містить дані."))) << dialogs.messages[0].toStdString();
-    EXPECT_EQ(sqlRows(dm.database().connection(), QStringLiteral("SELECT ID_Cost FROM Cost")), QStringList{QStringLiteral("7")});
+    EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("confirm: Реєстр уже містить дані.")))
+        << dialogs.messages[0].toStdString();
+    EXPECT_EQ(sqlRows(dm.database().connection(), QStringLiteral("SELECT ID_Cost FROM Cost")),
+              QStringList{QStringLiteral("7")});
 
     dialogs.fileNames << paradox.path();
     dialogs.answers = {true};
     user([&](TImportWindow &w) {
         waitForEnd(w);
-        EXPECT_TRUE(w.Notes->toPlainText().contains(QStringLiteral("Попередній реєстр збережено в"))) << w.Notes->toPlainText().toStdString();
+        EXPECT_TRUE(w.Notes->toPlainText().contains(QStringLiteral("Попередній реєстр збережено в")))
+            << w.Notes->toPlainText().toStdString();
         QTest::mouseClick(w.Button, Qt::LeftButton);
     });
     importWithWindow(dm, &parent);
@@ -142,6 +150,8 @@ TEST_F(ImportWindow, ADamagedFileIsToldAndNothingComesIn)
     });
     importWithWindow(dm, &parent);
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("error: Cost.db: "))) << dialogs.messages[0].toStdString();
-    EXPECT_EQ(sqlRows(dm.database().connection(), QStringLiteral("SELECT Count(*) FROM Service")), QStringList{QStringLiteral("0")});
+    EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("error: Cost.db: ")))
+        << dialogs.messages[0].toStdString();
+    EXPECT_EQ(sqlRows(dm.database().connection(), QStringLiteral("SELECT Count(*) FROM Service")),
+              QStringList{QStringLiteral("0")});
 }

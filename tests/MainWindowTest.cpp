@@ -4,8 +4,8 @@
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "tests/support/MainWindowFixture.h"
-#include "tests/support/Typing.h"
 #include "tests/support/ToolPictures.h"
+#include "tests/support/Typing.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -46,13 +46,28 @@ TEST_F(MainWindow, ShowsTheCaptionAndEveryCommandInItsPlaces)
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Варнела 1.0.1.0 LT"));
     EXPECT_TRUE(main->HelpFile.endsWith(QStringLiteral("/smeta.hlp")));
     EXPECT_FALSE(main->HelpFile.contains(QLatin1Char('\\')));
-    struct Case { const char *handler; int places; bool enabled; };
+    struct Case
+    {
+        const char *handler;
+        int places;
+        bool enabled;
+    };
     const Case cases[] = {
-        {"nCostAppendClick", 3, true}, {"nCostDeleteClick", 3, true}, {"tbSaveClick", 1, true},
-        {"N13Click", 1, true},         {"nCalcClick", 3, true},      {"nEditParamClick", 3, true},
-        {"nPrintSmetaClick", 3, true},  {"N6Click", 1, true},        {"N1Click", 1, true},
-        {"nListServiceClick", 2, true}, {"nListTemplateClick", 2, true}, {"N4Click", 1, true},
-        {"N5Click", 1, true},           {"N19Click", 2, true},        {"N20Click", 1, true},
+        {"nCostAppendClick", 3, true},
+        {"nCostDeleteClick", 3, true},
+        {"tbSaveClick", 1, true},
+        {"N13Click", 1, true},
+        {"nCalcClick", 3, true},
+        {"nEditParamClick", 3, true},
+        {"nPrintSmetaClick", 3, true},
+        {"N6Click", 1, true},
+        {"N1Click", 1, true},
+        {"nListServiceClick", 2, true},
+        {"nListTemplateClick", 2, true},
+        {"N4Click", 1, true},
+        {"N5Click", 1, true},
+        {"N19Click", 2, true},
+        {"N20Click", 1, true},
     };
     for (const Case &c : cases) {
         const QList<QAction *> actions = main->commandActions(QString::fromLatin1(c.handler));
@@ -91,7 +106,8 @@ TEST_F(MainWindow, SortingKeepsTheCurrentEstimate)
 
 TEST_F(MainWindow, DeleteAsksInDateOrderAndCancelKeepsAll)
 {
-    sql(QStringLiteral("INSERT INTO Cost (Cost_Number, Cost_Date, Area) VALUES ('7/А', '2026-01-01', 9), ('8', '2026-02-01', 1)"));
+    sql(QStringLiteral(
+        "INSERT INTO Cost (Cost_Number, Cost_Date, Area) VALUES ('7/А', '2026-01-01', 9), ('8', '2026-02-01', 1)"));
     dm.TbCost.refresh();
     sortBy("sbSortArea");
     dm.TbCost.first(); // "8", the smaller area
@@ -144,7 +160,8 @@ TEST_F(MainWindow, ANewEstimateIsCreatedThroughTheCard)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Cust_Name FROM Cost")).toString(), QStringLiteral("Нове ТОВ \"Обрій\""));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Area FROM Cost")).toDouble(), 1250.5);
     EXPECT_EQ(scalar(QStringLiteral("SELECT Cost_Date FROM Cost")).toString(), QStringLiteral("2026-12-15"));
-    EXPECT_EQ(main->DBGridCost->model()->data(main->DBGridCost->model()->index(0, 5)).toString(), QStringLiteral("1200,00"));
+    EXPECT_EQ(main->DBGridCost->model()->data(main->DBGridCost->model()->index(0, 5)).toString(),
+              QStringLiteral("1200,00"));
 
     // The next one is proposed the following number; cancelling leaves nothing.
     cardUser([](TNewCost &card) {
@@ -162,9 +179,10 @@ TEST_F(MainWindow, ANewEstimateIsCreatedThroughTheCard)
 // customer typed short of one in the list, and the arrow keys pressed in it, save as typed.
 TEST_F(MainWindow, TheCardSavesNamesExactlyAsTyped)
 {
-    sql(QStringLiteral("INSERT INTO Cost (Cost_Number, Cost_Date, Cust_Name, Address, Agreement) VALUES "
-                       "('1', '2026-12-01', 'Коваль Андрій Петрович', 'вул. Садова, 1', 'Кадастрова зйомка'), "
-                       "('2', '2026-12-02', 'Коваль Андрій Степанович', 'вул. Садова, 15', 'Кадастрова зйомка земель')"));
+    sql(QStringLiteral(
+        "INSERT INTO Cost (Cost_Number, Cost_Date, Cust_Name, Address, Agreement) VALUES "
+        "('1', '2026-12-01', 'Коваль Андрій Петрович', 'вул. Садова, 1', 'Кадастрова зйомка'), "
+        "('2', '2026-12-02', 'Коваль Андрій Степанович', 'вул. Садова, 15', 'Кадастрова зйомка земель')"));
     dm.TbCost.refresh();
     const struct
     {
@@ -228,9 +246,10 @@ TEST_F(MainWindow, TabWalksTheCardInItsInputOrder)
     });
     run("nCostAppendClick");
     EXPECT_EQ(first, QStringLiteral("Cost_Number"));
-    EXPECT_EQ(walked.join(QLatin1Char(' ')),
-              QStringLiteral("cbCust_Name cbAddress cbAgreement pCost_Date pCost_Date Cost_Number Area Perimetr CountObject "
-                             "CountPoint Sum_Full Sum_Real Sum_Other PDV Note SpeedButton1 SpeedButton2 cbCust_Name"));
+    EXPECT_EQ(
+        walked.join(QLatin1Char(' ')),
+        QStringLiteral("cbCust_Name cbAddress cbAgreement pCost_Date pCost_Date Cost_Number Area Perimetr CountObject "
+                       "CountPoint Sum_Full Sum_Real Sum_Other PDV Note SpeedButton1 SpeedButton2 cbCust_Name"));
 }
 
 TEST_F(MainWindow, TheCardRefusesAMissingDateOrNumber)
@@ -255,7 +274,12 @@ TEST_F(MainWindow, TheCardRefusesAMissingDateOrNumber)
 // What the card refuses is told by the label the user sees beside the field.
 TEST_F(MainWindow, ARefusedNumberIsToldByItsLabel)
 {
-    struct Case { const char *field; const char *typed; const char *message; };
+    struct Case
+    {
+        const char *field;
+        const char *typed;
+        const char *message;
+    };
     const Case cases[] = {
         {"Area", "12x", "error: Площа, кв.м: потрібне число"},
         {"CountObject", "2,5", "error: Кількість ділянок: потрібне ціле число"},
@@ -312,14 +336,16 @@ TEST_F(MainWindow, SavingTheCardSetsTheAreaParameters)
     sql(QStringLiteral("INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number) VALUES (1, 1, 1), (2, 1, 2)"));
     sql(QStringLiteral("INSERT INTO CostParam (ID_CostLnk, ID_TypeParameter, Number, PValue) VALUES "
                        "(1, 1, 1, 0), (1, 2, 2, 0), (2, 3, 1, 0), (2, 4, 2, 500), (2, 99, 3, 7)"));
-    for (platform::Dataset *d : {static_cast<platform::Dataset *>(&dm.TbTypeParameter), static_cast<platform::Dataset *>(&dm.TbCost)})
+    for (platform::Dataset *d :
+         {static_cast<platform::Dataset *>(&dm.TbTypeParameter), static_cast<platform::Dataset *>(&dm.TbCost)})
         d->refresh();
     cardUser([](TNewCost &card) {
         type(card, "Area", QStringLiteral("25000"));
         card.SpeedButton1->click();
     });
     run("nCostEditClick");
-    const QString values = QStringLiteral("SELECT group_concat(PValue, ' ') FROM (SELECT PValue FROM CostParam ORDER BY ID_CostParam)");
+    const QString values =
+        QStringLiteral("SELECT group_concat(PValue, ' ') FROM (SELECT PValue FROM CostParam ORDER BY ID_CostParam)");
     EXPECT_EQ(scalar(values).toString(), QStringLiteral("25000.0 2.5 0.0025 500.0 7.0"));
     EXPECT_EQ(dm.TbCostLnk.fieldByName(QStringLiteral("Number")).asInteger(), 2); // the last section stays current
 }
@@ -359,8 +385,9 @@ TEST_F(MainWindow, CalculateFillsTheValueLinesOfTheEstimate)
     // A section left without its collection row is named, not priced to nothing in silence.
     sql(QStringLiteral("DELETE FROM ServiceList"));
     run("nCalcClick");
-    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("warning: Не обчислено розділи кошторису:\n"
-                                                           "розділ 1 «Зйомка»: розділу збірника цін (код 100) більше немає")});
+    EXPECT_EQ(dialogs.messages,
+              QStringList{QStringLiteral("warning: Не обчислено розділи кошторису:\n"
+                                         "розділ 1 «Зйомка»: розділу збірника цін (код 100) більше немає")});
     EXPECT_EQ(lines->rowCount(), 0);
 
     // The section goes with its lines.

@@ -122,7 +122,8 @@ TEST_F(NamedAccess, FillsListsOnlyFromSeveralRows)
     sql(QStringLiteral("INSERT INTO Cost (Cost_Number, Cust_Name) VALUES ('4', ''), ('5', ' ')"));
     dm.FillListFromQuery(QStringLiteral("Select Cust_Name, '' From Cost Order By Cust_Name"), list);
     EXPECT_EQ(list, (QStringList{" ", "коваль", "Коваль", "Мороз"}));
-    dm.FillListFromQuery(QStringLiteral("Select Cust_Name, Cost_Number From Cost Where Cost_Number < '3' Order By Cost_Number"), list);
+    dm.FillListFromQuery(
+        QStringLiteral("Select Cust_Name, Cost_Number From Cost Where Cost_Number < '3' Order By Cost_Number"), list);
     EXPECT_EQ(list, (QStringList{"1", "2"}));
 
     list = QStringList{QStringLiteral("kept")};
@@ -132,7 +133,8 @@ TEST_F(NamedAccess, FillsListsOnlyFromSeveralRows)
 
 TEST_F(NamedAccess, OpenQuerySqlReadsAndNeverWrites)
 {
-    EXPECT_TRUE(dm.OpenQuerySQL(QStringLiteral("Select Cost_Number, Area From Cost Where Area > 5 Order by Area desc")));
+    EXPECT_TRUE(
+        dm.OpenQuerySQL(QStringLiteral("Select Cost_Number, Area From Cost Where Area > 5 Order by Area desc")));
     const QString query = QStringLiteral("DM4.QuerySQL");
     EXPECT_EQ(dm.DatasetRecordCount(query), 2);
     EXPECT_EQ(dm.GetDatasetValue(query, QStringLiteral("Cost_Number")), QVariant(QStringLiteral("3")));
@@ -145,8 +147,8 @@ TEST_F(NamedAccess, OpenQuerySqlReadsAndNeverWrites)
     EXPECT_EQ(dm.DatasetRecordCount(query), 3);
     EXPECT_EQ(dm.QuerySQL.filter(), QStringLiteral("Area > 20"));
 
-    for (const char *sql : {"Delete From Cost", "Update Cost Set Area = 0",
-                            "Select 1; Delete From Cost", "Drop Table Cost"}) {
+    for (const char *sql :
+         {"Delete From Cost", "Update Cost Set Area = 0", "Select 1; Delete From Cost", "Drop Table Cost"}) {
         EXPECT_THROW(dm.OpenQuerySQL(QString::fromLatin1(sql)), DatabaseError) << sql;
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Cost WHERE Area > 0")).toInt(), 2);

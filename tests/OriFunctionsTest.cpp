@@ -1,14 +1,14 @@
+#include "helpers/OriFunctions.h"
 #include "platform/Errors.h"
 #include "platform/system/DateValue.h"
 #include "platform/system/Locale.h"
-#include "helpers/OriFunctions.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -39,7 +39,12 @@ private:
 
 TEST_F(Helpers, AmountToWords)
 {
-    struct Case { double amount; bool cents; const char *text; };
+    struct Case
+    {
+        double amount;
+        bool cents;
+        const char *text;
+    };
     const Case cases[] = {
         {0, false, "Нуль гривень "},
         {0, true, "Нуль гривень 00 копійок "},
@@ -102,12 +107,14 @@ TEST_F(Helpers, NumberWordsOutsideTheirTables)
     for (int n : {0, 10, -3})
         EXPECT_EQ(HundredsWord(n), QString()) << n;
 
-    struct Declined { int r; const char *millions, *thousands, *currency; };
+    struct Declined
+    {
+        int r;
+        const char *millions, *thousands, *currency;
+    };
     const Declined forms[] = {
-        {1, "мільйон ", "тисяча ", "гривня "},
-        {4, "мільйона ", "тисячі ", "гривні "},
-        {0, "мільйонів ", "тисяч ", "гривень "},
-        {11, "мільйонів ", "тисяч ", "гривень "},
+        {1, "мільйон ", "тисяча ", "гривня "},    {4, "мільйона ", "тисячі ", "гривні "},
+        {0, "мільйонів ", "тисяч ", "гривень "},  {11, "мільйонів ", "тисяч ", "гривень "},
         {-2, "мільйонів ", "тисяч ", "гривень "},
     };
     for (const Declined &f : forms) {
@@ -117,12 +124,15 @@ TEST_F(Helpers, NumberWordsOutsideTheirTables)
         EXPECT_EQ(CurrencyWord(f.r), u8(f.currency));
     }
 
-    struct Kopecks { int k; const char *digits, *word; };
+    struct Kopecks
+    {
+        int k;
+        const char *digits, *word;
+    };
     const Kopecks kopecks[] = {
-        {0, "00 ", "копійок "},  {1, "01 ", "копійка "},   {5, "05 ", "копійок "},
-        {11, "11 ", "копійок "}, {14, "14 ", "копійок "},  {21, "21 ", "копійка "},
-        {22, "22 ", "копійки "}, {50, "50 ", "копійок "},  {100, "100 ", "копійок "},
-        {-5, "-5 ", "копійок "},
+        {0, "00 ", "копійок "},    {1, "01 ", "копійка "},  {5, "05 ", "копійок "},  {11, "11 ", "копійок "},
+        {14, "14 ", "копійок "},   {21, "21 ", "копійка "}, {22, "22 ", "копійки "}, {50, "50 ", "копійок "},
+        {100, "100 ", "копійок "}, {-5, "-5 ", "копійок "},
     };
     for (const Kopecks &k : kopecks) {
         SCOPED_TRACE(k.k);
@@ -137,8 +147,7 @@ TEST_F(Helpers, DateToWords)
     EXPECT_EQ(january, u8("1 cічня 2008 року"));
     EXPECT_EQ(january.at(2), QChar(0x0063)); // the Latin c that stored texts carry
 
-    EXPECT_EQ(DateToWords(platform::dateValue(QDate(2007, 3, 5)) + 0.75),
-              u8("5 березня 2007 року"));
+    EXPECT_EQ(DateToWords(platform::dateValue(QDate(2007, 3, 5)) + 0.75), u8("5 березня 2007 року"));
     EXPECT_EQ(DateToWords(platform::dateValue(QDate(2026, 12, 31))), u8("31 грудня 2026 року"));
     EXPECT_EQ(DateToWords(-1.5), u8("29 грудня 1899 року"));
     for (double noDate : {0.0, 0.99, -0.5, std::nan(""), 1e12, -1e12})
@@ -147,7 +156,12 @@ TEST_F(Helpers, DateToWords)
 
 TEST_F(Helpers, ShortenPersonName)
 {
-    struct Case { const char *name; const char *initialsFirst; const char *surnameFirst; };
+    struct Case
+    {
+        const char *name;
+        const char *initialsFirst;
+        const char *surnameFirst;
+    };
     const Case cases[] = {
         {"Прізвище Ім'я Побатькові", "І. П. Прізвище", "Прізвище І. П."},
         {"Прізвище І.П.", "І. П. Прізвище", "Прізвище І. П."},
@@ -168,12 +182,26 @@ TEST_F(Helpers, ShortenPersonName)
 
 TEST_F(Helpers, TextToIntAndScaleToInt)
 {
-    struct Case { const char *text; int value; };
+    struct Case
+    {
+        const char *text;
+        int value;
+    };
     const Case ints[] = {
-        {"  -12 шт", -12}, {"", 0},          {"-", 0},        {"5-3", 53},
-        {"12,5", 125},     {"1 000", 1000},  {"1.5", 15},     {"abc", 0},
-        {"007", 7},        {"   ", 0},       {"--5", -5},      {"a-5", 5},
-        {"99999999999999999999", INT_MAX},   {"-99999999999999999999", INT_MIN},
+        {"  -12 шт", -12},
+        {"", 0},
+        {"-", 0},
+        {"5-3", 53},
+        {"12,5", 125},
+        {"1 000", 1000},
+        {"1.5", 15},
+        {"abc", 0},
+        {"007", 7},
+        {"   ", 0},
+        {"--5", -5},
+        {"a-5", 5},
+        {"99999999999999999999", INT_MAX},
+        {"-99999999999999999999", INT_MIN},
     };
     const Case scales[] = {
         {"1:500", 500}, {"500", 500}, {"1:", 0}, {" 1 : 2 000 ", 2000}, {"", 0},
@@ -190,14 +218,31 @@ TEST_F(Helpers, TextToIntAndScaleToInt)
 
 TEST_F(Helpers, TextToFloat)
 {
-    struct Case { char separator; const char *text; double value; };
+    struct Case
+    {
+        char separator;
+        const char *text;
+        double value;
+    };
     const Case cases[] = {
-        {',', "1 234,50 грн", 1234.5}, {',', "12.5", 12.5},  {',', "1,2,3", 1.2},
-        {',', "", 7},                  {',', "abc", 7},      {',', "-", 0},
-        {',', "1,,5", 1.5},            {',', "1,2,,3", 12.3}, {',', "-5,25", -5.25},
-        {',', "5-", 5},                {',', " ,5", 0.5},    {',', "5,", 5},
-        {'.', "1 234,50 грн", 1234.5}, {'.', "12.5", 12.5},  {'.', "12,5", 12.5},
-        {'.', "", 7},                  {'.', "1,,5", 1.5},   {'.', "-", 0},
+        {',', "1 234,50 грн", 1234.5},
+        {',', "12.5", 12.5},
+        {',', "1,2,3", 1.2},
+        {',', "", 7},
+        {',', "abc", 7},
+        {',', "-", 0},
+        {',', "1,,5", 1.5},
+        {',', "1,2,,3", 12.3},
+        {',', "-5,25", -5.25},
+        {',', "5-", 5},
+        {',', " ,5", 0.5},
+        {',', "5,", 5},
+        {'.', "1 234,50 грн", 1234.5},
+        {'.', "12.5", 12.5},
+        {'.', "12,5", 12.5},
+        {'.', "", 7},
+        {'.', "1,,5", 1.5},
+        {'.', "-", 0},
         {'.', "  -0.25 м", -0.25},
     };
     for (const Case &c : cases) {
@@ -209,11 +254,14 @@ TEST_F(Helpers, TextToFloat)
 
 TEST_F(Helpers, TextToFloatRaisesOnWhatIsStillNoNumber)
 {
-    struct Case { char separator; std::string text; };
+    struct Case
+    {
+        char separator;
+        std::string text;
+    };
     const Case cases[] = {
-        {',', ","}, {',', "-,"}, {',', "."}, {',', "грн ,"},
-        {'.', ","}, {'.', "1.2.3"}, {'.', "1,2,3"},
-        {',', std::string(400, '9')},
+        {',', ","}, {',', "-,"},    {',', "."},     {',', "грн ,"},
+        {'.', ","}, {'.', "1.2.3"}, {'.', "1,2,3"}, {',', std::string(400, '9')},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(1, c.separator) + " " + c.text);
@@ -230,9 +278,8 @@ TEST_F(Helpers, TextToFloatRaisesOnWhatIsStillNoNumber)
 
 TEST_F(Helpers, RomanNumerals)
 {
-    const char *numerals[] = {"I",    "II",  "III", "IV",  "V",    "VI",    "VII",
-                              "VIII", "IX",  "X",   "XI",  "XII",  "XIII",  "XIV",
-                              "XV",   "XVI", "XVII", "XVIII", "XIX", "XX"};
+    const char *numerals[] = {"I",  "II",  "III",  "IV",  "V",  "VI",  "VII",  "VIII",  "IX",  "X",
+                              "XI", "XII", "XIII", "XIV", "XV", "XVI", "XVII", "XVIII", "XIX", "XX"};
     for (int n = 1; n <= 20; ++n) {
         EXPECT_EQ(IntToRoman(n), u8(numerals[n - 1]));
         EXPECT_EQ(RomanToInt(u8(numerals[n - 1])), n);
@@ -240,10 +287,20 @@ TEST_F(Helpers, RomanNumerals)
     for (int n : {0, 21, -1, INT_MIN})
         EXPECT_EQ(IntToRoman(n), QString()) << n;
 
-    struct Case { const char *text; int value; };
+    struct Case
+    {
+        const char *text;
+        int value;
+    };
     const Case cases[] = {
-        {"IV категорія складності", 4}, {"  XX  ", 20}, {"iv", 0}, {"XXI", 0},
-        {"", 0}, {"   ", 0}, {"IIII", 0}, {"ІV", 0}, // the last starts with a Cyrillic І
+        {"IV категорія складності", 4},
+        {"  XX  ", 20},
+        {"iv", 0},
+        {"XXI", 0},
+        {"", 0},
+        {"   ", 0},
+        {"IIII", 0},
+        {"ІV", 0}, // the last starts with a Cyrillic І
     };
     for (const Case &c : cases)
         EXPECT_EQ(RomanToInt(u8(c.text)), c.value) << c.text;
@@ -251,19 +308,28 @@ TEST_F(Helpers, RomanNumerals)
 
 TEST_F(Helpers, IncrementNumberText)
 {
-    struct Case { std::string number; std::string next; };
+    struct Case
+    {
+        std::string number;
+        std::string next;
+    };
     const Case cases[] = {
-        {"15", "16"},         {"0099", "0100"},        {"КЗ-009", "КЗ-010"},
-        {"99", "100"},        {"9", "10"},             {"A", "01"},
-        {"АБ", "01"},         {"АБВ", "А01"},          {"12/А", "1201"},
+        {"15", "16"},
+        {"0099", "0100"},
+        {"КЗ-009", "КЗ-010"},
+        {"99", "100"},
+        {"9", "10"},
+        {"A", "01"},
+        {"АБ", "01"},
+        {"АБВ", "А01"},
+        {"12/А", "1201"},
         {"2147483647", "2147483648"},
         {"00000000000000000001", "00000000000000000002"},
         // The zeros in front stop at forty.
         {std::string(49, '0') + "1", std::string(40, '0') + "2"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(IncrementNumberText(QString::fromStdString(c.number)),
-                  QString::fromStdString(c.next)) << c.number;
+        EXPECT_EQ(IncrementNumberText(QString::fromStdString(c.number)), QString::fromStdString(c.next)) << c.number;
     }
     for (const char *bad : {"", "2147483648", "КЗ-99999999999"}) {
         try {
@@ -277,7 +343,12 @@ TEST_F(Helpers, IncrementNumberText)
 
 TEST_F(Helpers, IncrementNumberPart)
 {
-    struct Case { const char *number, *separator, *replacement; int index; const char *result; };
+    struct Case
+    {
+        const char *number, *separator, *replacement;
+        int index;
+        const char *result;
+    };
     const Case cases[] = {
         {"15/А/01.02.2006", "/", "15.12.2026", 1, "16/А/15.12.2026"},
         {"a/b", "/", "", 3, "a/b"},
@@ -295,9 +366,7 @@ TEST_F(Helpers, IncrementNumberPart)
     };
     forEachSeparator([&] {
         for (const Case &c : cases) {
-            EXPECT_EQ(IncrementNumberPart(u8(c.number), u8(c.separator), u8(c.replacement),
-                                          c.index),
-                      u8(c.result))
+            EXPECT_EQ(IncrementNumberPart(u8(c.number), u8(c.separator), u8(c.replacement), c.index), u8(c.result))
                 << c.number << " " << c.index;
         }
     });

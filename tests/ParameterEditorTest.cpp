@@ -90,13 +90,17 @@ protected:
              "(20, 1, 'Клас точності за інструкцією', 3, 1, 2), (20, 2, 'Другий рядок', 3, 3, NULL), "
              "(20, 3, 'Забудована територія', 4, 1, NULL)");
         exec("INSERT INTO Cost (ID_Cost, Cost_Number) VALUES (1, '1')");
-        exec("INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number, ID_ServiceList, Name) VALUES (1, 1, 1, 20, 'Знімання')");
+        exec(
+            "INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number, ID_ServiceList, Name) VALUES (1, 1, 1, 20, 'Знімання')");
         exec("INSERT INTO CostParam (ID_CostLnk, ID_TypeParameter, Number, PValue) VALUES "
              "(1, 1, 1, 2000), (1, 9, 2, 5), (1, 2, 3, 2), (1, 3, 11, 1), (1, 4, 12, 1)");
         select(1, 1);
     }
 
-    ParameterChoices choicesOf(int row) { return buildParameterChoices(dm, query, loadParameterRows(dm)[row].parameter); }
+    ParameterChoices choicesOf(int row)
+    {
+        return buildParameterChoices(dm, query, loadParameterRows(dm)[row].parameter);
+    }
 
     platform::Query query{dm.database(), QStringLiteral("Query")};
 };
@@ -109,14 +113,15 @@ TEST_F(ParameterEditor, RowsSkipMissingKindsAndStoreInStep)
     QStringList shown;
     for (const ParameterListRow &r : rows)
         shown << r.key + QLatin1Char('=') + r.text;
-    EXPECT_EQ(shown, QStringList({QStringLiteral("Масштаб знімання=2000"), QStringLiteral("Категорія складності=II"),
-                                  QStringLiteral("Клас точності=I"), QStringLiteral("Забудова=так")}));
+    EXPECT_EQ(shown,
+              QStringList({QStringLiteral("Масштаб знімання=2000"), QStringLiteral("Категорія складності=II"),
+                           QStringLiteral("Клас точності=I"), QStringLiteral("Забудова=так")}));
 
-    storeParameterTexts(dm, {QStringLiteral("1:5000"), QStringLiteral("I категорія"), QStringLiteral("IV"),
-                             QStringLiteral("ні")});
-    EXPECT_EQ(parameterRows(1), QStringList({QStringLiteral("1|1||5000"), QStringLiteral("9|2||5"),
-                                             QStringLiteral("2|3||1"), QStringLiteral("3|11||4"),
-                                             QStringLiteral("4|12||0")}));
+    storeParameterTexts(
+        dm, {QStringLiteral("1:5000"), QStringLiteral("I категорія"), QStringLiteral("IV"), QStringLiteral("ні")});
+    EXPECT_EQ(parameterRows(1),
+              QStringList({QStringLiteral("1|1||5000"), QStringLiteral("9|2||5"), QStringLiteral("2|3||1"),
+                           QStringLiteral("3|11||4"), QStringLiteral("4|12||0")}));
 }
 
 TEST_F(ParameterEditor, AnUnreadableValueStopsStoringAtItsRow)
@@ -125,9 +130,9 @@ TEST_F(ParameterEditor, AnUnreadableValueStopsStoringAtItsRow)
     select(1, 1);
     EXPECT_THROW(storeParameterTexts(dm, {QStringLiteral("1:1000"), QStringLiteral(","), QStringLiteral("II")}),
                  platform::ConversionError);
-    EXPECT_EQ(parameterRows(1), QStringList({QStringLiteral("1|1||1000"), QStringLiteral("9|2||5"),
-                                             QStringLiteral("2|3||2"), QStringLiteral("3|11||1"),
-                                             QStringLiteral("4|12||1")}));
+    EXPECT_EQ(parameterRows(1),
+              QStringList({QStringLiteral("1|1||1000"), QStringLiteral("9|2||5"), QStringLiteral("2|3||2"),
+                           QStringLiteral("3|11||1"), QStringLiteral("4|12||1")}));
     // Nothing was left half-edited: the parameters can be written again.
     EXPECT_NO_THROW(storeParameterTexts(dm, {QStringLiteral("500")}));
 }
@@ -146,8 +151,9 @@ TEST_F(ParameterEditor, ChoicesComeFromTheRateTableNotesCategoriesAndFormats)
 
     // A range is offered by its upper bound, a lone bound by itself; the note explains.
     const ParameterChoices accuracy = choicesOf(2);
-    EXPECT_EQ(accuracy.choices, QStringList({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("I"),
-                                             QStringLiteral("II"), QStringLiteral("III"), QStringLiteral("IV")}));
+    EXPECT_EQ(accuracy.choices,
+              QStringList({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("I"), QStringLiteral("II"),
+                           QStringLiteral("III"), QStringLiteral("IV")}));
     EXPECT_EQ(accuracy.explanation, QStringLiteral("Клас точності за інструкцією"));
 
     // A single note row offers nothing; yes/no replaces the list anyway.

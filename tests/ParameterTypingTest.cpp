@@ -34,8 +34,10 @@ protected:
              "(1, 10, 1, 'I категорія'), (2, 10, 2, 'II категорія'), (3, 10, 3, 'III категорія')");
         exec("INSERT INTO ServiceParam (ID_ServiceParam, ID_ServiceList, ID_TypeParameter, ID_TypeValue, Number) "
              "VALUES (1, 10, 6, 1, 1)");
-        exec("INSERT INTO ServiceTbl (ID_ServiceTbl, ID_ServiceList, Number, Parameter2) VALUES (1, 10, 1, 100), (2, 10, 2, 200)");
-        exec("INSERT INTO ServiceNote (ID_ServiceNote, ID_ServiceList, Number, ID_TypeParameter, ValueFrom, Name) VALUES "
+        exec("INSERT INTO ServiceTbl (ID_ServiceTbl, ID_ServiceList, Number, Parameter2) VALUES (1, 10, 1, 100), (2, "
+             "10, 2, 200)");
+        exec("INSERT INTO ServiceNote (ID_ServiceNote, ID_ServiceList, Number, ID_TypeParameter, ValueFrom, Name) "
+             "VALUES "
              "(1, 10, 1, 7, 0.5, 'Для районів'), (2, 10, 2, 7, 1.5, 'Для гірських районів')");
         exec("INSERT INTO Cost (ID_Cost, Cost_Number, Cost_Date) VALUES (1, '1', '2026-12-01')");
         exec("INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number, ID_Service, ID_ServiceList, Name) VALUES "
@@ -116,21 +118,15 @@ TEST_F(ParameterTyping, TypedTextIsStoredAsTypedHoweverTheTypingEnds)
             goToRow(editor, c.row);
             typeKeys(QString::fromUtf8(c.typed));
             switch (c.finish) {
-            case Finish::Enter:
-                press(Qt::Key_Return);
-                break;
-            case Finish::Tab:
-                press(Qt::Key_Tab);
-                break;
-            case Finish::SectionChange:
-                clickCell(*editor.DBGrid1, 1, 0);
-                break;
-            case Finish::Close:
-                break;
+            case Finish::Enter: press(Qt::Key_Return); break;
+            case Finish::Tab: press(Qt::Key_Tab); break;
+            case Finish::SectionChange: clickCell(*editor.DBGrid1, 1, 0); break;
+            case Finish::Close: break;
             }
         });
         // A length of 10 matches no rate row: the calculation says so, which is no error of typing.
-        EXPECT_TRUE(dialogs.messages.filter(QStringLiteral("error")).isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(dialogs.messages.filter(QStringLiteral("error")).isEmpty())
+            << dialogs.messages.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(stored(1, c.row + 1), QString::fromUtf8(c.stored));
     }
 }
@@ -165,9 +161,9 @@ TEST_F(ParameterTyping, UpAndDownMoveBetweenRowsAndTheEditingFollows)
         EXPECT_EQ(list.value(District), QStringLiteral("9"));
         EXPECT_EQ(list.value(Traverse), QStringLiteral("100"));
     });
-    EXPECT_EQ(before, (QStringList{QStringLiteral("2000"), QStringLiteral("II"), QStringLiteral("II"),
-                                   QStringLiteral("так"), QStringLiteral("3"), QStringLiteral("100"),
-                                   QStringLiteral("1"), QStringLiteral("0")}));
+    EXPECT_EQ(before,
+              (QStringList{QStringLiteral("2000"), QStringLiteral("II"), QStringLiteral("II"), QStringLiteral("так"),
+                           QStringLiteral("3"), QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("0")}));
     EXPECT_EQ(after, before);
     EXPECT_EQ(stored(1, 7), QStringLiteral("9"));
     EXPECT_EQ(stored(1, 6), QStringLiteral("100"));
@@ -199,7 +195,8 @@ TEST_F(ParameterTyping, AChoiceIsTakenWhenPickedFromTheOpenedList)
         press(Qt::Key_Down, Qt::AltModifier);
         ASSERT_TRUE(classes->view()->isVisible());
         const QModelIndex fourth = classes->model()->index(3, 0);
-        QTest::mouseClick(classes->view()->viewport(), Qt::LeftButton, {}, classes->view()->visualRect(fourth).center());
+        QTest::mouseClick(classes->view()->viewport(), Qt::LeftButton, {},
+                          classes->view()->visualRect(fourth).center());
         EXPECT_EQ(classes->currentText(), QStringLiteral("IV"));
     });
     EXPECT_EQ(stored(1, 1), QStringLiteral("5000"));

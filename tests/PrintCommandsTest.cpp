@@ -20,7 +20,8 @@ protected:
             pages = preview.pageCount();
             zoom = preview.zoom();
             outlineHidden = preview.outline()->isHidden();
-            found = preview.findNext(QStringLiteral("розділ другого")) && !preview.findNext(QStringLiteral("немає такого"));
+            found =
+                preview.findNext(QStringLiteral("розділ другого")) && !preview.findNext(QStringLiteral("немає такого"));
             d.accept();
         });
     }
@@ -91,13 +92,16 @@ TEST_F(PrintCommands, ABadTemplateOrAFailingScriptGetsTheEngineErrorBoxAndNoPrev
     expectPreview();
     run("nPrintSmetaClick");
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("error: Помилка звіту."))) << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("error: Помилка звіту.")))
+        << dialogs.messages[0].toStdString();
     EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("файл обірвано"))) << dialogs.messages[0].toStdString();
 
-    write(QStringLiteral("Смета.fr3"), "<VarnelaReport version=\"1\"><Script>begin StrToInt('x'); end.</Script><Page/></VarnelaReport>");
+    write(QStringLiteral("Смета.fr3"),
+          "<VarnelaReport version=\"1\"><Script>begin StrToInt('x'); end.</Script><Page/></VarnelaReport>");
     run("nPrintSmetaClick");
     ASSERT_EQ(dialogs.messages.size(), 2);
-    EXPECT_TRUE(dialogs.messages[1].contains(QStringLiteral("сценарій звіту, рядок 1"))) << dialogs.messages[1].toStdString();
+    EXPECT_TRUE(dialogs.messages[1].contains(QStringLiteral("сценарій звіту, рядок 1")))
+        << dialogs.messages[1].toStdString();
     EXPECT_EQ(dialogs.users.size(), 1u) << "no preview after an error";
 }
 

@@ -41,7 +41,8 @@ TEST_F(RecordRules, ADeletedNewestSectionsRateRowsGoToNoNewSection)
     dm.TbServiceLst.append();
     const int gone = number(dm.TbServiceLst, "ID_ServiceList");
     dm.TbServiceLst.post();
-    sql(QStringLiteral("INSERT INTO ServiceTbl (ID_ServiceTbl, ID_ServiceList, Number, A) VALUES (1, %1, 1, 500)").arg(gone));
+    sql(QStringLiteral("INSERT INTO ServiceTbl (ID_ServiceTbl, ID_ServiceList, Number, A) VALUES (1, %1, 1, 500)")
+            .arg(gone));
     // The section view deletes the row alone: its rate rows stay behind.
     dm.TbServiceLst.deleteRecord();
 
@@ -56,10 +57,10 @@ TEST_F(RecordRules, NoProgramKeyIsHandedOutTwice)
 {
     // In master-before-detail order, so that each detail has a row of its master to hang off.
     const std::pair<const char *, Dataset *> keyed[] = {
-        {"ID_Service", &dm.TbService},         {"ID_ServiceList", &dm.TbServiceLst},
-        {"ID_ServiceList", &dm.TbServiceLnk},  {"ID_ServiceTbl", &dm.TbSrvTable},
-        {"ID_ServiceParam", &dm.TbSrvParam},   {"ID_ServiceNote", &dm.TbSrvNote},
-        {"ID_ServiceCat", &dm.TbSrvCat},       {"ID_TypeParameter", &dm.TbTypeParameter},
+        {"ID_Service", &dm.TbService},        {"ID_ServiceList", &dm.TbServiceLst},
+        {"ID_ServiceList", &dm.TbServiceLnk}, {"ID_ServiceTbl", &dm.TbSrvTable},
+        {"ID_ServiceParam", &dm.TbSrvParam},  {"ID_ServiceNote", &dm.TbSrvNote},
+        {"ID_ServiceCat", &dm.TbSrvCat},      {"ID_TypeParameter", &dm.TbTypeParameter},
     };
     for (const auto &[key, d] : keyed) {
         SCOPED_TRACE(d->name().toStdString());
@@ -81,7 +82,8 @@ TEST_F(RecordRules, ARowAndItsKeyCounterAreWrittenTogether)
 {
     for (const char *refusing : {"Service", "KeyCounter"}) {
         SCOPED_TRACE(refusing);
-        sql(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'диск переповнено'); END")
+        sql(QStringLiteral(
+                "CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'диск переповнено'); END")
                 .arg(QString::fromLatin1(refusing)));
         dm.TbService.append();
         EXPECT_THROW(dm.TbService.post(), DatabaseError);
@@ -205,10 +207,14 @@ TEST_F(RecordRules, NewEstimatesGetTodayAndTheNextNumber)
     EXPECT_EQ(dm.TbCost.fieldByName(QStringLiteral("Cost_Date")).asDate(), QDate(2026, 12, 15));
     dm.TbCost.cancel();
 
-    struct Case { const char *last; const char *next; };
+    struct Case
+    {
+        const char *last;
+        const char *next;
+    };
     const Case cases[] = {
-        {"15", "16"}, {"0099", "0100"}, {"15/2006", "16/2006"},
-        {"15/А/01.02.2006", "16/А/15.12.2026"}, {"КЗ-009", "КЗ-010"},
+        {"15", "16"},         {"0099", "0100"}, {"15/2006", "16/2006"}, {"15/А/01.02.2006", "16/А/15.12.2026"},
+        {"КЗ-009", "КЗ-010"},
     };
     for (const Case &c : cases) {
         sql(QStringLiteral("INSERT INTO Cost (Cost_Number) VALUES ('%1')").arg(QString::fromUtf8(c.last)));
@@ -242,7 +248,12 @@ TEST_F(RecordRules, NewEstimatesGetTodayAndTheNextNumber)
 
 TEST_F(RecordRules, SumToPayIsTheContractPriceWhenSet)
 {
-    struct Case { QVariant real; double full; double sum; };
+    struct Case
+    {
+        QVariant real;
+        double full;
+        double sum;
+    };
     const Case cases[] = {{0.0, 1200, 1200}, {1000.0, 1200, 1000}, {-5.0, 1200, 1200}, {QVariant(), 1200, 1200}};
     for (const Case &c : cases) {
         dm.TbCost.append();
@@ -287,7 +298,10 @@ TEST_F(RecordRules, DeletesCascadeAndLeaveNothingBehind)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CostLnk WHERE ID_Cost = %1").arg(gone)).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CostParam")).toInt(), 4);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CostValue")).toInt(), 4);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CostParam WHERE ID_CostLnk NOT IN (SELECT ID_CostLnk FROM CostLnk)")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral(
+                         "SELECT COUNT(*) FROM CostParam WHERE ID_CostLnk NOT IN (SELECT ID_CostLnk FROM CostLnk)"))
+                  .toInt(),
+              0);
 
     // Templates take their lines with them; subsections their categories, parameters, rates, notes.
     dm.TbListService.append();

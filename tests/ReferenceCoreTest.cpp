@@ -1,6 +1,6 @@
 #include "platform/Errors.h"
-#include "reference/RateTablePaste.h"
 #include "platform/db/RequiredFields.h"
+#include "reference/RateTablePaste.h"
 #include "tests/support/DataModuleFixture.h"
 
 namespace {
@@ -24,7 +24,8 @@ protected:
         auto s = dm.database().connection().prepare(
             QStringLiteral("SELECT DaysB, B FROM ServiceTbl WHERE ID_ServiceList = 5 ORDER BY Number"));
         while (s->next())
-            rows.append({s->value(0, platform::FieldType::Float).toDouble(), s->value(1, platform::FieldType::Float).toDouble()});
+            rows.append({s->value(0, platform::FieldType::Float).toDouble(),
+                         s->value(1, platform::FieldType::Float).toDouble()});
         return rows;
     }
 
@@ -32,14 +33,17 @@ protected:
 };
 
 class RequiredFields : public DataModuleFixture
-{
-};
+{};
 
 } // namespace
 
 TEST(RateCells, SplitAtCrLfThenBarThenTheFirstSlash)
 {
-    struct Case { const char *text; QList<std::pair<QString, QString>> cells; };
+    struct Case
+    {
+        const char *text;
+        QList<std::pair<QString, QString>> cells;
+    };
     const Case cases[] = {
         {"12|3,5/1200|4/1500\r\n2/800", {{"3,5", "1200"}, {"4", "1500"}, {"2", "800"}}},
         {"1/2", {{"1", "2"}}},
@@ -63,7 +67,8 @@ TEST_F(RateTablePaste, EveryCellBecomesAPostedRowNumberedInTurn)
 {
     pasteRateRows(table, QStringLiteral("12|3,5/1200|4/1500\r\n2/800"));
     EXPECT_EQ(storedRows(), (QList<std::pair<double, double>>{{3.5, 1200}, {4, 1500}, {2, 800}}));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(Number) FROM ServiceTbl")).toString(), QStringLiteral("1,2,3"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(Number) FROM ServiceTbl")).toString(),
+              QStringLiteral("1,2,3"));
     EXPECT_EQ(table.state(), platform::Dataset::State::Browse);
 
     pasteRateRows(table, QStringLiteral("1/2"));
@@ -73,12 +78,17 @@ TEST_F(RateTablePaste, EveryCellBecomesAPostedRowNumberedInTurn)
 // The locale's separator only: a point is no decimal separator here.
 TEST_F(RateTablePaste, ABadPartStopsThePasteAndLeavesItsRowOpen)
 {
-    struct Case { const char *text; int stored; QVariant openB; };
+    struct Case
+    {
+        const char *text;
+        int stored;
+        QVariant openB;
+    };
     const Case cases[] = {
-        {"1/2|5/|8/9", 1, QVariant()},       // nothing after the slash: B fails first
-        {"1/2|x/5", 1, 5.0},                 // B is set before DaysB fails
+        {"1/2|5/|8/9", 1, QVariant()}, // nothing after the slash: B fails first
+        {"1/2|x/5", 1, 5.0},           // B is set before DaysB fails
         {"1,5/2|1.5/3", 1, 3.0},
-        {"1/2\t3/4", 0, QVariant()},         // tabs: the rest of the line is one "number"
+        {"1/2\t3/4", 0, QVariant()}, // tabs: the rest of the line is one "number"
     };
     for (const Case &c : cases) {
         sql(QStringLiteral("DELETE FROM ServiceTbl"));

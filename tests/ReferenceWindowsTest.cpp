@@ -1,3 +1,4 @@
+#include "reference/ReferenceWindows.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookup.h"
@@ -9,7 +10,6 @@
 #include "reference/KindPicker.h"
 #include "reference/LstService.h"
 #include "reference/LstServiceLnk.h"
-#include "tests/support/ToolPictures.h"
 #include "reference/LstServiceLst.h"
 #include "reference/LstSrvCat.h"
 #include "reference/LstSrvNote.h"
@@ -18,8 +18,8 @@
 #include "reference/LstTemplate.h"
 #include "reference/LstTemplateLst.h"
 #include "reference/LstTypeParameter.h"
-#include "reference/ReferenceWindows.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/ToolPictures.h"
 #include "tests/support/Typing.h"
 
 #include <QAction>
@@ -95,7 +95,12 @@ TEST_F(ReferenceWindowsTest, TheModeWordTellsTheOutcome)
     sql(QStringLiteral("INSERT INTO ListService (Name) VALUES ('Зйомка'), ('Винесення меж')"));
     reopen();
     TListTemplate &list = windows->listTemplate();
-    struct Case { const char *mode; std::function<void(TListTemplate &)> close; const char *outcome; };
+    struct Case
+    {
+        const char *mode;
+        std::function<void(TListTemplate &)> close;
+        const char *outcome;
+    };
     const Case cases[] = {
         {"Select", [](TListTemplate &l) { l.close(); }, "Cancel"},
         {"Select", [](TListTemplate &l) { l.reject(); }, "Cancel"},
@@ -108,7 +113,8 @@ TEST_F(ReferenceWindowsTest, TheModeWordTellsTheOutcome)
     for (const Case &c : cases) {
         dm.TbListService.last();
         user<TListTemplate>([&](TListTemplate &l) { c.close(l); });
-        EXPECT_EQ(list.showWithMode(QString::fromLatin1(c.mode)), QString::fromLatin1(c.outcome)) << c.mode << c.outcome;
+        EXPECT_EQ(list.showWithMode(QString::fromLatin1(c.mode)), QString::fromLatin1(c.outcome))
+            << c.mode << c.outcome;
         EXPECT_EQ(field(dm.TbListService, "Name"), QStringLiteral("Зйомка")) << "the chosen row stays current";
     }
 
@@ -119,12 +125,14 @@ TEST_F(ReferenceWindowsTest, TheModeWordTellsTheOutcome)
     // Not in select mode a double click opens the row's card.
     bool carded = false;
     user<TListTemplate>([&](TListTemplate &l) {
-        user<TCardWindow>([&](TCardWindow &card) {
-            carded = true;
-            EXPECT_EQ(card.Hint, QStringLiteral("Edit"));
-            EXPECT_EQ(card.windowTitle(), QStringLiteral("Зміна шаблона кошторису"));
-            cancel(card);
-        }, true);
+        user<TCardWindow>(
+            [&](TCardWindow &card) {
+                carded = true;
+                EXPECT_EQ(card.Hint, QStringLiteral("Edit"));
+                EXPECT_EQ(card.windowTitle(), QStringLiteral("Зміна шаблона кошторису"));
+                cancel(card);
+            },
+            true);
         doubleClick(l);
         l.close();
     });
@@ -135,7 +143,8 @@ TEST_F(ReferenceWindowsTest, TheModeWordTellsTheOutcome)
 // The prompt carries the whole memo text of the row; Cancel keeps the row, OK deletes it.
 TEST_F(ReferenceWindowsTest, DeleteAsksWithTheWholeNameFirst)
 {
-    sql(QStringLiteral("INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, Name) VALUES (5, 1, 1, 'Зйомка')"));
+    sql(QStringLiteral(
+        "INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, Name) VALUES (5, 1, 1, 'Зйомка')"));
     sql(QStringLiteral("INSERT INTO ServiceCat (ID_ServiceCat, ID_ServiceList, Number, Name) "
                        "VALUES (1, 5, 1, 'Перша категорія:\nвідкрита місцевість')"));
     reopen();
@@ -145,7 +154,8 @@ TEST_F(ReferenceWindowsTest, DeleteAsksWithTheWholeNameFirst)
     EXPECT_EQ(dm.TbSrvCat.recordCount(), 1);
     list.ToolButton1Click();
     EXPECT_EQ(dialogs.messages,
-              QStringList(2, QStringLiteral("confirm: Бажаєте видалити категорію - Перша категорія:\nвідкрита місцевість ?")));
+              QStringList(
+                  2, QStringLiteral("confirm: Бажаєте видалити категорію - Перша категорія:\nвідкрита місцевість ?")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ServiceCat")).toInt(), 0);
 }
 
@@ -162,7 +172,11 @@ TEST_F(ReferenceWindowsTest, DeletingWhatEstimatesUseSaysHowManyFirst)
     dm.TbServiceLnk.close();
     dm.TbServiceLnk.setParamValue(QStringLiteral("idServiceList"), 10);
     dm.TbServiceLnk.open();
-    struct Case { TListWindow *list; const char *prompt; };
+    struct Case
+    {
+        TListWindow *list;
+        const char *prompt;
+    };
     const Case cases[] = {
         {&windows->listService(),
          "Його використовують кошториси: 2, серед них № 7/2026.\nБажаєте видалити збірник цін - Збірник ?"},
@@ -185,7 +199,8 @@ TEST_F(ReferenceWindowsTest, DeletingWhatEstimatesUseSaysHowManyFirst)
     dialogs.messages.clear();
     dialogs.answers = {true};
     windows->listServiceLnk().MenuItem6->trigger();
-    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("confirm: Бажаєте видалити розділ збірника цін - Зйомка ?")});
+    EXPECT_EQ(dialogs.messages,
+              QStringList{QStringLiteral("confirm: Бажаєте видалити розділ збірника цін - Зйомка ?")});
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ServiceList")).toInt(), 1);
 }
 
@@ -206,7 +221,8 @@ TEST_F(ReferenceWindowsTest, ACardRefusesABlankNameAndStaysOpen)
     });
     user<TListTemplate>([](TListTemplate &l) { l.close(); });
     windows->listTemplate().showWithMode(QStringLiteral("Edit"));
-    EXPECT_EQ(dialogs.messages, QStringList(QStringLiteral("error: Перед збереженням необхідно заповнити поле \"Найменування\" !")));
+    EXPECT_EQ(dialogs.messages,
+              QStringList(QStringLiteral("error: Перед збереженням необхідно заповнити поле \"Найменування\" !")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Name FROM ListService")).toString(), QStringLiteral("Зйомка М 1:500"));
 }
 
@@ -239,15 +255,17 @@ TEST_F(ReferenceWindowsTest, ACardClosedByItsTitleBarDropsTheRow)
 // starts a row at once, and "Вставити" reads the clipboard.
 TEST_F(ReferenceWindowsTest, TheRateTableIsEditedInItsGridAndPastesRows)
 {
-    sql(QStringLiteral("INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, Name) VALUES (5, 1, 1, 'Зйомка')"));
+    sql(QStringLiteral(
+        "INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, Name) VALUES (5, 1, 1, 'Зйомка')"));
     reopen();
     TListSrvTable &list = windows->listSrvTable();
     EXPECT_EQ(list.N3->shortcut(), QKeySequence());
     QStringList items;
     for (QAction *a : list.PopupMenu1->actions())
         items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(items, (QStringList{QStringLiteral("Створити"), QStringLiteral("Змінити"), QStringLiteral("Видалити"),
-                                  QStringLiteral("-"), QStringLiteral("Вставити"), QStringLiteral("Обрати")}));
+    EXPECT_EQ(items,
+              (QStringList{QStringLiteral("Створити"), QStringLiteral("Змінити"), QStringLiteral("Видалити"),
+                           QStringLiteral("-"), QStringLiteral("Вставити"), QStringLiteral("Обрати")}));
 
     user<TListSrvTable>([&](TListSrvTable &l) {
         EXPECT_EQ(dm.TbSrvTable.state(), Dataset::State::Insert);
@@ -280,7 +298,8 @@ TEST_F(ReferenceWindowsTest, TheRateTableIsEditedInItsGridAndPastesRows)
 // window closes; Escape throws a typed row away only when the user agrees.
 TEST_F(ReferenceWindowsTest, ATypedRateRowIsSavedOnEnterOnLeavingAndOnClosing)
 {
-    sql(QStringLiteral("INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, Name) VALUES (5, 1, 1, 'Зйомка')"));
+    sql(QStringLiteral(
+        "INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, Name) VALUES (5, 1, 1, 'Зйомка')"));
     reopen();
     const int kB = 7;
     const int kDaysB = 8;
@@ -316,8 +335,9 @@ TEST_F(ReferenceWindowsTest, ATypedRateRowIsSavedOnEnterOnLeavingAndOnClosing)
     });
     EXPECT_EQ(windows->listSrvTable().showAsIs(), QStringLiteral("Cancel"));
     seen << saved();
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("-/4.0"), QStringLiteral("-/4.0 1500.0/-"),
-                                 QStringLiteral("-/4.0 1500.0/- 800.0/-")}));
+    EXPECT_EQ(seen,
+              (QStringList{QStringLiteral("-/4.0"), QStringLiteral("-/4.0 1500.0/-"),
+                           QStringLiteral("-/4.0 1500.0/- 800.0/-")}));
     EXPECT_EQ(dm.TbSrvTable.state(), Dataset::State::Browse);
 
     dialogs.answers = {false, true};
@@ -334,17 +354,20 @@ TEST_F(ReferenceWindowsTest, ATypedRateRowIsSavedOnEnterOnLeavingAndOnClosing)
         l.close();
     });
     windows->listSrvTable().showAsIs();
-    EXPECT_EQ(dialogs.messages, (QStringList{QStringLiteral("confirm: Відкинути введене в цьому рядку?"),
-                                             QStringLiteral("confirm: Відкинути введене в цьому рядку?")}));
+    EXPECT_EQ(dialogs.messages,
+              (QStringList{QStringLiteral("confirm: Відкинути введене в цьому рядку?"),
+                           QStringLiteral("confirm: Відкинути введене в цьому рядку?")}));
     EXPECT_EQ(saved(), QStringLiteral("-/4.0 1500.0/- 800.0/-"));
 }
 
 // Switching the comparison renames the first value and hides the second, which keeps its value.
 TEST_F(ReferenceWindowsTest, TheNoteCardNamesItsValuesAfterTheComparison)
 {
-    sql(QStringLiteral("INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, Name) VALUES (5, 1, 1, 'Зйомка')"));
-    sql(QStringLiteral("INSERT INTO ServiceNote (ID_ServiceNote, ID_ServiceList, Number, Name, ID_TypeParameter, "
-                       "ID_TypeCalc, ID_TypeValue, ValueFrom, ValueTo) VALUES (1, 5, 1, 'Площа до 5 га', 1, 0, 4, 1, 5)"));
+    sql(QStringLiteral(
+        "INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, Name) VALUES (5, 1, 1, 'Зйомка')"));
+    sql(QStringLiteral(
+        "INSERT INTO ServiceNote (ID_ServiceNote, ID_ServiceList, Number, Name, ID_TypeParameter, "
+        "ID_TypeCalc, ID_TypeValue, ValueFrom, ValueTo) VALUES (1, 5, 1, 'Площа до 5 га', 1, 0, 4, 1, 5)"));
     reopen();
     user<TNewSrvNote>([&](TNewSrvNote &card) {
         EXPECT_EQ(card.windowTitle(), QStringLiteral("Зміна примітки для розділу"));
@@ -360,24 +383,29 @@ TEST_F(ReferenceWindowsTest, TheNoteCardNamesItsValuesAfterTheComparison)
         save(card);
     });
     windows->listSrvNote().ToolButton26Click();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT ID_TypeValue || ' ' || ValueTo FROM ServiceNote")).toString(), QStringLiteral("3 5.0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ID_TypeValue || ' ' || ValueTo FROM ServiceNote")).toString(),
+              QStringLiteral("3 5.0"));
 }
 
 // A kind picked through the picker reaches the parameter, and saving stores its name.
 TEST_F(ReferenceWindowsTest, APickedKindIsSavedWithItsName)
 {
-    sql(QStringLiteral("INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, Name) VALUES (5, 1, 1, 'Зйомка')"));
-    sql(QStringLiteral("INSERT INTO TypeParameter (ID_TypeParameter, Name, ID_TypeValue) VALUES (1, 'Масштаб', 5), (2, 'Категорія', 4)"));
+    sql(QStringLiteral(
+        "INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, Name) VALUES (5, 1, 1, 'Зйомка')"));
+    sql(QStringLiteral("INSERT INTO TypeParameter (ID_TypeParameter, Name, ID_TypeValue) VALUES (1, 'Масштаб', 5), (2, "
+                       "'Категорія', 4)"));
     reopen();
     user<TNewSrvParam>([&](TNewSrvParam &card) {
         EXPECT_EQ(card.windowTitle(), QStringLiteral("Створення нового параметра для розділу"));
         type(card, "Number", QStringLiteral("1"));
         save(card); // no kind yet
-        user<TListTypeParameter>([&](TListTypeParameter &kinds) {
-            EXPECT_EQ(kinds.Hint, QStringLiteral("Select"));
-            dm.TbTypeParameter.locate(QStringLiteral("Name"), QStringLiteral("Масштаб"));
-            doubleClick(kinds);
-        }, true);
+        user<TListTypeParameter>(
+            [&](TListTypeParameter &kinds) {
+                EXPECT_EQ(kinds.Hint, QStringLiteral("Select"));
+                dm.TbTypeParameter.locate(QStringLiteral("Name"), QStringLiteral("Масштаб"));
+                doubleClick(kinds);
+            },
+            true);
         card.kind->SpeedButton3->click();
         EXPECT_EQ(card.kind->shownName(), QStringLiteral("Масштаб"));
         card.findChild<platform::DbRadioGroup *>(QStringLiteral("ID_TypeValue"))->button(4)->click();
@@ -389,17 +417,24 @@ TEST_F(ReferenceWindowsTest, APickedKindIsSavedWithItsName)
     });
     windows->listSrvParam().showWithMode(QStringLiteral("Edit"));
     EXPECT_EQ(dialogs.messages,
-              QStringList(QStringLiteral("error: Перед збереженням необхідно заповнити поля \"Номер\" та \"Вид параметру\" !")));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT ID_TypeParameter || ' ' || Name || ' ' || ID_TypeValue FROM ServiceParam")).toString(),
+              QStringList(QStringLiteral(
+                  "error: Перед збереженням необхідно заповнити поля \"Номер\" та \"Вид параметру\" !")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ID_TypeParameter || ' ' || Name || ' ' || ID_TypeValue FROM ServiceParam"))
+                  .toString(),
               QStringLiteral("1 Масштаб 4"));
 }
 
 // The formats stand in the users' order; the twelfth is code 13 and the thirteenth code 11.
 TEST_F(ReferenceWindowsTest, TheKindCardStoresTheFormatsCodes)
 {
-    struct Case { int item; const char *text; int code; };
-    const Case cases[] = {{0, "дробне", 0}, {10, "площа, тис.га", 10}, {11, "площа, млн.га", 13},
-                          {12, "периметр, м", 11}, {13, "периметр, км", 12}, {15, "кількість точок", 15}};
+    struct Case
+    {
+        int item;
+        const char *text;
+        int code;
+    };
+    const Case cases[] = {{0, "дробне", 0},        {10, "площа, тис.га", 10}, {11, "площа, млн.га", 13},
+                          {12, "периметр, м", 11}, {13, "периметр, км", 12},  {15, "кількість точок", 15}};
     for (const Case &c : cases) {
         user<TNewTypeParameter>([&](TNewTypeParameter &card) {
             EXPECT_EQ(card.DBRadioGroup1->count(), 16);
@@ -409,8 +444,11 @@ TEST_F(ReferenceWindowsTest, TheKindCardStoresTheFormatsCodes)
             save(card);
         });
         windows->listTypeParameter().ToolButton3Click();
-        EXPECT_EQ(scalar(QStringLiteral("SELECT ID_TypeValue FROM TypeParameter WHERE Name = '%1'").arg(QString::fromUtf8(c.text))).toInt(),
-                  c.code) << c.text;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT ID_TypeValue FROM TypeParameter WHERE Name = '%1'")
+                             .arg(QString::fromUtf8(c.text)))
+                      .toInt(),
+                  c.code)
+            << c.text;
     }
 }
 
@@ -419,9 +457,10 @@ TEST_F(ReferenceWindowsTest, TheKindCardStoresTheFormatsCodes)
 TEST_F(ReferenceWindowsTest, ATemplateLineTakesItsTargetsNameAndType)
 {
     sql(QStringLiteral("INSERT INTO Service (ID_Service, Name) VALUES (1, 'Збірник 1'), (2, 'Збірник 2')"));
-    sql(QStringLiteral("INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, ID_ServiceType, Number, Small, Name) "
-                       "VALUES (10, 1, NULL, 0, 2, 'б', 'Розділ Б'), (11, 1, NULL, 0, 1, 'а', 'Розділ А'), "
-                       "(12, 1, 11, 1, 1, 'а', 'Відсоток'), (20, 2, NULL, 0, 1, 'а', 'Інший')"));
+    sql(QStringLiteral(
+        "INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, ID_ServiceType, Number, Small, Name) "
+        "VALUES (10, 1, NULL, 0, 2, 'б', 'Розділ Б'), (11, 1, NULL, 0, 1, 'а', 'Розділ А'), "
+        "(12, 1, 11, 1, 1, 'а', 'Відсоток'), (20, 2, NULL, 0, 1, 'а', 'Інший')"));
     sql(QStringLiteral("INSERT INTO ListService (Name) VALUES ('Шаблон')"));
     reopen();
     user<TNewTemplateLst>([&](TNewTemplateLst &card) {
@@ -432,7 +471,8 @@ TEST_F(ReferenceWindowsTest, ATemplateLineTakesItsTargetsNameAndType)
         QStringList rows;
         for (int i = 0; i < card.DBLookupListBox1->model()->rowCount(); ++i)
             rows << card.DBLookupListBox1->model()->index(i, 0).data().toString();
-        EXPECT_EQ(rows, (QStringList{QStringLiteral("Розділ А"), QStringLiteral("Відсоток"), QStringLiteral("Розділ Б")}));
+        EXPECT_EQ(rows,
+                  (QStringList{QStringLiteral("Розділ А"), QStringLiteral("Відсоток"), QStringLiteral("Розділ Б")}));
         save(card); // no target yet
         line.fieldByName(QStringLiteral("ID_ServiceList")).setValue(12);
         type(card, "Name", QStringLiteral("  "));
@@ -440,10 +480,12 @@ TEST_F(ReferenceWindowsTest, ATemplateLineTakesItsTargetsNameAndType)
     });
     user<TListTemplateLst>([](TListTemplateLst &l) { l.close(); });
     windows->listTemplateLst().showWithMode(QStringLiteral("Edit"));
-    EXPECT_EQ(dialogs.messages,
-              QStringList(QStringLiteral("error: Перед збереженням необхідно заповнити поля \"Збірник\" та \"Параметр\" !")));
+    EXPECT_EQ(
+        dialogs.messages,
+        QStringList(QStringLiteral("error: Перед збереженням необхідно заповнити поля \"Збірник\" та \"Параметр\" !")));
     EXPECT_FALSE(dm.TbServiceList.isActive());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Name || ' ' || ID_ServiceType FROM ListServiceLnk")).toString(), QStringLiteral("Відсоток 1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Name || ' ' || ID_ServiceType FROM ListServiceLnk")).toString(),
+              QStringLiteral("Відсоток 1"));
 
     // The target is gone from the collection: the line keeps its type and still saves.
     sql(QStringLiteral("DELETE FROM ServiceList WHERE ID_ServiceList = 12"));
@@ -452,7 +494,8 @@ TEST_F(ReferenceWindowsTest, ATemplateLineTakesItsTargetsNameAndType)
         save(card);
     });
     windows->listTemplateLst().ToolButton26Click();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Name || ' ' || ID_ServiceType FROM ListServiceLnk")).toString(), QStringLiteral("Свій текст 1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Name || ' ' || ID_ServiceType FROM ListServiceLnk")).toString(),
+              QStringLiteral("Свій текст 1"));
     EXPECT_TRUE(dialogs.users.empty());
 }
 
@@ -487,33 +530,36 @@ TEST_F(ReferenceWindowsTest, TheCollectionWalkGoesDownAndBackUp)
         choose(l);
     }); // level 1
     newCard(QStringLiteral("Рівень 2"));
-    user<TListServiceLnk>(choose);       // level 2
+    user<TListServiceLnk>(choose); // level 2
     newCard(QStringLiteral("Рівень 3"));
-    user<TListServiceLnk>(leave);        // level 3
-    user<TListServiceLnk>(leave);        // level 2 again
+    user<TListServiceLnk>(leave); // level 3
+    user<TListServiceLnk>(leave); // level 2 again
     user<TListServiceLst>(leave);
     user<TListService>(leave);
     run("nListServiceClick");
     EXPECT_TRUE(dialogs.users.empty());
-    EXPECT_EQ(seen, (QStringList{
-                         QStringLiteral("Список збірників цін Select"),
-                         QStringLiteral("Створення разділу в збірнику цін"),
-                         QStringLiteral("Список розділів збірника цін Select"),
-                         QStringLiteral("Создание раздела в сборнике цен"),
-                         QStringLiteral("Список підрозділів збірника цін Select"),
-                         QStringLiteral("Создание раздела в сборнике цен"),
-                         QStringLiteral("Список підрозділів збірника цін Select"),
-                         QStringLiteral("Создание раздела в сборнике цен"),
-                         QStringLiteral("Список підрозділів збірника цін Select"),
-                         QStringLiteral("Список підрозділів збірника цін Select"),
-                         QStringLiteral("Список розділів збірника цін Select"),
-                         QStringLiteral("Список збірників цін Select"),
-                     }));
+    EXPECT_EQ(seen,
+              (QStringList{
+                  QStringLiteral("Список збірників цін Select"),
+                  QStringLiteral("Створення разділу в збірнику цін"),
+                  QStringLiteral("Список розділів збірника цін Select"),
+                  QStringLiteral("Создание раздела в сборнике цен"),
+                  QStringLiteral("Список підрозділів збірника цін Select"),
+                  QStringLiteral("Создание раздела в сборнике цен"),
+                  QStringLiteral("Список підрозділів збірника цін Select"),
+                  QStringLiteral("Создание раздела в сборнике цен"),
+                  QStringLiteral("Список підрозділів збірника цін Select"),
+                  QStringLiteral("Список підрозділів збірника цін Select"),
+                  QStringLiteral("Список розділів збірника цін Select"),
+                  QStringLiteral("Список збірників цін Select"),
+              }));
     // Each new row hangs under the one chosen before it.
-    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(Name || '<' || ifnull(ID_ServiceLnk, '-') || ':' || ID_Service || ':' "
-                                    "|| ifnull(ID_ServiceType, ''), ' ') FROM (SELECT * FROM ServiceList ORDER BY ID_ServiceList)"))
-                  .toString(),
-              QStringLiteral("Розділ 1<-:1: Підрозділ 1<1:1:0 Рівень 2<2:1:0 Рівень 3<3:1:0"));
+    EXPECT_EQ(
+        scalar(QStringLiteral(
+                   "SELECT group_concat(Name || '<' || ifnull(ID_ServiceLnk, '-') || ':' || ID_Service || ':' "
+                   "|| ifnull(ID_ServiceType, ''), ' ') FROM (SELECT * FROM ServiceList ORDER BY ID_ServiceList)"))
+            .toString(),
+        QStringLiteral("Розділ 1<-:1: Підрозділ 1<1:1:0 Рівень 2<2:1:0 Рівень 3<3:1:0"));
 }
 
 // Closing subsection level 1 without a choice goes back to the section list, not further.
@@ -525,16 +571,32 @@ TEST_F(ReferenceWindowsTest, TheWalksCancelAtLevelOneReturnsToTheSections)
     reopen();
     QStringList seen;
     const auto note = [&](TListWindow &l) { seen << l.windowTitle(); };
-    user<TListService>([&](TListService &l) { note(l); l.ToolButton2Click(); });
-    user<TListServiceLst>([&](TListServiceLst &l) { note(l); l.N3->trigger(); });
-    user<TListServiceLnk>([&](TListServiceLnk &l) { note(l); l.reject(); });
-    user<TListServiceLst>([&](TListServiceLst &l) { note(l); l.close(); });
-    user<TListService>([&](TListService &l) { note(l); l.close(); });
+    user<TListService>([&](TListService &l) {
+        note(l);
+        l.ToolButton2Click();
+    });
+    user<TListServiceLst>([&](TListServiceLst &l) {
+        note(l);
+        l.N3->trigger();
+    });
+    user<TListServiceLnk>([&](TListServiceLnk &l) {
+        note(l);
+        l.reject();
+    });
+    user<TListServiceLst>([&](TListServiceLst &l) {
+        note(l);
+        l.close();
+    });
+    user<TListService>([&](TListService &l) {
+        note(l);
+        l.close();
+    });
     run("nListServiceClick");
     EXPECT_TRUE(dialogs.users.empty());
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("Список збірників цін"), QStringLiteral("Список розділів збірника цін"),
-                                 QStringLiteral("Список підрозділів збірника цін"), QStringLiteral("Список розділів збірника цін"),
-                                 QStringLiteral("Список збірників цін")}));
+    EXPECT_EQ(seen,
+              (QStringList{QStringLiteral("Список збірників цін"), QStringLiteral("Список розділів збірника цін"),
+                           QStringLiteral("Список підрозділів збірника цін"),
+                           QStringLiteral("Список розділів збірника цін"), QStringLiteral("Список збірників цін")}));
 }
 
 // A chosen template opens its lines in select mode; closing them shows the templates again.
@@ -545,9 +607,18 @@ TEST_F(ReferenceWindowsTest, TemplatesOpenTheirLinesAndComeBack)
                        "VALUES (1, 1, 1, 1, 'Рядок')"));
     reopen();
     QStringList seen;
-    user<TListTemplate>([&](TListTemplate &l) { seen << l.Hint; doubleClick(l); });
-    user<TListTemplateLst>([&](TListTemplateLst &l) { seen << l.Hint; doubleClick(l); });
-    user<TListTemplate>([&](TListTemplate &l) { seen << l.Hint; l.close(); });
+    user<TListTemplate>([&](TListTemplate &l) {
+        seen << l.Hint;
+        doubleClick(l);
+    });
+    user<TListTemplateLst>([&](TListTemplateLst &l) {
+        seen << l.Hint;
+        doubleClick(l);
+    });
+    user<TListTemplate>([&](TListTemplate &l) {
+        seen << l.Hint;
+        l.close();
+    });
     run("nListTemplateClick");
     EXPECT_TRUE(dialogs.users.empty());
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Select"), QStringLiteral("Select"), QStringLiteral("Select")}));
@@ -568,7 +639,8 @@ TEST_F(ReferenceWindowsTest, SavePostsWhatWasLeftAndRereads)
 
     windows->listServiceLnk().ToolButton10Click();
     EXPECT_EQ(dm.TbSrvTable.state(), Dataset::State::Browse);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT ID_ServiceList || ' ' || B FROM ServiceTbl")).toString(), QStringLiteral("3 1200.0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ID_ServiceList || ' ' || B FROM ServiceTbl")).toString(),
+              QStringLiteral("3 1200.0"));
     EXPECT_EQ(field(dm.TbService, "Name"), QStringLiteral("Змінений поза вікном"));
     EXPECT_EQ(dm.TbServiceLnk.paramValue(QStringLiteral("idServiceList")).toInt(), 1);
     EXPECT_EQ(field(dm.TbServiceLnk, "Name"), QStringLiteral("Перший"));

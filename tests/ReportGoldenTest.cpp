@@ -10,10 +10,7 @@
 
 namespace {
 
-QString number(double mm)
-{
-    return QString::number(mm, 'f', 1);
-}
+QString number(double mm) { return QString::number(mm, 'f', 1); }
 
 // Every page and its items top to bottom as "top left kind: text".
 QString dump(const platform::report::PreparedReport &prepared)
@@ -25,9 +22,9 @@ QString dump(const platform::report::PreparedReport &prepared)
         out += QStringLiteral("page %1 %2x%3\n").arg(p + 1).arg(number(page.width), number(page.height));
         for (const auto &item : page.items) {
             static const char *kinds[] = {"text", "line", "rect", "picture"};
-            out += QStringLiteral("  %1 %2 %3x%4 %5").arg(number(item.rect.top()), number(item.rect.left()),
-                                                           number(item.rect.width()), number(item.rect.height()),
-                                                           QLatin1String(kinds[int(item.kind)]));
+            out += QStringLiteral("  %1 %2 %3x%4 %5")
+                       .arg(number(item.rect.top()), number(item.rect.left()), number(item.rect.width()),
+                            number(item.rect.height()), QLatin1String(kinds[int(item.kind)]));
             if (item.kind == ObjectKind::Text)
                 out += QStringLiteral(": ") + item.text;
             out += QLatin1Char('\n');
@@ -43,8 +40,7 @@ QString read(const QString &path)
 }
 
 class ReportGolden : public ReportFixture, public ::testing::WithParamInterface<QString>
-{
-};
+{};
 
 TEST_P(ReportGolden, PreparesAsExpected)
 {
@@ -69,11 +65,12 @@ TEST_P(ReportGolden, PreparesAsExpected)
     EXPECT_EQ(dm.TbCost.recNo(), selected) << "the register's cursor was left elsewhere";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReportGolden,
-                         ::testing::ValuesIn([] {
-                             const QStringList names = QDir(QStringLiteral(VARNELA_REPORT_CASES)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-                             return std::vector<QString>(names.begin(), names.end());
-                         }()),
-                         [](const auto &info) { return QString(info.param).replace(QLatin1Char('-'), QLatin1Char('_')).toStdString(); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportGolden, ::testing::ValuesIn([] {
+        const QStringList names =
+            QDir(QStringLiteral(VARNELA_REPORT_CASES)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return std::vector<QString>(names.begin(), names.end());
+    }()),
+    [](const auto &info) { return QString(info.param).replace(QLatin1Char('-'), QLatin1Char('_')).toStdString(); });
 
 } // namespace

@@ -2,11 +2,11 @@
 // files, editing a text and seeing the edit in the PDF and on the printer, the one-click
 // export, and the settings a new preview finds.
 
+#include "platform/report/ReportPreview.h"
 #include "platform/report/PageView.h"
 #include "platform/report/PreparedReportFile.h"
 #include "platform/report/PreparedTextDialog.h"
 #include "platform/report/ReportFont.h"
-#include "platform/report/ReportPreview.h"
 #include "tests/support/ReportFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -44,7 +44,8 @@ protected:
     {
         platform::report::PreviewSettings().setFolderOf(folder.filePath(QStringLiteral("any")));
         load(QStringLiteral(VARNELA_REPORT_CASES "/pages/data.sql"));
-        report.setTemplate(platform::report::readTemplateFile(QStringLiteral(VARNELA_REPORT_CASES "/pages/template.fr3")));
+        report.setTemplate(
+            platform::report::readTemplateFile(QStringLiteral(VARNELA_REPORT_CASES "/pages/template.fr3")));
     }
     ~Preview() override { platform::report::EngineSettings(QStringLiteral("Preview")).remove(QString()); }
 
@@ -96,7 +97,8 @@ protected:
     // Where a text item of the shown page is on the page view.
     static QPoint placeOf(const ReportPreview &preview, int item)
     {
-        const QRectF mm = preview.preparedReport().pages[std::size_t(preview.pageIndex())].items[std::size_t(item)].rect;
+        const QRectF mm =
+            preview.preparedReport().pages[std::size_t(preview.pageIndex())].items[std::size_t(item)].rect;
         return (mm.center() * platform::report::kPixelsPerMm * preview.zoom()).toPoint();
     }
 
@@ -144,7 +146,8 @@ TEST_F(Preview, SavedPagesOpenAgainAsTheyWere)
     dialogs.fileNames << folder.filePath(QStringLiteral("немає/звіт.fp3"));
     trigger(reopened, "save");
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("error: Помилка звіту.\nЗвіт «"))) << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("error: Помилка звіту.\nЗвіт «")))
+        << dialogs.messages[0].toStdString();
 }
 
 TEST_F(Preview, ADamagedFileGetsAMessageAndTheShownPagesStay)
@@ -155,7 +158,8 @@ TEST_F(Preview, ADamagedFileGetsAMessageAndTheShownPagesStay)
         {"це не підготовлений звіт Варнели", R"(<?xml version="1.0"?><VarnelaReport version="1"/>)"},
         {"файл порожній", "\n"},
         {"невідома версія формату підготовленого звіту «2»", R"(<VarnelaPreparedReport version="2"/>)"},
-        {"невідомий елемент «Band»", R"(<VarnelaPreparedReport version="1"><Page><Band/></Page></VarnelaPreparedReport>)"},
+        {"невідомий елемент «Band»",
+         R"(<VarnelaPreparedReport version="1"><Page><Band/></Page></VarnelaPreparedReport>)"},
         {"атрибут «width» не є числом: «широко»",
          R"(<VarnelaPreparedReport version="1"><Page width="широко"/></VarnelaPreparedReport>)"},
         {"невідоме вирівнювання «diagonal»",

@@ -33,7 +33,11 @@ struct BadFile
 TEST(Fonts, TemplateAndWindowFontsHaveEveryUkrainianLetter)
 {
     const QString letters = QStringLiteral("АБВГҐДЕЄЖЗИІЇЙКЛМНОПРСТУФХЦЧШЩЬЮЯабвгґдеєжзиіїйклмнопрстуфхцчшщьюя’№");
-    struct Case { QFont font; const char *installed; };
+    struct Case
+    {
+        QFont font;
+        const char *installed;
+    };
     const Case cases[] = {
         {platform::report::reportFont(QStringLiteral("Arial"), 13, false, false), "Liberation Sans"},
         {platform::report::reportFont(QStringLiteral("Times New Roman"), 13, true, false), "Liberation Serif"},
@@ -57,17 +61,22 @@ TEST(TemplateFile, RefusesWhatIsNotAReadableTemplateOfOurs)
         {"another format", "<?xml version=\"1.0\"?><TfrxReport Version=\"3.20\"/>", "не шаблон звіту Варнели"},
         {"not XML", "PK\x03\x04 binary", "Рядок 1"},
         {"cut short", QByteArray(kValid).left(200), "файл обірвано"},
-        {"unknown element", "<VarnelaReport version=\"1\"><Page><Band kind=\"MasterData\"><Circle/></Band></Page></VarnelaReport>", "невідомий елемент «Circle»"},
-        {"unknown band kind", "<VarnelaReport version=\"1\"><Page><Band kind=\"Overlay\"/></Page></VarnelaReport>", "невідомий вид смуги «Overlay»"},
+        {"unknown element",
+         "<VarnelaReport version=\"1\"><Page><Band kind=\"MasterData\"><Circle/></Band></Page></VarnelaReport>",
+         "невідомий елемент «Circle»"},
+        {"unknown band kind", "<VarnelaReport version=\"1\"><Page><Band kind=\"Overlay\"/></Page></VarnelaReport>",
+         "невідомий вид смуги «Overlay»"},
         {"newer version", "<VarnelaReport version=\"7\"/>", "невідома версія формату шаблону «7»"},
-        {"size not a number", "<VarnelaReport version=\"1\"><Page width=\"A4\"/></VarnelaReport>", "атрибут «width» не є числом: «A4»"},
+        {"size not a number", "<VarnelaReport version=\"1\"><Page width=\"A4\"/></VarnelaReport>",
+         "атрибут «width» не є числом: «A4»"},
     };
     for (const BadFile &c : cases) {
         try {
             platform::report::parseTemplate(c.content);
             ADD_FAILURE() << c.name << ": accepted";
         } catch (const TemplateError &e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << c.name << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message)))
+                << c.name << ": " << e.message().toStdString();
         }
     }
 }
@@ -122,7 +131,8 @@ struct Failure
 TEST_F(ReportFixture, PreparationErrorsNameTheirPlaceAndLeaveTheCursorsAlone)
 {
     sql(QStringLiteral("INSERT INTO Cost (ID_Cost, Cost_Number) VALUES (1, '1')"));
-    sql(QStringLiteral("INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number, Name) VALUES (1, 1, 1, 'a'), (2, 1, 2, 'b'), (3, 1, 3, 'c')"));
+    sql(QStringLiteral("INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number, Name) VALUES (1, 1, 1, 'a'), (2, 1, 2, 'b'), "
+                       "(3, 1, 3, 'c')"));
     for (platform::Dataset *d : dm.datasets())
         if (d->isActive())
             d->refresh();
@@ -132,7 +142,8 @@ TEST_F(ReportFixture, PreparationErrorsNameTheirPlaceAndLeaveTheCursorsAlone)
         {"script syntax", "begin\n  x := ;\nend.", "", "Сценарій звіту, рядок 2"},
         {"error in a band event", "procedure Fail; begin\n  StrToInt('x');\nend;\nbegin end.", "", "Rows, рядок 2"},
         {"bad expression", "begin end.", "[1 +]", "Cell: вираз [1 +]"},
-        {"missing field", "begin end.", "[<frxCostLnk.\"Nope\">]", "Поле «Nope» не знайдено в наборі даних «frxCostLnk»"},
+        {"missing field", "begin end.", "[<frxCostLnk.\"Nope\">]",
+         "Поле «Nope» не знайдено в наборі даних «frxCostLnk»"},
         {"missing dataset", "begin end.", "[<frxNothing.\"Name\">]", "Набір даних «frxNothing» не знайдено"},
     };
     for (const Failure &c : cases) {
@@ -157,7 +168,8 @@ TEST_F(ReportFixture, PreparationErrorsNameTheirPlaceAndLeaveTheCursorsAlone)
             report.prepare();
             ADD_FAILURE() << c.name << ": prepared";
         } catch (const platform::Error &e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << c.name << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message)))
+                << c.name << ": " << e.message().toStdString();
         }
         EXPECT_EQ(dm.TbCostLnk.fieldByName(QStringLiteral("Number")).asInteger(), 2) << c.name;
     }
@@ -165,7 +177,8 @@ TEST_F(ReportFixture, PreparationErrorsNameTheirPlaceAndLeaveTheCursorsAlone)
 
 TEST_F(ReportFixture, ABandNamingAMissingDatasetIsRefusedByName)
 {
-    report.setTemplate(parse(R"(<VarnelaReport version="1"><Page><Band kind="MasterData" name="M" dataset="frxServices" height="5"/></Page></VarnelaReport>)"));
+    report.setTemplate(parse(
+        R"(<VarnelaReport version="1"><Page><Band kind="MasterData" name="M" dataset="frxServices" height="5"/></Page></VarnelaReport>)"));
     try {
         report.prepare();
         ADD_FAILURE() << "prepared";
@@ -191,7 +204,8 @@ TEST_F(ReportFixture, WritesAPdfWithThePreparedPages)
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("%PDF-"));
-    EXPECT_THROW(platform::report::writePdf(report.prepare(), folder.filePath(QStringLiteral("no/such/out.pdf"))), platform::Error);
+    EXPECT_THROW(platform::report::writePdf(report.prepare(), folder.filePath(QStringLiteral("no/such/out.pdf"))),
+                 platform::Error);
 }
 
 } // namespace

@@ -32,8 +32,7 @@ Expectation expectationsOf(const QString &text)
 }
 
 class ScriptFile : public ScriptFixture, public ::testing::WithParamInterface<QString>
-{
-};
+{};
 
 TEST_P(ScriptFile, PrintsWhatItsCommentsExpect)
 {
@@ -60,7 +59,8 @@ QStringList scriptFiles()
     return QDir(QStringLiteral(VARNELA_SCRIPT_DIR)).entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, ScriptFile, ::testing::ValuesIn(scriptFiles()),
-                         [](const auto &info) { return QString(info.param).remove(QStringLiteral(".pas")).toStdString(); });
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptFile, ::testing::ValuesIn(scriptFiles()), [](const auto &info) {
+    return QString(info.param).remove(QStringLiteral(".pas")).toStdString();
+});
 
 } // namespace

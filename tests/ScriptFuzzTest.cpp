@@ -12,9 +12,11 @@
 
 namespace {
 
+// clang-format off
 const char *const kFragments[] = {"begin", "end", ";", "(", ")", "[", "]", "'", "{", "(*", ":=", "..", "div", "0",
                                   "-", "var x: Integer;", "while True do", "Exit", "raise", "try", "except",
                                   "finally", "case", "of", "array[1..2] of", "SetLength(", "Format(", "9999999999999"};
+// clang-format on
 
 TEST(ScriptFuzz, MutatedScriptsEndInResultsOrScriptErrors)
 {

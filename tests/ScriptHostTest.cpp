@@ -32,12 +32,13 @@ TEST_F(ScriptFixture, HostCallsRoutinesAndEvaluatesInTheScriptsGlobals)
 TEST_F(ScriptFixture, HostFunctionsGetTheirUpperCaseNameAndArgumentsByPosition)
 {
     QString seenName;
-    script.addFunction(QStringLiteral("Function Join( A, B: String; N: Integer): String //comment"),
-                       [&](const QString &name, const std::vector<Value> &args) {
-                           seenName = name;
-                           return Value(args[0].toText() + args[1].toText() + QString::number(args[2].toInt()));
-                       },
-                       QStringLiteral("Test"));
+    script.addFunction(
+        QStringLiteral("Function Join( A, B: String; N: Integer): String //comment"),
+        [&](const QString &name, const std::vector<Value> &args) {
+            seenName = name;
+            return Value(args[0].toText() + args[1].toText() + QString::number(args[2].toInt()));
+        },
+        QStringLiteral("Test"));
     script.compile(QStringLiteral("begin WriteLn(join('a', 'b', 3)); end."));
     script.run();
     EXPECT_EQ(seenName, QStringLiteral("JOIN"));
@@ -47,9 +48,11 @@ TEST_F(ScriptFixture, HostFunctionsGetTheirUpperCaseNameAndArgumentsByPosition)
 
 struct Counter : platform::script::Module
 {
-    explicit Counter(Script &s) : Module(s)
+    explicit Counter(Script &s)
+        : Module(s)
     {
-        s.addFunction(QStringLiteral("Function Modules: Integer"), [](const QString &, const std::vector<Value> &) { return Value(++created); }, {});
+        s.addFunction(QStringLiteral("Function Modules: Integer"),
+                      [](const QString &, const std::vector<Value> &) { return Value(++created); }, {});
     }
     static inline int created = 0;
 };
@@ -78,8 +81,12 @@ TEST_F(ScriptFixture, BadInputEndsInAPositionedError)
         {"garbage", QStringLiteral("begin @@ end."), 1},
         {"unterminated string", QStringLiteral("begin\n WriteLn('abc);\nend."), 2},
         {"unterminated comment", QStringLiteral("begin { forever\nend."), 1},
-        {"nested parentheses", QStringLiteral("begin WriteLn(") + QString(10000, QLatin1Char('(')) + QStringLiteral("1") + QString(10000, QLatin1Char(')')) + QStringLiteral("); end."), 1},
-        {"long chain", QStringLiteral("begin WriteLn(1") + QStringLiteral("+1").repeated(5000) + QStringLiteral("); end."), 1},
+        {"nested parentheses",
+         QStringLiteral("begin WriteLn(") + QString(10000, QLatin1Char('(')) + QStringLiteral("1")
+             + QString(10000, QLatin1Char(')')) + QStringLiteral("); end."),
+         1},
+        {"long chain",
+         QStringLiteral("begin WriteLn(1") + QStringLiteral("+1").repeated(5000) + QStringLiteral("); end."), 1},
         {"nested blocks", QStringLiteral("begin ").repeated(5000), 1},
     };
     for (const BadInput &c : cases) {

@@ -19,8 +19,10 @@ protected:
         exec("INSERT INTO ServiceParam (ID_ServiceParam, ID_ServiceList, ID_TypeParameter, ID_TypeValue, Number, Name) "
              "VALUES (1, 100, 5, 0, 1, 'Масштаб'), (2, 100, 8, 1, 2, 'Кількість'), (3, 100, 9, 2, 3, 'Вартість'), "
              "(4, 100, 77, 2, 4, 'Невідомий')");
-        exec("INSERT INTO ServiceNote (ID_ServiceNote, ID_ServiceList, Number, ID_TypeParameter, NameParameter, \"Default\") "
-             "VALUES (1, 100, 1, 5, 'Масштаб з примітки', 7), (2, 100, 3, 12, 'Ухил', 1.5), (3, 100, 4, 12, 'Інший ухил', 9)");
+        exec("INSERT INTO ServiceNote (ID_ServiceNote, ID_ServiceList, Number, ID_TypeParameter, NameParameter, "
+             "\"Default\") "
+             "VALUES (1, 100, 1, 5, 'Масштаб з примітки', 7), (2, 100, 3, 12, 'Ухил', 1.5), (3, 100, 4, 12, 'Інший "
+             "ухил', 9)");
         exec("INSERT INTO Cost (ID_Cost, Cost_Number) VALUES (1, '1')");
         exec("INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number, ID_Service, ID_ServiceList) "
              "VALUES (1, 1, 1, 1, 100), (2, 1, 2, 1, 999), (3, 1, 3, 42, 100)");
@@ -33,8 +35,9 @@ protected:
 TEST_F(SectionParameters, OneRowPerKindAskedForByParametersAndNotes)
 {
     EnsureSectionParameters(dm);
-    EXPECT_EQ(parameterRows(1), QStringList({QStringLiteral("5|1|Масштаб|0"), QStringLiteral("8|2|Кількість|0"),
-                                             QStringLiteral("12|13|Ухил|1.5")}));
+    EXPECT_EQ(parameterRows(1),
+              QStringList({QStringLiteral("5|1|Масштаб|0"), QStringLiteral("8|2|Кількість|0"),
+                           QStringLiteral("12|13|Ухил|1.5")}));
     // A section whose collection row or collection is gone is skipped without a word.
     EXPECT_TRUE(parameterRows(2).isEmpty());
     EXPECT_TRUE(parameterRows(3).isEmpty());
@@ -49,8 +52,9 @@ TEST_F(SectionParameters, RerunsOnlyAddAndKeepTypedValues)
          "VALUES (4, 100, 6, 30, 'Нова примітка')");
     select(1);
     EnsureSectionParameters(dm);
-    EXPECT_EQ(parameterRows(1), QStringList({QStringLiteral("5|1|Масштаб|250"), QStringLiteral("8|2|Кількість|0"),
-                                             QStringLiteral("12|13|Ухил|1.5"), QStringLiteral("30|16|Нова примітка|")}));
+    EXPECT_EQ(parameterRows(1),
+              QStringList({QStringLiteral("5|1|Масштаб|250"), QStringLiteral("8|2|Кількість|0"),
+                           QStringLiteral("12|13|Ухил|1.5"), QStringLiteral("30|16|Нова примітка|")}));
     const int count = scalar(QStringLiteral("SELECT COUNT(*) FROM CostParam")).toInt();
     EnsureSectionParameters(dm);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CostParam")).toInt(), count);

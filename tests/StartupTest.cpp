@@ -41,11 +41,14 @@ TEST(StartupChecks, PathLengthAndCharacters)
 {
     EXPECT_FALSE(startup::pathTooLong(QString(100, QLatin1Char('a'))));
     EXPECT_TRUE(startup::pathTooLong(QString(101, QLatin1Char('a'))));
-    struct Case { const char *path; bool forbidden; };
+    struct Case
+    {
+        const char *path;
+        bool forbidden;
+    };
     const Case cases[] = {
-        {"/home/user/kosh", false}, {"/home/ґрунт", false},     {"/home/Їжак", true},
-        {"/home/їжак", true},       {"/home/Ірпінь", true},    {"/home/Єва", true},
-        {"/home/o'brien", true},    {"/home/Коростень", false},
+        {"/home/user/kosh", false}, {"/home/ґрунт", false}, {"/home/Їжак", true},    {"/home/їжак", true},
+        {"/home/Ірпінь", true},     {"/home/Єва", true},    {"/home/o'brien", true}, {"/home/Коростень", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(startup::pathHasForbiddenCharacters(QString::fromUtf8(c.path)), c.forbidden) << c.path;
@@ -93,8 +96,8 @@ TEST_F(Startup, AFolderThatFailsTwoChecksWarnsTwiceAndStops)
 {
     QTemporaryDir base;
     const QString name = QStringLiteral("Їжак");
-    const QString folder = base.path() + QLatin1Char('/') + name
-        + QString(101 - base.path().size() - 1 - name.size(), QLatin1Char('x'));
+    const QString folder =
+        base.path() + QLatin1Char('/') + name + QString(101 - base.path().size() - 1 - name.size(), QLatin1Char('x'));
     ASSERT_EQ(folder.size(), 101);
     ASSERT_TRUE(QDir().mkpath(folder));
     QDir::setCurrent(folder);
@@ -104,7 +107,8 @@ TEST_F(Startup, AFolderThatFailsTwoChecksWarnsTwiceAndStops)
     EXPECT_TRUE(about.StartFailed);
     ASSERT_EQ(dialogs.messages.size(), 2);
     EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("warning: Увага, довжина шляху до робочої папки")));
-    EXPECT_TRUE(dialogs.messages[1].startsWith(QStringLiteral("warning: Увага, найменування папки(ів) має недопустимі символі")));
+    EXPECT_TRUE(dialogs.messages[1].startsWith(
+        QStringLiteral("warning: Увага, найменування папки(ів) має недопустимі символі")));
     about.CloseLog();
     EXPECT_EQ(logLines(folder).size(), 9); // the environment block and the closing blank
 }

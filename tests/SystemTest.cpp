@@ -35,14 +35,31 @@ private:
 
 TEST_F(LocaleTest, ReadsRealsWithTheProcessSeparatorOnly)
 {
-    struct Case { char separator; std::string text; std::optional<double> value; };
+    struct Case
+    {
+        char separator;
+        std::string text;
+        std::optional<double> value;
+    };
     const Case cases[] = {
-        {',', "12,5", 12.5},     {',', " -3,25 ", -3.25}, {',', "5,", 5.0},
-        {',', ",5", 0.5},        {',', "+7", 7.0},        {',', "1,5E3", 1500.0},
-        {',', "12.5", {}},       {',', ",", {}},          {',', "-,", {}},
-        {',', "1,2,3", {}},      {',', "", {}},           {',', "1e", {}},
-        {',', "inf", {}},        {',', "0x10", {}},       {',', "1 000", {}},
-        {'.', "12.5", 12.5},     {'.', "12,5", {}},       {'.', "1.2,3", {}},
+        {',', "12,5", 12.5},
+        {',', " -3,25 ", -3.25},
+        {',', "5,", 5.0},
+        {',', ",5", 0.5},
+        {',', "+7", 7.0},
+        {',', "1,5E3", 1500.0},
+        {',', "12.5", {}},
+        {',', ",", {}},
+        {',', "-,", {}},
+        {',', "1,2,3", {}},
+        {',', "", {}},
+        {',', "1e", {}},
+        {',', "inf", {}},
+        {',', "0x10", {}},
+        {',', "1 000", {}},
+        {'.', "12.5", 12.5},
+        {'.', "12,5", {}},
+        {'.', "1.2,3", {}},
         {'.', std::string(400, '9'), {}},
     };
     for (const Case &c : cases) {
@@ -69,17 +86,36 @@ TEST_F(LocaleTest, ShortDatesAlwaysCarryFourDigitYears)
 TEST_F(LocaleTest, WritesRealsInGeneralFormAndByPatterns)
 {
     setThousandSeparator(QLatin1Char(' '));
-    struct Case { const char *pattern; double value; const char *comma; };
+    struct Case
+    {
+        const char *pattern;
+        double value;
+        const char *comma;
+    };
     const Case cases[] = {
-        {"", 1234.5, "1234,5"},          {"", 0.1, "0,1"},               {"", -2, "-2"},
-        {"", 1e15, "1E15"},              {"", 1.5e20, "1,5E20"},         {"", 0.00001, "0,00001"},
-        {"", 0.000001, "1E-6"},          {"", 1.0 / 3, "0,333333333333333"},
+        {"", 1234.5, "1234,5"},
+        {"", 0.1, "0,1"},
+        {"", -2, "-2"},
+        {"", 1e15, "1E15"},
+        {"", 1.5e20, "1,5E20"},
+        {"", 0.00001, "0,00001"},
+        {"", 0.000001, "1E-6"},
+        {"", 1.0 / 3, "0,333333333333333"},
         {"", 123456789012345.0, "123456789012345"},
-        {"0.00", 1234.5, "1234,50"},     {"0.00", 0.125, "0,13"},        {"0.00", -0.125, "-0,13"},
-        {"0.00", 2.675, "2,67"},         {"0.00", -0.001, "0,00"},       {"0.00", 0, "0,00"},
-        {"000", 7, "007"},               {"000", 1234, "1234"},          {"000", 2.5, "003"},
-        {"#,##0.00", 1234567.891, "1 234 567,89"},                       {"#.##", 0.5, ",5"},
-        {"0.##", 2, "2"},                {"0.0#", 2.345, "2,35"},        {"0;(0)", -3, "-3"},
+        {"0.00", 1234.5, "1234,50"},
+        {"0.00", 0.125, "0,13"},
+        {"0.00", -0.125, "-0,13"},
+        {"0.00", 2.675, "2,67"},
+        {"0.00", -0.001, "0,00"},
+        {"0.00", 0, "0,00"},
+        {"000", 7, "007"},
+        {"000", 1234, "1234"},
+        {"000", 2.5, "003"},
+        {"#,##0.00", 1234567.891, "1 234 567,89"},
+        {"#.##", 0.5, ",5"},
+        {"0.##", 2, "2"},
+        {"0.0#", 2.345, "2,35"},
+        {"0;(0)", -3, "-3"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " " + std::to_string(c.value));
@@ -87,13 +123,18 @@ TEST_F(LocaleTest, WritesRealsInGeneralFormAndByPatterns)
         const QString comma = QString::fromUtf8(c.comma);
         EXPECT_EQ(formatFloat(QString::fromLatin1(c.pattern), c.value), comma);
         setDecimalSeparator(QLatin1Char('.'));
-        EXPECT_EQ(formatFloat(QString::fromLatin1(c.pattern), c.value), QString(comma).replace(QLatin1Char(','), QLatin1Char('.')));
+        EXPECT_EQ(formatFloat(QString::fromLatin1(c.pattern), c.value),
+                  QString(comma).replace(QLatin1Char(','), QLatin1Char('.')));
     }
 }
 
 TEST(DateValue, ConvertsBothWays)
 {
-    struct Case { double value; QDateTime dateTime; };
+    struct Case
+    {
+        double value;
+        QDateTime dateTime;
+    };
     const Case cases[] = {
         {0.0, QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC)},
         {2.75, QDateTime(QDate(1900, 1, 1), QTime(18, 0), Qt::UTC)},
@@ -153,11 +194,12 @@ TEST(Cp1251, DecodesEveryByteAsTheSystemConverterDoes)
 
 TEST(Cp1251, WritesMissingCharactersAsQuestionMarks)
 {
-    EXPECT_EQ(toCp1251(QStringLiteral("Ґава №1 €")), QByteArray("\xA5\xE0\xE2\xE0 \xB9" "1 \x88"));
+    EXPECT_EQ(toCp1251(QStringLiteral("Ґава №1 €")),
+              QByteArray("\xA5\xE0\xE2\xE0 \xB9"
+                         "1 \x88"));
     EXPECT_EQ(toCp1251(QStringLiteral("日本")), QByteArray("??"));
     EXPECT_FALSE(isCp1251(QChar(0xFFFD)));
-    EXPECT_EQ(fromCp1251(toCp1251(QStringLiteral("Кошторис №15/А"))),
-              QStringLiteral("Кошторис №15/А"));
+    EXPECT_EQ(fromCp1251(toCp1251(QStringLiteral("Кошторис №15/А"))), QStringLiteral("Кошторис №15/А"));
 }
 
 TEST(Errors, CarryTheirTextAsUtf8)

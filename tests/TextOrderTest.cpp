@@ -1,7 +1,7 @@
+#include "platform/system/TextOrder.h"
 #include "data/Schema.h"
 #include "estimates/CostSearch.h"
 #include "platform/db/Database.h"
-#include "platform/system/TextOrder.h"
 #include "tests/support/EstimateFixture.h"
 
 #include <QTemporaryDir>
@@ -16,9 +16,9 @@ namespace {
 
 // Surnames a real register holds, in Ukrainian alphabetical order.
 const QStringList kInOrder = {
-    QStringLiteral("Андрієнко"), QStringLiteral("бойко"),    QStringLiteral("Бойко"),    QStringLiteral("Гнатюк"),
+    QStringLiteral("Андрієнко"), QStringLiteral("бойко"),     QStringLiteral("Бойко"),     QStringLiteral("Гнатюк"),
     QStringLiteral("Ґудзь"),     QStringLiteral("Дмитренко"), QStringLiteral("Євтушенко"), QStringLiteral("Жук"),
-    QStringLiteral("Иванів"),    QStringLiteral("Іваненко"),  QStringLiteral("Їжак"),     QStringLiteral("Йосипенко"),
+    QStringLiteral("Иванів"),    QStringLiteral("Іваненко"),  QStringLiteral("Їжак"),      QStringLiteral("Йосипенко"),
     QStringLiteral("Яковенко"),
 };
 
@@ -50,14 +50,20 @@ TEST(TextOrder, ComparesInUkrainianOrderAndMatchesInAnyCase)
 {
     for (qsizetype i = 1; i < kInOrder.size(); ++i) {
         EXPECT_LT(compareText(kInOrder[i - 1], kInOrder[i]), 0) << kInOrder[i].toStdString();
-        EXPECT_GT(compareTextUtf8(kInOrder[i].toStdString(), kInOrder[i - 1].toStdString()), 0) << kInOrder[i].toStdString();
+        EXPECT_GT(compareTextUtf8(kInOrder[i].toStdString(), kInOrder[i - 1].toStdString()), 0)
+            << kInOrder[i].toStdString();
     }
     // Only identical texts are equal, also where the alphabet sees no difference.
     EXPECT_EQ(compareText(u"Бойко", u"Бойко"), 0);
     EXPECT_NE(compareText(u"Бойко", u"Бой\u00ADко"), 0);
     EXPECT_EQ(compareText(u"Бой\u00ADко", u"Бойко") > 0, compareTextUtf8("Бой\u00ADко", "Бойко") > 0);
 
-    struct Case { const char16_t *pattern; const char16_t *text; bool matches; };
+    struct Case
+    {
+        const char16_t *pattern;
+        const char16_t *text;
+        bool matches;
+    };
     const Case cases[] = {
         {u"%петренко%", u"ТОВ «Петренко і син»", true},
         {u"%ҐУДЗЬ%", u"ґудзь", true},
@@ -72,7 +78,8 @@ TEST(TextOrder, ComparesInUkrainianOrderAndMatchesInAnyCase)
     };
     for (const Case &c : cases) {
         const auto pattern = QStringView(c.pattern);
-        EXPECT_EQ(likeMatches(pattern, QStringView(c.text), QChar(u'\\')), c.matches) << pattern.toString().toStdString();
+        EXPECT_EQ(likeMatches(pattern, QStringView(c.text), QChar(u'\\')), c.matches)
+            << pattern.toString().toStdString();
     }
 }
 

@@ -29,10 +29,10 @@ class Widgets : public ::testing::Test, protected DbFixture
 {
 protected:
     Widgets()
-        : parents(*db, QStringLiteral("TbParent"), QStringLiteral("parent.DB"), QStringLiteral("Name")),
-          parentSource(QStringLiteral("DbParent"), parents),
-          children(*db, QStringLiteral("TbChild"), QStringLiteral("Child.db"), QStringLiteral("ID_Parent;Number")),
-          childSource(QStringLiteral("DbChild"), children)
+        : parents(*db, QStringLiteral("TbParent"), QStringLiteral("parent.DB"), QStringLiteral("Name"))
+        , parentSource(QStringLiteral("DbParent"), parents)
+        , children(*db, QStringLiteral("TbChild"), QStringLiteral("Child.db"), QStringLiteral("ID_Parent;Number"))
+        , childSource(QStringLiteral("DbChild"), children)
     {
         parents.open();
         for (const char *name : {"Alpha", "Beta", "Gamma"}) {
@@ -42,8 +42,10 @@ protected:
         }
         parents.first();
         children.open();
-        for (auto [parent, number] : {std::pair{QVariant(), QVariant(5)}, {QVariant(2), QVariant(1)},
-                                      {QVariant(3), QVariant(7)}, {QVariant(9), QVariant()}}) {
+        for (auto [parent, number] : {std::pair{QVariant(), QVariant(5)},
+                                      {QVariant(2), QVariant(1)},
+                                      {QVariant(3), QVariant(7)},
+                                      {QVariant(9), QVariant()}}) {
             children.append();
             set(children, "ID_Parent", parent);
             set(children, "Number", number);
@@ -329,7 +331,8 @@ LookupView makeLookup(const std::string &kind, DataSource &s, DataSource &list)
                           [c] { return c->currentIndex() < 0 ? QString() : c->currentText(); },
                           [c] { return c->count(); }};
     }
-    auto *l = new DbLookupList(s, QStringLiteral("ID_Parent"), list, QStringLiteral("ID_Parent"), QStringLiteral("Name"));
+    auto *l =
+        new DbLookupList(s, QStringLiteral("ID_Parent"), list, QStringLiteral("ID_Parent"), QStringLiteral("Name"));
     return LookupView{std::unique_ptr<QWidget>(l),
                       [l] {
                           const QModelIndexList chosen = l->selectionModel()->selectedIndexes();

@@ -13,18 +13,13 @@ namespace {
 QString kindOf(const QVariant &value)
 {
     switch (value.typeId()) {
-    case QMetaType::QString:
-        return QStringLiteral("текст «%1»").arg(value.toString().left(40));
-    case QMetaType::Int:
-        return QStringLiteral("ціле число %1").arg(value.toInt());
-    case QMetaType::Double:
-        return QStringLiteral("число %1").arg(value.toDouble());
-    case QMetaType::QDate:
-        return QStringLiteral("дата %1").arg(value.toDate().toString(QStringLiteral("dd.MM.yyyy")));
+    case QMetaType::QString: return QStringLiteral("текст «%1»").arg(value.toString().left(40));
+    case QMetaType::Int: return QStringLiteral("ціле число %1").arg(value.toInt());
+    case QMetaType::Double: return QStringLiteral("число %1").arg(value.toDouble());
+    case QMetaType::QDate: return QStringLiteral("дата %1").arg(value.toDate().toString(QStringLiteral("dd.MM.yyyy")));
     case QMetaType::QDateTime:
         return QStringLiteral("дата й час %1").arg(value.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
-    default:
-        return QStringLiteral("двійкові дані");
+    default: return QStringLiteral("двійкові дані");
     }
 }
 
@@ -32,19 +27,13 @@ QString wanted(FieldType type)
 {
     switch (type) {
     case FieldType::Text:
-    case FieldType::Memo:
-        return QStringLiteral("текст");
+    case FieldType::Memo: return QStringLiteral("текст");
     case FieldType::AutoInc:
-    case FieldType::Integer:
-        return QStringLiteral("ціле число");
-    case FieldType::Float:
-        return QStringLiteral("число");
-    case FieldType::Date:
-        return QStringLiteral("дата");
-    case FieldType::DateTime:
-        return QStringLiteral("дата й час");
-    case FieldType::Variant:
-        break;
+    case FieldType::Integer: return QStringLiteral("ціле число");
+    case FieldType::Float: return QStringLiteral("число");
+    case FieldType::Date: return QStringLiteral("дата");
+    case FieldType::DateTime: return QStringLiteral("дата й час");
+    case FieldType::Variant: break;
     }
     return QStringLiteral("значення");
 }
@@ -64,14 +53,14 @@ FieldValue convertForField(const QVariant &value, const platform::FieldDef &fiel
     switch (field.type) {
     case FieldType::Text:
         if (type == QMetaType::QString && value.toString().size() > field.size) {
-            return {{}, QStringLiteral("текст довший за %1 символів (%2): «%3…»")
-                            .arg(field.size)
-                            .arg(value.toString().size())
-                            .arg(value.toString().left(40))};
+            return {{},
+                    QStringLiteral("текст довший за %1 символів (%2): «%3…»")
+                        .arg(field.size)
+                        .arg(value.toString().size())
+                        .arg(value.toString().left(40))};
         }
         [[fallthrough]];
-    case FieldType::Memo:
-        return type == QMetaType::QString ? FieldValue{value, {}} : refused(value, field.type);
+    case FieldType::Memo: return type == QMetaType::QString ? FieldValue{value, {}} : refused(value, field.type);
     case FieldType::AutoInc:
     case FieldType::Integer:
         if (type == QMetaType::Int)
@@ -98,8 +87,7 @@ FieldValue convertForField(const QVariant &value, const platform::FieldDef &fiel
         if (type == QMetaType::QDate)
             return {QDateTime(value.toDate(), QTime(0, 0), Qt::UTC), {}};
         return refused(value, field.type);
-    case FieldType::Variant:
-        break;
+    case FieldType::Variant: break;
     }
     return {value, {}};
 }

@@ -25,7 +25,10 @@ quint32 littleEndian32(const char *p)
 
 } // namespace
 
-MemoFile::MemoFile(const QString &path) : m_path(path), m_file(path) {}
+MemoFile::MemoFile(const QString &path)
+    : m_path(path)
+    , m_file(path)
+{}
 
 QByteArray MemoFile::text(const char *field, int size)
 {
@@ -61,7 +64,8 @@ QByteArray MemoFile::text(const char *field, int size)
 QByteArray MemoFile::readAt(qint64 position, qint64 length)
 {
     if (!m_file.isOpen() && !m_file.exists())
-        throw platform::Error(QStringLiteral("Не знайдено файл %1 з текстами полів-приміток").arg(QFileInfo(m_path).fileName()));
+        throw platform::Error(
+            QStringLiteral("Не знайдено файл %1 з текстами полів-приміток").arg(QFileInfo(m_path).fileName()));
     if (!m_file.isOpen() && !m_file.open(QIODevice::ReadOnly)) {
         throw platform::Error(QStringLiteral("%1: не вдалося відкрити файл з текстами полів-приміток (%2)")
                                   .arg(QFileInfo(m_path).fileName(), m_file.errorString()));
@@ -77,6 +81,6 @@ QByteArray MemoFile::readAt(qint64 position, qint64 length)
 
 void MemoFile::damaged(const QString &what) const
 {
-    throw platform::Error(QStringLiteral("%1: файл з текстами полів-приміток пошкоджено: %2")
-                              .arg(QFileInfo(m_path).fileName(), what));
+    throw platform::Error(
+        QStringLiteral("%1: файл з текстами полів-приміток пошкоджено: %2").arg(QFileInfo(m_path).fileName(), what));
 }

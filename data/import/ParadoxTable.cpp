@@ -12,8 +12,8 @@ extern "C" {
 }
 
 #include <climits>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -36,7 +36,8 @@ public:
             delete f;
             return nullptr;
         }
-        static const cookie_io_functions_t io = {&ReadAheadFile::read, nullptr, &ReadAheadFile::seek, &ReadAheadFile::close};
+        static const cookie_io_functions_t io = {&ReadAheadFile::read, nullptr, &ReadAheadFile::seek,
+                                                 &ReadAheadFile::close};
         FILE *stream = fopencookie(f, "r", io);
         if (!stream)
             delete f;
@@ -46,7 +47,9 @@ public:
 private:
     static constexpr qint64 kChunk = 1 << 20;
 
-    explicit ReadAheadFile(const QString &path) : m_file(path) {}
+    explicit ReadAheadFile(const QString &path)
+        : m_file(path)
+    {}
 
     static ssize_t read(void *cookie, char *buffer, size_t size)
     {
@@ -110,7 +113,8 @@ QString memoPathOf(const QString &tablePath)
 
 } // namespace
 
-ParadoxTable::ParadoxTable(const QString &path) : m_path(path)
+ParadoxTable::ParadoxTable(const QString &path)
+    : m_path(path)
 {
     static const bool booted = (PX_boot(), true);
     Q_UNUSED(booted);

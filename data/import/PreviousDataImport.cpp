@@ -56,15 +56,16 @@ qint64 orphansOf(Connection &c, const QString &table)
         if (table != QLatin1String(link.table))
             continue;
         const QString field = quoted(QString::fromLatin1(link.field));
-        const QString missing = QStringLiteral("%1 NOT IN (SELECT %2 FROM %3)")
-                                    .arg(field, quoted(QString::fromLatin1(link.masterKey)),
-                                         quoted(QString::fromLatin1(link.master)));
+        const QString missing =
+            QStringLiteral("%1 NOT IN (SELECT %2 FROM %3)")
+                .arg(field, quoted(QString::fromLatin1(link.masterKey)), quoted(QString::fromLatin1(link.master)));
         conditions << (link.optional ? QStringLiteral("(Coalesce(%1, 0) <> 0 AND %2)").arg(field, missing)
                                      : QStringLiteral("(%1 IS NULL OR %2)").arg(field, missing));
     }
     if (conditions.isEmpty())
         return 0;
-    auto count = c.prepare(QStringLiteral("SELECT Count(*) FROM %1 WHERE %2").arg(quoted(table), conditions.join(QStringLiteral(" OR "))));
+    auto count = c.prepare(
+        QStringLiteral("SELECT Count(*) FROM %1 WHERE %2").arg(quoted(table), conditions.join(QStringLiteral(" OR "))));
     count->next();
     return count->value(0, platform::FieldType::Integer).toLongLong();
 }
@@ -102,9 +103,11 @@ QString keepBackup(platform::Database &target)
 {
     const QFileInfo file(target.path());
     const QString stamp = platform::now().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    QString path = file.absoluteDir().filePath(QStringLiteral("%1-%2.%3").arg(file.completeBaseName(), stamp, file.suffix()));
+    QString path =
+        file.absoluteDir().filePath(QStringLiteral("%1-%2.%3").arg(file.completeBaseName(), stamp, file.suffix()));
     for (int n = 2; QFile::exists(path); ++n)
-        path = file.absoluteDir().filePath(QStringLiteral("%1-%2-%3.%4").arg(file.completeBaseName(), stamp).arg(n).arg(file.suffix()));
+        path = file.absoluteDir().filePath(
+            QStringLiteral("%1-%2-%3.%4").arg(file.completeBaseName(), stamp).arg(n).arg(file.suffix()));
     auto vacuum = target.connection().prepare(QStringLiteral("VACUUM INTO ?"));
     vacuum->bind(1, path);
     vacuum->next();
@@ -119,7 +122,11 @@ class TableImport
 {
 public:
     TableImport(Connection &c, const TableDef &table, ParadoxTable &file, ImportReport &report, ImportedTable &counts)
-        : m_table(table), m_file(file), m_report(report), m_counts(counts), m_connection(c)
+        : m_table(table)
+        , m_file(file)
+        , m_report(report)
+        , m_counts(counts)
+        , m_connection(c)
     {
         QStringList columns;
         for (const FieldDef &f : table.fields) {
@@ -186,16 +193,14 @@ private:
 
 ImportCancelled::ImportCancelled()
     : platform::Error(QStringLiteral("Імпорт скасовано; реєстр залишився таким, як був"))
-{
-}
+{}
 
 RegisterNotEmpty::RegisterNotEmpty()
     : platform::Error(QStringLiteral("Реєстр уже містить дані: імпорт виконується лише в порожній реєстр. "
                                      "Щоб замінити наявні дані даними попередньої версії, оберіть заміну "
                                      "(у командному рядку: --replace); поточний реєстр буде збережено в "
                                      "резервній копії поруч із ним."))
-{
-}
+{}
 
 bool registerHoldsData(Connection &connection)
 {
@@ -228,9 +233,10 @@ ImportReport importPreviousData(platform::Database &target, const QString &folde
         opened.push_back(name.isEmpty() ? nullptr : std::make_unique<ParadoxTable>(dir.filePath(name)));
     }
     if (report.missingFiles().size() == tables.size()) {
-        throw platform::Error(QStringLiteral("У теці «%1» немає жодної таблиці попередньої версії програми. "
-                                             "Шукали файли: %2.")
-                                  .arg(QDir::toNativeSeparators(folder), report.missingFiles().join(QStringLiteral(", "))));
+        throw platform::Error(
+            QStringLiteral("У теці «%1» немає жодної таблиці попередньої версії програми. "
+                           "Шукали файли: %2.")
+                .arg(QDir::toNativeSeparators(folder), report.missingFiles().join(QStringLiteral(", "))));
     }
 
     Connection &c = target.connection();
@@ -250,7 +256,8 @@ ImportReport importPreviousData(platform::Database &target, const QString &folde
             ParadoxTable *file = opened[std::size_t(i)].get();
             if (!file)
                 continue;
-            ImportProgress progress{i, int(tables.size()), tables[i].name, file->fileName(), 0, file->recordCount(), false};
+            ImportProgress progress{i, int(tables.size()),  tables[i].name, file->fileName(),
+                                    0, file->recordCount(), false};
             const auto tell = [&] {
                 if (options.progress)
                     options.progress(progress);

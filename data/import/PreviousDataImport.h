@@ -19,10 +19,10 @@ struct ImportProgress
 {
     int table = 0; // from 0, in the order of the import
     int tables = 0;
-    QString name;     // our table
-    QString fileName; // the file being read
-    qint64 done = 0;  // rows read so far
-    qint64 total = 0; // rows in the file
+    QString name;          // our table
+    QString fileName;      // the file being read
+    qint64 done = 0;       // rows read so far
+    qint64 total = 0;      // rows in the file
     bool finished = false; // the table is read through
 };
 

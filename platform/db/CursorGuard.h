@@ -18,8 +18,7 @@ public:
         , m_key(m_keyField.isEmpty() || !dataset.isActive() || dataset.isEmpty()
                     ? QVariant()
                     : dataset.fieldByName(m_keyField).value())
-    {
-    }
+    {}
     ~CursorGuard()
     {
         try {

@@ -16,9 +16,10 @@ class DataSource : public QObject
 
 public:
     DataSource(const QString &name, Dataset &dataset, QObject *parent = nullptr)
-        : QObject(parent), m_name(name), m_dataset(dataset)
-    {
-    }
+        : QObject(parent)
+        , m_name(name)
+        , m_dataset(dataset)
+    {}
 
     const QString &name() const { return m_name; }
     Dataset &dataset() const { return m_dataset; }

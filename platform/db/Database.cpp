@@ -13,20 +13,14 @@ QString columnType(const FieldDef &field)
 {
     switch (field.type) {
     case FieldType::AutoInc:
-    case FieldType::Integer:
-        return QStringLiteral("INTEGER");
+    case FieldType::Integer: return QStringLiteral("INTEGER");
     case FieldType::Text:
         return QStringLiteral("VARCHAR(%1) COLLATE %2").arg(field.size).arg(QLatin1String(kTextCollation));
-    case FieldType::Float:
-        return QStringLiteral("REAL");
-    case FieldType::Date:
-        return QStringLiteral("DATE");
-    case FieldType::DateTime:
-        return QStringLiteral("DATETIME");
-    case FieldType::Memo:
-        return QStringLiteral("TEXT COLLATE %1").arg(QLatin1String(kTextCollation));
-    case FieldType::Variant:
-        break;
+    case FieldType::Float: return QStringLiteral("REAL");
+    case FieldType::Date: return QStringLiteral("DATE");
+    case FieldType::DateTime: return QStringLiteral("DATETIME");
+    case FieldType::Memo: return QStringLiteral("TEXT COLLATE %1").arg(QLatin1String(kTextCollation));
+    case FieldType::Variant: break;
     }
     return {};
 }
@@ -49,8 +43,8 @@ QStringList createStatements(const TableDef &table)
         QString column = quoted(f.name) + QLatin1Char(' ') + columnType(f);
         if (i == 0) {
             // AUTOINCREMENT keeps the store from ever handing out a deleted row's number again.
-            column += table.storeAssignedKey ? QStringLiteral(" PRIMARY KEY AUTOINCREMENT")
-                                             : QStringLiteral(" PRIMARY KEY");
+            column +=
+                table.storeAssignedKey ? QStringLiteral(" PRIMARY KEY AUTOINCREMENT") : QStringLiteral(" PRIMARY KEY");
         }
         columns << column;
     }
@@ -80,7 +74,8 @@ void rebuildTable(Connection &c, const TableDef &table)
     for (const FieldDef &f : table.fields)
         columns << quoted(f.name);
     const QString list = columns.join(QLatin1String(", "));
-    c.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quoted(rebuilt.name), list, quoted(table.name)));
+    c.execute(
+        QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quoted(rebuilt.name), list, quoted(table.name)));
     if (table.storeAssignedKey) {
         // The counter may stand above the highest key left: deleted rows' numbers stay unused.
         const auto counter = c.prepare(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) "
@@ -97,9 +92,9 @@ void rebuildTable(Connection &c, const TableDef &table)
 }
 
 Database::Database(const QString &path, Schema schema)
-    : m_path(path), m_schema(std::move(schema))
-{
-}
+    : m_path(path)
+    , m_schema(std::move(schema))
+{}
 
 Connection &Database::connection()
 {
@@ -134,7 +129,9 @@ void Database::settleSchema()
     if (version > m_schema.version) {
         throw DatabaseError(QStringLiteral("Файл бази даних \"%1\" створено новішою версією програми "
                                            "(версія схеми %2, ця програма знає до %3)")
-                                .arg(m_path).arg(version).arg(m_schema.version));
+                                .arg(m_path)
+                                .arg(version)
+                                .arg(m_schema.version));
     }
     const QStringList existing = c.tableNames();
     bool complete = version == m_schema.version;

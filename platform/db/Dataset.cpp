@@ -42,8 +42,7 @@ bool sameLocateValue(const QVariant &stored, const QVariant &wanted, int options
     if (stored.isNull() || wanted.isNull())
         return stored.isNull() && wanted.isNull();
     if (stored.typeId() == QMetaType::QString) {
-        const Qt::CaseSensitivity cs = (options & Dataset::CaseInsensitive) ? Qt::CaseInsensitive
-                                                                           : Qt::CaseSensitive;
+        const Qt::CaseSensitivity cs = (options & Dataset::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
         const QString s = stored.toString();
         const QString w = wanted.toString();
         return (options & Dataset::PartialKey) ? s.startsWith(w, cs) : s.compare(w, cs) == 0;
@@ -54,7 +53,9 @@ bool sameLocateValue(const QVariant &stored, const QVariant &wanted, int options
 } // namespace
 
 Dataset::Dataset(Database &database, const QString &name, QObject *parent)
-    : QObject(parent), m_database(database), m_name(name)
+    : QObject(parent)
+    , m_database(database)
+    , m_name(name)
 {
     setObjectName(name);
 }
@@ -96,10 +97,7 @@ Field &Dataset::fieldByName(const QString &name) const
 
 void Dataset::setFieldNames(const QStringList &names) { m_fieldNames = names; }
 
-void Dataset::addCalculatedField(const QString &name, FieldType type)
-{
-    m_calculatedDefs << FieldDef{name, type, 0};
-}
+void Dataset::addCalculatedField(const QString &name, FieldType type) { m_calculatedDefs << FieldDef{name, type, 0}; }
 
 void Dataset::setDisplayFormat(const QString &fieldName, const QString &format)
 {
@@ -155,10 +153,7 @@ void Dataset::setUpdateTable(const TableDef *table, bool writable)
 
 bool Dataset::canModify() const { return m_writable && m_keyField >= 0; }
 
-void Dataset::fail(const QString &message) const
-{
-    throw DatabaseError(QStringLiteral("%1: %2").arg(m_name, message));
-}
+void Dataset::fail(const QString &message) const { throw DatabaseError(QStringLiteral("%1: %2").arg(m_name, message)); }
 
 void Dataset::checkActive() const
 {
@@ -302,8 +297,7 @@ void Dataset::loadRange()
     m_rows.clear();
     m_lazy = false;
     // A master without a row, or with an empty link, has no details: no need to ask the store.
-    if (m_master && (!hasRow || std::any_of(links.begin(), links.end(),
-                                                  [](const QVariant &v) { return v.isNull(); })))
+    if (m_master && (!hasRow || std::any_of(links.begin(), links.end(), [](const QVariant &v) { return v.isNull(); })))
         return;
 
     if (loadKeys())
@@ -478,10 +472,7 @@ void Dataset::moveTo(int row)
     setCurrent(row);
 }
 
-int Dataset::recordCount() const
-{
-    return int(m_rows.size()) - (m_state == State::Insert ? 1 : 0);
-}
+int Dataset::recordCount() const { return int(m_rows.size()) - (m_state == State::Insert ? 1 : 0); }
 
 bool Dataset::locate(const QString &fieldName, const QVariant &value, int options)
 {
@@ -911,9 +902,9 @@ void Dataset::writeUpdate(const Row &row, const Row &old)
     }
     if (assignments.isEmpty())
         return;
-    const QString sql = QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\" = ?")
-                            .arg(m_updateTable->name, assignments.join(QLatin1String(", ")),
-                                 m_fields[std::size_t(m_keyField)]->name());
+    const QString sql =
+        QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\" = ?")
+            .arg(m_updateTable->name, assignments.join(QLatin1String(", ")), m_fields[std::size_t(m_keyField)]->name());
     Connection &c = m_database.connection();
     auto statement = c.prepare(sql);
     for (qsizetype i = 0; i < values.size(); ++i)

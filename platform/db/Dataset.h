@@ -8,8 +8,8 @@
 // row and prior() before the first only raise the flag; on an empty set both are raised.
 // Navigating away from an edit posts it when something was changed, else cancels it.
 
-#include "platform/db/FieldType.h"
 #include "platform/db/Field.h"
+#include "platform/db/FieldType.h"
 #include "platform/db/FilterExpression.h"
 
 #include <QHash>
@@ -177,7 +177,11 @@ protected:
     // the keys in order, and the rows whose keys are :k0 ... :k<count-1>, with the stored
     // fields as columns in field order. Empty: the range is read whole.
     virtual QString keysetSql() const { return {}; }
-    virtual QString blockSql(int count) const { Q_UNUSED(count); return {}; }
+    virtual QString blockSql(int count) const
+    {
+        Q_UNUSED(count);
+        return {};
+    }
     virtual void bindParameters(Statement &statement) { Q_UNUSED(statement); }
     // Link fields filled into a new row from the master's values.
     virtual QStringList linkFieldsForInsert() const { return {}; }
@@ -242,7 +246,7 @@ private:
     bool m_bof = true;
     bool m_eof = true;
     bool m_modified = false;
-    Row m_saved;         // the row as it was before edit()
+    Row m_saved; // the row as it was before edit()
     Row *m_calcRow = nullptr;
 
     QString m_filterText;

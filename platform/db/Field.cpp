@@ -46,9 +46,11 @@ QDateTime readDateTime(const QString &text)
 } // namespace
 
 Field::Field(Dataset &dataset, int index, const FieldDef &def, bool calculated)
-    : m_dataset(dataset), m_index(index), m_def(def), m_calculated(calculated)
-{
-}
+    : m_dataset(dataset)
+    , m_index(index)
+    , m_def(def)
+    , m_calculated(calculated)
+{}
 
 QVariant Field::value() const
 {
@@ -119,10 +121,8 @@ QString Field::textOf(const QVariant &v) const
     if (v.isNull())
         return {};
     switch (v.typeId()) {
-    case QMetaType::Double:
-        return formatReal(v.toDouble());
-    case QMetaType::QDate:
-        return formatShortDate(v.toDate());
+    case QMetaType::Double: return formatReal(v.toDouble());
+    case QMetaType::QDate: return formatShortDate(v.toDate());
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         const QString date = formatShortDate(dt.date());
@@ -130,8 +130,7 @@ QString Field::textOf(const QVariant &v) const
             return date;
         return date + QLatin1Char(' ') + dt.time().toString(QStringLiteral("H:mm:ss"));
     }
-    default:
-        return v.toString();
+    default: return v.toString();
     }
 }
 
@@ -169,15 +168,13 @@ QVariant Field::converted(const QVariant &value) const
     if (value.isNull())
         return {};
     const int typeId = value.typeId();
-    const bool isText = typeId == QMetaType::QString || typeId == QMetaType::QByteArray
-        || typeId == QMetaType::QChar;
+    const bool isText = typeId == QMetaType::QString || typeId == QMetaType::QByteArray || typeId == QMetaType::QChar;
     // An empty text is an empty field, as the store has always kept it.
     if (isText && value.toString().isEmpty())
         return {};
 
     switch (m_def.type) {
-    case FieldType::Variant:
-        return value;
+    case FieldType::Variant: return value;
     case FieldType::Text:
     case FieldType::Memo: {
         const QString text = isText ? value.toString() : textOf(value);

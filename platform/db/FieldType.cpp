@@ -33,10 +33,8 @@ bool holdsNumber(const QVariant &value)
     case QMetaType::Float:
     case QMetaType::Bool:
     case QMetaType::Short:
-    case QMetaType::Long:
-        return true;
-    default:
-        return false;
+    case QMetaType::Long: return true;
+    default: return false;
     }
 }
 

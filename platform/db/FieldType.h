@@ -30,9 +30,9 @@ struct FieldDef
 struct TableDef
 {
     QString name;
-    QList<FieldDef> fields;          // the first field is the key, an integer in every table a dataset shows
-    bool storeAssignedKey = false;   // the store numbers new rows, never reusing a number
-    QList<QStringList> indexes;      // field lists the cursors order by
+    QList<FieldDef> fields;        // the first field is the key, an integer in every table a dataset shows
+    bool storeAssignedKey = false; // the store numbers new rows, never reusing a number
+    QList<QStringList> indexes;    // field lists the cursors order by
 
     const FieldDef *field(const QString &fieldName) const;
 };

@@ -9,8 +9,8 @@
 #include <QTime>
 
 #include <algorithm>
-#include <compare>
 #include <cmath>
+#include <compare>
 #include <utility>
 #include <vector>
 
@@ -73,10 +73,7 @@ std::optional<qint64> momentOf(const QDate &date, const QTime &time = QTime(0, 0
     return date.toJulianDay() * kMsPerDay + (time.isValid() ? time.msecsSinceStartOfDay() : 0);
 }
 
-std::optional<qint64> momentOf(const QDateTime &dateTime)
-{
-    return momentOf(dateTime.date(), dateTime.time());
-}
+std::optional<qint64> momentOf(const QDateTime &dateTime) { return momentOf(dateTime.date(), dateTime.time()); }
 
 enum class Kind { None, Number, Text, Moment };
 
@@ -87,13 +84,10 @@ Kind kindOf(const QVariant &value)
     if (holdsNumber(value))
         return Kind::Number;
     switch (value.typeId()) {
-    case QMetaType::QString:
-        return Kind::Text;
+    case QMetaType::QString: return Kind::Text;
     case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return Kind::Moment;
-    default:
-        return Kind::None; // null, or nothing that a filter can compare
+    case QMetaType::QDateTime: return Kind::Moment;
+    default: return Kind::None; // null, or nothing that a filter can compare
     }
 }
 
@@ -117,11 +111,11 @@ struct Literal
 class FieldIsNull : public Node
 {
 public:
-    FieldIsNull(int index, bool wantNull) : m_index(index), m_wantNull(wantNull) {}
-    bool matches(const QVariant *values) const override
-    {
-        return values[m_index].isNull() == m_wantNull;
-    }
+    FieldIsNull(int index, bool wantNull)
+        : m_index(index)
+        , m_wantNull(wantNull)
+    {}
+    bool matches(const QVariant *values) const override { return values[m_index].isNull() == m_wantNull; }
 
 private:
     int m_index;
@@ -132,24 +126,22 @@ class FieldToLiteral : public Node
 {
 public:
     FieldToLiteral(int index, Op op, Literal literal)
-        : m_index(index), m_op(op), m_literal(std::move(literal))
-    {
-    }
+        : m_index(index)
+        , m_op(op)
+        , m_literal(std::move(literal))
+    {}
 
     bool matches(const QVariant *values) const override
     {
         const QVariant &value = values[m_index];
         switch (kindOf(value)) {
-        case Kind::Number:
-            return m_literal.number && holds(m_op, value.toDouble() <=> *m_literal.number);
-        case Kind::Text:
-            return m_literal.text && textHolds(value.toString());
+        case Kind::Number: return m_literal.number && holds(m_op, value.toDouble() <=> *m_literal.number);
+        case Kind::Text: return m_literal.text && textHolds(value.toString());
         case Kind::Moment: {
             const std::optional<qint64> moment = momentOf(value);
             return moment && m_literal.moment && holds(m_op, *moment <=> *m_literal.moment);
         }
-        case Kind::None:
-            break;
+        case Kind::None: break;
         }
         return false;
     }
@@ -170,7 +162,11 @@ private:
 class FieldToField : public Node
 {
 public:
-    FieldToField(int left, Op op, int right) : m_left(left), m_right(right), m_op(op) {}
+    FieldToField(int left, Op op, int right)
+        : m_left(left)
+        , m_right(right)
+        , m_op(op)
+    {}
 
     bool matches(const QVariant *values) const override
     {
@@ -180,17 +176,14 @@ public:
         if (kind != kindOf(right))
             return false;
         switch (kind) {
-        case Kind::Number:
-            return holds(m_op, left.toDouble() <=> right.toDouble());
-        case Kind::Text:
-            return holds(m_op, left.toString().compare(right.toString()) <=> 0);
+        case Kind::Number: return holds(m_op, left.toDouble() <=> right.toDouble());
+        case Kind::Text: return holds(m_op, left.toString().compare(right.toString()) <=> 0);
         case Kind::Moment: {
             const std::optional<qint64> a = momentOf(left);
             const std::optional<qint64> b = momentOf(right);
             return a && b && holds(m_op, *a <=> *b);
         }
-        case Kind::None:
-            break;
+        case Kind::None: break;
         }
         return false;
     }
@@ -207,7 +200,9 @@ template <bool All>
 class Junction : public Node
 {
 public:
-    explicit Junction(std::vector<NodePtr> parts) : m_parts(std::move(parts)) {}
+    explicit Junction(std::vector<NodePtr> parts)
+        : m_parts(std::move(parts))
+    {}
     bool matches(const QVariant *values) const override
     {
         const auto test = [values](const NodePtr &part) { return part->matches(values); };
@@ -224,7 +219,9 @@ private:
 class Negation : public Node
 {
 public:
-    explicit Negation(NodePtr inner) : m_inner(std::move(inner)) {}
+    explicit Negation(NodePtr inner)
+        : m_inner(std::move(inner))
+    {}
     bool matches(const QVariant *values) const override { return !m_inner->matches(values); }
 
 private:
@@ -235,8 +232,8 @@ private:
 
 [[noreturn]] void fail(const QString &source, int pos, const QString &what)
 {
-    throw DatabaseError(QStringLiteral("Фільтр \"%1\" не розібрано: %2 (позиція %3)")
-                            .arg(source, what, QString::number(pos + 1)));
+    throw DatabaseError(
+        QStringLiteral("Фільтр \"%1\" не розібрано: %2 (позиція %3)").arg(source, what, QString::number(pos + 1)));
 }
 
 struct Token
@@ -244,16 +241,16 @@ struct Token
     enum Kind { End, Name, And, Or, Not, Null, Number, Text, Open, Close, Compare };
 
     Kind kind = End;
-    int pos = 0;     // where it starts in the filter text, from 0
-    QString text;    // a field name, a text value with its quotes undone, a number as written
+    int pos = 0;  // where it starts in the filter text, from 0
+    QString text; // a field name, a text value with its quotes undone, a number as written
     double number = 0;
     Op op = Op::Equal;
 };
 
 bool isAsciiLetter(QChar c)
 {
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-        || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char('_');
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+        || c == QLatin1Char('_');
 }
 
 bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
@@ -261,7 +258,9 @@ bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9
 class Lexer
 {
 public:
-    explicit Lexer(const QString &source) : m_source(source) {}
+    explicit Lexer(const QString &source)
+        : m_source(source)
+    {}
 
     Token next()
     {
@@ -281,29 +280,30 @@ public:
         case '[': return bracketedName(token);
         case '\'':
         case '"': return text(token, c);
-        case '(': ++m_pos; token.kind = Token::Open; return token;
-        case ')': ++m_pos; token.kind = Token::Close; return token;
+        case '(':
+            ++m_pos;
+            token.kind = Token::Open;
+            return token;
+        case ')':
+            ++m_pos;
+            token.kind = Token::Close;
+            return token;
         case '=':
         case '<':
         case '>':
         case '!': return comparison(token);
-        default:
-            fail(m_source, m_pos, QStringLiteral("незрозумілий символ \"%1\"").arg(c));
+        default: fail(m_source, m_pos, QStringLiteral("незрозумілий символ \"%1\"").arg(c));
         }
     }
 
 private:
-    QChar peek(int ahead) const
-    {
-        return m_pos + ahead < m_source.size() ? m_source[m_pos + ahead] : QChar();
-    }
+    QChar peek(int ahead) const { return m_pos + ahead < m_source.size() ? m_source[m_pos + ahead] : QChar(); }
 
     // identifier := [A-Za-z_][A-Za-z0-9_]*, unless it is one of the words
     Token word(Token &token)
     {
         const int start = m_pos;
-        while (m_pos < m_source.size()
-               && (isAsciiLetter(m_source[m_pos]) || isAsciiDigit(m_source[m_pos])))
+        while (m_pos < m_source.size() && (isAsciiLetter(m_source[m_pos]) || isAsciiDigit(m_source[m_pos])))
             ++m_pos;
         token.text = m_source.mid(start, m_pos - start);
         static const std::pair<const char *, Token::Kind> words[] = {
@@ -345,8 +345,7 @@ private:
         token.kind = Token::Number;
         token.text = m_source.mid(start, m_pos - start);
         bool ok = false;
-        token.number =
-            QString(token.text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        token.number = QString(token.text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
         if (!ok || !std::isfinite(token.number))
             fail(m_source, start, QStringLiteral("число %1 завелике").arg(token.text));
         return token;
@@ -380,9 +379,9 @@ private:
     // habit from elsewhere ("==", "!=") is named as it was typed.
     Token comparison(Token &token)
     {
-        static const std::pair<const char *, Op> operators[] = {
-            {"=", Op::Equal}, {"<>", Op::NotEqual}, {"<", Op::Less},
-            {">", Op::Greater}, {"<=", Op::LessEqual}, {">=", Op::GreaterEqual}};
+        static const std::pair<const char *, Op> operators[] = {{"=", Op::Equal},      {"<>", Op::NotEqual},
+                                                                {"<", Op::Less},       {">", Op::Greater},
+                                                                {"<=", Op::LessEqual}, {">=", Op::GreaterEqual}};
         const int start = m_pos;
         while (m_pos < m_source.size() && QStringLiteral("=<>!").contains(m_source[m_pos]))
             ++m_pos;
@@ -433,7 +432,9 @@ class Parser
 {
 public:
     Parser(const QString &source, const Resolve &resolve)
-        : m_source(source), m_lexer(source), m_resolve(resolve)
+        : m_source(source)
+        , m_lexer(source)
+        , m_resolve(resolve)
     {
         advance();
     }
@@ -460,10 +461,7 @@ private:
 
     void advance() { m_token = m_lexer.next(); }
 
-    [[noreturn]] void fail(int pos, const QString &what) const
-    {
-        platform::fail(m_source, pos, what);
-    }
+    [[noreturn]] void fail(int pos, const QString &what) const { platform::fail(m_source, pos, what); }
 
     void enter(int pos)
     {
@@ -521,8 +519,7 @@ private:
         advance();
         NodePtr inner = parseOr();
         if (m_token.kind != Token::Close)
-            fail(m_token.pos,
-                 QStringLiteral("очікується \")\" до дужки з позиції %1").arg(open + 1));
+            fail(m_token.pos, QStringLiteral("очікується \")\" до дужки з позиції %1").arg(open + 1));
         advance();
         leave();
         return inner;
@@ -533,8 +530,7 @@ private:
     {
         Operand left = parseOperand(QStringLiteral("очікується умова"));
         if (m_token.kind != Token::Compare)
-            fail(m_token.pos,
-                 QStringLiteral("очікується оператор порівняння (=, <>, <, >, <=, >=)"));
+            fail(m_token.pos, QStringLiteral("очікується оператор порівняння (=, <>, <, >, <=, >=)"));
         const Token op = m_token;
         advance();
         Operand right = parseOperand(QStringLiteral("очікується значення"));
@@ -553,10 +549,8 @@ private:
             break;
         case Token::Number:
         case Token::Text:
-        case Token::Null:
-            break;
-        default:
-            fail(m_token.pos, expected);
+        case Token::Null: break;
+        default: fail(m_token.pos, expected);
         }
         advance();
         return operand;
@@ -571,8 +565,7 @@ private:
                 fail(left.token.pos,
                      QStringLiteral("поля \"%1\" і \"%2\" різних типів не порівнюються")
                          .arg(left.token.text, right.token.text));
-            return std::make_shared<FieldToField>(left.field->index, opToken.op,
-                                                  right.field->index);
+            return std::make_shared<FieldToField>(left.field->index, opToken.op, right.field->index);
         }
 
         Op op = opToken.op;
@@ -585,15 +578,12 @@ private:
                 fail(opToken.pos, QStringLiteral("з Null порівнюють лише знаками = та <>"));
             return std::make_shared<FieldIsNull>(left.field->index, op == Op::Equal);
         }
-        return std::make_shared<FieldToLiteral>(left.field->index, op,
-                                                literal(left, op, right.token));
+        return std::make_shared<FieldToLiteral>(left.field->index, op, literal(left, op, right.token));
     }
 
     static bool comparable(FieldType a, FieldType b)
     {
-        const auto isDate = [](FieldType t) {
-            return t == FieldType::Date || t == FieldType::DateTime;
-        };
+        const auto isDate = [](FieldType t) { return t == FieldType::Date || t == FieldType::DateTime; };
         return a == FieldType::Variant || b == FieldType::Variant || (isNumeric(a) && isNumeric(b))
             || (isTextual(a) && isTextual(b)) || (isDate(a) && isDate(b));
     }
@@ -608,23 +598,21 @@ private:
             result.number = written ? readNumber(value.text) : std::optional(value.number);
         if (isTextual(type) || type == FieldType::Variant) {
             result.text = value.text;
-            result.prefix = written && (op == Op::Equal || op == Op::NotEqual)
-                && value.text.endsWith(QLatin1Char('*'));
+            result.prefix = written && (op == Op::Equal || op == Op::NotEqual) && value.text.endsWith(QLatin1Char('*'));
             if (result.prefix)
                 result.text->chop(1);
         }
         if (type == FieldType::Date)
             result.moment = momentOf(written ? readDate(value.text) : dateFromValue(value.number));
         if (type == FieldType::DateTime || type == FieldType::Variant)
-            result.moment = written ? readMoment(value.text)
-                                    : momentOf(dateTimeFromValue(value.number));
+            result.moment = written ? readMoment(value.text) : momentOf(dateTimeFromValue(value.number));
 
         if (isNumeric(type) && !result.number)
-            fail(value.pos, QStringLiteral("\"%1\" не є числом, а поле \"%2\" числове")
-                                .arg(value.text, field.token.text));
+            fail(value.pos,
+                 QStringLiteral("\"%1\" не є числом, а поле \"%2\" числове").arg(value.text, field.token.text));
         if ((type == FieldType::Date || type == FieldType::DateTime) && !result.moment)
-            fail(value.pos, QStringLiteral("\"%1\" не є датою, а поле \"%2\" містить дати")
-                                .arg(value.text, field.token.text));
+            fail(value.pos,
+                 QStringLiteral("\"%1\" не є датою, а поле \"%2\" містить дати").arg(value.text, field.token.text));
         return result;
     }
 

@@ -28,9 +28,8 @@ public:
     // case; nullopt = unknown). Throws DatabaseError for a text that does not parse or names an
     // unknown field; the message quotes the whole filter text and says what is wrong and where
     // (1-based character position), in Ukrainian.
-    static FilterExpression parse(
-        const QString &text,
-        const std::function<std::optional<FilterField>(const QString &name)> &resolve);
+    static FilterExpression parse(const QString &text,
+                                  const std::function<std::optional<FilterField>(const QString &name)> &resolve);
 
     // values[i] is the value of the field whose FilterField::index is i.
     bool matches(const QVariant *values) const;
@@ -38,7 +37,9 @@ public:
     struct Node; // the kinds of node are private to FilterExpression.cpp
 
 private:
-    explicit FilterExpression(std::shared_ptr<const Node> root) : m_root(std::move(root)) {}
+    explicit FilterExpression(std::shared_ptr<const Node> root)
+        : m_root(std::move(root))
+    {}
 
     // Shared and immutable, so that copies made by datasets and their clones cost nothing.
     std::shared_ptr<const Node> m_root;

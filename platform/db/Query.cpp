@@ -44,8 +44,7 @@ QString sqlMainTable(const QString &sql)
 
 Query::Query(Database &database, const QString &name, QObject *parent)
     : Dataset(database, name, parent)
-{
-}
+{}
 
 void Query::setSql(const QString &sql)
 {
@@ -159,8 +158,8 @@ QString Query::blockSql(int count) const
     for (int i = 0; i < count; ++i)
         keys << QStringLiteral(":k%1").arg(i);
     return QStringLiteral("SELECT %1 FROM \"%2\" WHERE \"%3\" IN (%4)")
-        .arg(columns.join(QLatin1String(", ")), updateTable()->name,
-             updateTable()->fields.first().name, keys.join(QLatin1String(", ")));
+        .arg(columns.join(QLatin1String(", ")), updateTable()->name, updateTable()->fields.first().name,
+             keys.join(QLatin1String(", ")));
 }
 
 // The block statement reads the table itself and has only the keys as parameters.

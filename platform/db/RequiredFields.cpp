@@ -11,13 +11,10 @@ bool isMissing(const Field &field)
     switch (field.type()) {
     case FieldType::Text:
     case FieldType::Memo:
-    case FieldType::Variant:
-        return field.asString().trimmed().isEmpty();
+    case FieldType::Variant: return field.asString().trimmed().isEmpty();
     case FieldType::Date:
-    case FieldType::DateTime:
-        return field.isNull();
-    default:
-        return field.asFloat() == 0;
+    case FieldType::DateTime: return field.isNull();
+    default: return field.asFloat() == 0;
     }
 }
 

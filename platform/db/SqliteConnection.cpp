@@ -21,30 +21,22 @@ namespace {
 QString explanation(int code)
 {
     switch (code & 0xff) {
-    case SQLITE_FULL:
-        return QStringLiteral("диск заповнено, зміни не записано; звільніть місце на диску і повторіть");
+    case SQLITE_FULL: return QStringLiteral("диск заповнено, зміни не записано; звільніть місце на диску і повторіть");
     case SQLITE_READONLY:
         return QStringLiteral("база даних відкрита лише для читання (робоча папка або файл захищені від "
                               "запису), зміни не записано");
-    case SQLITE_CORRUPT:
-        return QStringLiteral("файл бази даних пошкоджено");
-    case SQLITE_NOTADB:
-        return QStringLiteral("файл не є базою даних Варнели або пошкоджений");
-    case SQLITE_IOERR:
-        return QStringLiteral("помилка читання або запису диска, зміни не записано");
+    case SQLITE_CORRUPT: return QStringLiteral("файл бази даних пошкоджено");
+    case SQLITE_NOTADB: return QStringLiteral("файл не є базою даних Варнели або пошкоджений");
+    case SQLITE_IOERR: return QStringLiteral("помилка читання або запису диска, зміни не записано");
     case SQLITE_CANTOPEN:
         return QStringLiteral("файл бази даних неможливо відкрити або створити (перевірте права доступу до "
                               "робочої папки)");
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("база даних зайнята іншою програмою");
+    case SQLITE_LOCKED: return QStringLiteral("база даних зайнята іншою програмою");
     case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return QStringLiteral("немає доступу до файлу бази даних");
-    case SQLITE_NOMEM:
-        return QStringLiteral("не вистачає пам'яті");
-    default:
-        return {};
+    case SQLITE_AUTH: return QStringLiteral("немає доступу до файлу бази даних");
+    case SQLITE_NOMEM: return QStringLiteral("не вистачає пам'яті");
+    default: return {};
     }
 }
 
@@ -150,10 +142,12 @@ public:
     using Cache = SqliteConnection::StatementCache;
 
     SqliteStatement(sqlite3 *db, Cache::Entry entry, const QString &sql, std::weak_ptr<Cache> cache)
-        : m_db(db), m_stmt(entry.stmt), m_sql(sql), m_parameterNames(std::move(entry.parameterNames)),
-          m_cache(std::move(cache))
-    {
-    }
+        : m_db(db)
+        , m_stmt(entry.stmt)
+        , m_sql(sql)
+        , m_parameterNames(std::move(entry.parameterNames))
+        , m_cache(std::move(cache))
+    {}
     ~SqliteStatement() override
     {
         const std::shared_ptr<Cache> cache = m_cache.lock();
@@ -197,31 +191,22 @@ public:
             reset();
         int rc = SQLITE_OK;
         switch (value.typeId()) {
-        case QMetaType::UnknownType:
-            rc = sqlite3_bind_null(m_stmt, position);
-            break;
+        case QMetaType::UnknownType: rc = sqlite3_bind_null(m_stmt, position); break;
         case QMetaType::Bool:
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::Long:
         case QMetaType::LongLong:
-        case QMetaType::Short:
-            rc = sqlite3_bind_int64(m_stmt, position, value.toLongLong());
-            break;
+        case QMetaType::Short: rc = sqlite3_bind_int64(m_stmt, position, value.toLongLong()); break;
         case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(m_stmt, position, value.toDouble());
-            break;
-        case QMetaType::QDate:
-            rc = bindText(position, value.toDate().toString(Qt::ISODate));
-            break;
+        case QMetaType::Float: rc = sqlite3_bind_double(m_stmt, position, value.toDouble()); break;
+        case QMetaType::QDate: rc = bindText(position, value.toDate().toString(Qt::ISODate)); break;
         case QMetaType::QDateTime:
             rc = bindText(position, value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
             break;
         case QMetaType::QByteArray: {
             const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob(m_stmt, position, bytes.constData(), int(bytes.size()),
-                                   SQLITE_TRANSIENT);
+            rc = sqlite3_bind_blob(m_stmt, position, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
             break;
         }
         default:
@@ -256,10 +241,7 @@ public:
 
     int columnCount() const override { return sqlite3_column_count(m_stmt); }
 
-    QString columnName(int column) const override
-    {
-        return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
-    }
+    QString columnName(int column) const override { return QString::fromUtf8(sqlite3_column_name(m_stmt, column)); }
 
     QVariant value(int column, FieldType type) const override
     {
@@ -268,32 +250,24 @@ public:
             return {};
         switch (type) {
         case FieldType::AutoInc:
-        case FieldType::Integer:
-            return int(sqlite3_column_int64(m_stmt, column));
-        case FieldType::Float:
-            return sqlite3_column_double(m_stmt, column);
+        case FieldType::Integer: return int(sqlite3_column_int64(m_stmt, column));
+        case FieldType::Float: return sqlite3_column_double(m_stmt, column);
         case FieldType::Text:
-        case FieldType::Memo:
-            return text(column);
-        case FieldType::Date:
-            return readDate(m_stmt, column, false);
-        case FieldType::DateTime:
-            return readDate(m_stmt, column, true);
-        case FieldType::Variant:
-            break;
+        case FieldType::Memo: return text(column);
+        case FieldType::Date: return readDate(m_stmt, column, false);
+        case FieldType::DateTime: return readDate(m_stmt, column, true);
+        case FieldType::Variant: break;
         }
         switch (storage) {
         case SQLITE_INTEGER: {
             const qint64 n = sqlite3_column_int64(m_stmt, column);
             return n == qint64(int(n)) ? QVariant(int(n)) : QVariant(n);
         }
-        case SQLITE_FLOAT:
-            return sqlite3_column_double(m_stmt, column);
+        case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, column);
         case SQLITE_BLOB:
             return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
                               sqlite3_column_bytes(m_stmt, column));
-        default:
-            return text(column);
+        default: return text(column);
         }
     }
 
@@ -307,15 +281,14 @@ private:
     int bindText(int position, const QString &text)
     {
         const QByteArray utf8 = text.toUtf8();
-        return sqlite3_bind_text(m_stmt, position, utf8.constData(), int(utf8.size()),
-                                 SQLITE_TRANSIENT);
+        return sqlite3_bind_text(m_stmt, position, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     }
 
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt;
     QString m_sql;
     QStringList m_parameterNames; // by position, "" for "?"
-    std::weak_ptr<Cache> m_cache;  // gone once the connection is
+    std::weak_ptr<Cache> m_cache; // gone once the connection is
     bool m_stepped = false;
 };
 
@@ -357,8 +330,10 @@ bool installTextRules(sqlite3 *db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     return sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, collateText, nullptr) == SQLITE_OK
-        && sqlite3_create_function_v2(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr) == SQLITE_OK
-        && sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr) == SQLITE_OK;
+        && sqlite3_create_function_v2(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr)
+        == SQLITE_OK
+        && sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr)
+        == SQLITE_OK;
 }
 
 // Opens and reads the file's catalogue; the connection, or null and the error's text.
@@ -401,8 +376,8 @@ bool isWriteProtected(const QString &path)
 } // namespace
 
 SqliteConnection::SqliteConnection(const QString &path)
-    : m_path(path),
-      m_cache(std::make_shared<StatementCache>())
+    : m_path(path)
+    , m_cache(std::make_shared<StatementCache>())
 {
     QString error;
     m_db = openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, true, error);
@@ -413,7 +388,7 @@ SqliteConnection::SqliteConnection(const QString &path)
         m_db = openFile(path, SQLITE_OPEN_READONLY, false, readOnlyError);
         if (!m_db) {
             const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
-                              + QStringLiteral("?immutable=1");
+                + QStringLiteral("?immutable=1");
             m_db = openFile(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false, readOnlyError);
         }
         m_readOnly = m_db != nullptr;
@@ -477,8 +452,8 @@ int SqliteConnection::rowsAffected() const { return sqlite3_changes(m_db); }
 
 QStringList SqliteConnection::tableNames()
 {
-    auto stmt = prepare(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+    auto stmt =
+        prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
     QStringList names;
     while (stmt->next())
         names << stmt->value(0, FieldType::Text).toString();

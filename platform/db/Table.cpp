@@ -11,12 +11,12 @@ QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Ch
 
 } // namespace
 
-Table::Table(Database &database, const QString &name, const QString &tableName,
-             const QString &indexFieldNames, QObject *parent)
-    : Dataset(database, name, parent), m_tableName(tableName),
-      m_indexFields(indexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-{
-}
+Table::Table(Database &database, const QString &name, const QString &tableName, const QString &indexFieldNames,
+             QObject *parent)
+    : Dataset(database, name, parent)
+    , m_tableName(tableName)
+    , m_indexFields(indexFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+{}
 
 void Table::prepareOpen()
 {

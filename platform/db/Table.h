@@ -16,8 +16,8 @@ class Table : public Dataset
 public:
     // `tableName` as the program spells it ("ServiceNote.DB"); `indexFieldNames` as
     // "ID_ServiceList;Number".
-    Table(Database &database, const QString &name, const QString &tableName,
-          const QString &indexFieldNames, QObject *parent = nullptr);
+    Table(Database &database, const QString &name, const QString &tableName, const QString &indexFieldNames,
+          QObject *parent = nullptr);
 
     const QString &tableName() const { return m_tableName; }
     const QStringList &indexFields() const { return m_indexFields; }

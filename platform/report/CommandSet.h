@@ -39,7 +39,9 @@ class CommandSet
 {
 public:
     // The commands belong to the window; their shortcuts work anywhere in it.
-    explicit CommandSet(QWidget *window) : m_window(window) {}
+    explicit CommandSet(QWidget *window)
+        : m_window(window)
+    {}
 
     void declare(const std::vector<Command> &commands);
     // The command of that name; throws std::logic_error when no row declares it.

@@ -11,7 +11,8 @@ class EngineSettings : public QSettings
 {
 public:
     explicit EngineSettings(const QString &group)
-        : QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Varnela"), QStringLiteral("ReportEngine"))
+        : QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Varnela"),
+                    QStringLiteral("ReportEngine"))
     {
         beginGroup(group);
     }

@@ -5,8 +5,8 @@
 #include "platform/report/ReportFont.h"
 
 #include <QFile>
-#include <QPageLayout>
 #include <QImage>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -24,8 +24,8 @@ QRectF pixels(const QRectF &mm)
 void useFont(QPainter &painter, const PreparedItem &item)
 {
     const QFont &current = painter.font();
-    if (current.family() == item.fontFamily && current.pixelSize() == qMax(1, qRound(item.fontSize)) && current.bold() == item.bold
-        && current.italic() == item.italic)
+    if (current.family() == item.fontFamily && current.pixelSize() == qMax(1, qRound(item.fontSize))
+        && current.bold() == item.bold && current.italic() == item.italic)
         return;
     painter.setFont(reportFont(item.fontFamily, item.fontSize, item.bold, item.italic));
 }
@@ -34,24 +34,21 @@ void paintItem(QPainter &painter, const PreparedItem &item)
 {
     const QRectF r = pixels(item.rect);
     switch (item.kind) {
-    case ObjectKind::Line:
-        painter.drawLine(r.topLeft(), r.bottomRight());
-        return;
-    case ObjectKind::Rect:
-        painter.drawRect(r);
-        return;
+    case ObjectKind::Line: painter.drawLine(r.topLeft(), r.bottomRight()); return;
+    case ObjectKind::Rect: painter.drawRect(r); return;
     case ObjectKind::Picture: {
         QImage image;
         if (image.loadFromData(item.picture))
             painter.drawImage(r, image);
         return;
     }
-    case ObjectKind::Text:
-        break;
+    case ObjectKind::Text: break;
     }
     const std::pair<int, QLineF> sides[] = {
-        {LeftBorder, QLineF(r.topLeft(), r.bottomLeft())}, {TopBorder, QLineF(r.topLeft(), r.topRight())},
-        {RightBorder, QLineF(r.topRight(), r.bottomRight())}, {BottomBorder, QLineF(r.bottomLeft(), r.bottomRight())},
+        {LeftBorder, QLineF(r.topLeft(), r.bottomLeft())},
+        {TopBorder, QLineF(r.topLeft(), r.topRight())},
+        {RightBorder, QLineF(r.topRight(), r.bottomRight())},
+        {BottomBorder, QLineF(r.bottomLeft(), r.bottomRight())},
     };
     // A full frame is one rectangle: a quarter of the drawing a PDF page stream has to hold.
     if (item.borders == (LeftBorder | TopBorder | RightBorder | BottomBorder))

@@ -9,7 +9,8 @@
 
 namespace platform::report {
 
-PageView::PageView(QWidget *parent) : QWidget(parent)
+PageView::PageView(QWidget *parent)
+    : QWidget(parent)
 {
     setAutoFillBackground(false);
     setMouseTracking(true);

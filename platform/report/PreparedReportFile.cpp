@@ -14,27 +14,32 @@ const char *const kRoot = "VarnelaPreparedReport";
 constexpr int kFormatVersion = 1;
 
 const std::pair<ObjectKind, const char *> kItemKinds[] = {
-    {ObjectKind::Text, "Text"}, {ObjectKind::Line, "Line"}, {ObjectKind::Rect, "Rect"}, {ObjectKind::Picture, "Picture"},
+    {ObjectKind::Text, "Text"},
+    {ObjectKind::Line, "Line"},
+    {ObjectKind::Rect, "Rect"},
+    {ObjectKind::Picture, "Picture"},
 };
 
 // Alignment as one word per direction; the first of each list is what a missing attribute
 // means, and is not written.
 const std::pair<Qt::Alignment, const char *> kHorizontal[] = {
-    {Qt::AlignLeft, "left"}, {Qt::AlignHCenter, "center"}, {Qt::AlignRight, "right"}, {Qt::AlignJustify, "justify"},
+    {Qt::AlignLeft, "left"},
+    {Qt::AlignHCenter, "center"},
+    {Qt::AlignRight, "right"},
+    {Qt::AlignJustify, "justify"},
 };
 const std::pair<Qt::Alignment, const char *> kVertical[] = {
-    {Qt::AlignTop, "top"}, {Qt::AlignVCenter, "center"}, {Qt::AlignBottom, "bottom"},
+    {Qt::AlignTop, "top"},
+    {Qt::AlignVCenter, "center"},
+    {Qt::AlignBottom, "bottom"},
 };
 
 const std::pair<int, char> kSides[] = {{LeftBorder, 'l'}, {TopBorder, 't'}, {RightBorder, 'r'}, {BottomBorder, 'b'}};
 
 // The shortest text that reads back as the same double: a saved report opens unchanged.
-QString numberText(double value)
-{
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
+QString numberText(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
 
-template<std::size_t N>
+template <std::size_t N>
 QString alignmentWord(Qt::Alignment align, const std::pair<Qt::Alignment, const char *> (&words)[N])
 {
     for (const auto &[flag, word] : words)
@@ -45,11 +50,14 @@ QString alignmentWord(Qt::Alignment align, const std::pair<Qt::Alignment, const 
 
 void writeItem(QXmlStreamWriter &w, const PreparedItem &item)
 {
-    const auto *kind = std::find_if(std::begin(kItemKinds), std::end(kItemKinds),
-                                    [&](const auto &k) { return k.first == item.kind; });
+    const auto *kind =
+        std::find_if(std::begin(kItemKinds), std::end(kItemKinds), [&](const auto &k) { return k.first == item.kind; });
     w.writeStartElement(QLatin1String(kind->second));
     const std::pair<const char *, double> rect[] = {
-        {"x", item.rect.x()}, {"y", item.rect.y()}, {"width", item.rect.width()}, {"height", item.rect.height()},
+        {"x", item.rect.x()},
+        {"y", item.rect.y()},
+        {"width", item.rect.width()},
+        {"height", item.rect.height()},
     };
     for (const auto &[name, value] : rect)
         w.writeAttribute(QLatin1String(name), numberText(value));
@@ -59,10 +67,12 @@ void writeItem(QXmlStreamWriter &w, const PreparedItem &item)
             if (item.borders & flag)
                 borders += QLatin1Char(letter);
         const std::pair<const char *, QString> attrs[] = {
-            {"font", item.fontFamily}, {"size", numberText(item.fontSize)},
+            {"font", item.fontFamily},
+            {"size", numberText(item.fontSize)},
             {"bold", item.bold ? QStringLiteral("1") : QString()},
             {"italic", item.italic ? QStringLiteral("1") : QString()},
-            {"align", alignmentWord(item.align, kHorizontal)}, {"valign", alignmentWord(item.align, kVertical)},
+            {"align", alignmentWord(item.align, kHorizontal)},
+            {"valign", alignmentWord(item.align, kVertical)},
             {"wordWrap", item.wordWrap ? QString() : QStringLiteral("0")},
             {"borders", borders},
         };
@@ -78,7 +88,10 @@ void writeItem(QXmlStreamWriter &w, const PreparedItem &item)
 class Reader : XmlReader<PreparedReportError>
 {
 public:
-    explicit Reader(const QByteArray &xml) : XmlReader(xml), m_empty(xml.trimmed().isEmpty()) {}
+    explicit Reader(const QByteArray &xml)
+        : XmlReader(xml)
+        , m_empty(xml.trimmed().isEmpty())
+    {}
 
     PreparedReport read()
     {
@@ -142,7 +155,7 @@ private:
         return item;
     }
 
-    template<std::size_t N>
+    template <std::size_t N>
     Qt::Alignment alignment(const char *name, const std::pair<Qt::Alignment, const char *> (&words)[N])
     {
         const QString word = attr(name, QLatin1String(words[0].second));
@@ -157,10 +170,7 @@ private:
 
 } // namespace
 
-PreparedReport parsePreparedReport(const QByteArray &xml)
-{
-    return Reader(xml).read();
-}
+PreparedReport parsePreparedReport(const QByteArray &xml) { return Reader(xml).read(); }
 
 QByteArray serializePreparedReport(const PreparedReport &report)
 {
@@ -188,7 +198,8 @@ QByteArray serializePreparedReport(const PreparedReport &report)
 
 PreparedReport readPreparedReportFile(const QString &path)
 {
-    return readXmlFile<PreparedReportError>(path, &parsePreparedReport, QStringLiteral("Файл «%1» не відкривається: %2"),
+    return readXmlFile<PreparedReportError>(path, &parsePreparedReport,
+                                            QStringLiteral("Файл «%1» не відкривається: %2"),
                                             QStringLiteral("Файл «%1» не прочитано як підготовлений звіт."));
 }
 

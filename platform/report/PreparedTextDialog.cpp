@@ -10,7 +10,8 @@
 
 namespace platform::report {
 
-PreparedTextDialog::PreparedTextDialog(const QString &text, QWidget *parent) : QDialog(parent)
+PreparedTextDialog::PreparedTextDialog(const QString &text, QWidget *parent)
+    : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Змінити текст"));
     auto *hint = new QLabel(QStringLiteral("Текст об'єкта на підготовленій сторінці. Зміна діє на показ, друк, "
@@ -31,14 +32,8 @@ PreparedTextDialog::PreparedTextDialog(const QString &text, QWidget *parent) : Q
     resize(480, 240);
 }
 
-QString PreparedTextDialog::text() const
-{
-    return m_edit->toPlainText();
-}
+QString PreparedTextDialog::text() const { return m_edit->toPlainText(); }
 
-void PreparedTextDialog::setText(const QString &text)
-{
-    m_edit->setPlainText(text);
-}
+void PreparedTextDialog::setText(const QString &text) { m_edit->setPlainText(text); }
 
 } // namespace platform::report

@@ -23,20 +23,11 @@ double PreviewSettings::zoom() const
     return ok ? std::clamp(zoom, kMinZoom, kMaxZoom) : 1.0;
 }
 
-void PreviewSettings::setZoom(double zoom)
-{
-    m_store.setValue(kZoom, zoom);
-}
+void PreviewSettings::setZoom(double zoom) { m_store.setValue(kZoom, zoom); }
 
-bool PreviewSettings::outlineVisible() const
-{
-    return m_store.value(kOutline, false).toBool();
-}
+bool PreviewSettings::outlineVisible() const { return m_store.value(kOutline, false).toBool(); }
 
-void PreviewSettings::setOutlineVisible(bool visible)
-{
-    m_store.setValue(kOutline, visible);
-}
+void PreviewSettings::setOutlineVisible(bool visible) { m_store.setValue(kOutline, visible); }
 
 QString PreviewSettings::folder() const
 {
@@ -44,9 +35,6 @@ QString PreviewSettings::folder() const
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::currentPath();
 }
 
-void PreviewSettings::setFolderOf(const QString &file)
-{
-    m_store.setValue(kFolder, QFileInfo(file).absolutePath());
-}
+void PreviewSettings::setFolderOf(const QString &file) { m_store.setValue(kFolder, QFileInfo(file).absolutePath()); }
 
 } // namespace platform::report

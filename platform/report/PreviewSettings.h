@@ -11,7 +11,9 @@ namespace platform::report {
 class PreviewSettings
 {
 public:
-    PreviewSettings() : m_store(QStringLiteral("Preview")) {}
+    PreviewSettings()
+        : m_store(QStringLiteral("Preview"))
+    {}
 
     double zoom() const;
     void setZoom(double zoom);

@@ -31,7 +31,7 @@ public:
 
     void addDataset(const QString &userName, Dataset &dataset);
     ReportDataset *findDataset(const QString &userName) const; // letter case ignored
-    QStringList datasetNames() const; // in the order they were added
+    QStringList datasetNames() const;                          // in the order they were added
 
     // Prepares anew from the datasets as they stand. Throws Error/ScriptError.
     PreparedReport prepare(const ReportPreparer::Progress &progress = {}) const;

@@ -13,7 +13,10 @@ namespace platform::report {
 class ReportDataset
 {
 public:
-    ReportDataset(const QString &userName, Dataset &dataset) : m_userName(userName), m_dataset(dataset) {}
+    ReportDataset(const QString &userName, Dataset &dataset)
+        : m_userName(userName)
+        , m_dataset(dataset)
+    {}
 
     const QString &userName() const { return m_userName; }
     Dataset &dataset() const { return m_dataset; }

@@ -34,9 +34,10 @@ class ReportPreparer::Run
 {
 public:
     Run(const ReportTemplate &report, const DatasetLookup &datasets, const Progress &progress)
-        : m_report(report), m_datasets(datasets), m_progress(progress)
-    {
-    }
+        : m_report(report)
+        , m_datasets(datasets)
+        , m_progress(progress)
+    {}
 
     PreparedReport prepare()
     {
@@ -103,35 +104,48 @@ private:
         for (const char *name : {"Page", "TotalPages"})
             if (!m_script.isKnown(QLatin1String(name)))
                 m_script.declareVariable(QLatin1String(name), Value());
-        m_script.addFunction(QStringLiteral("Function ReportField(DataSet, Field: String): Variant"),
-                             [this](const QString &, const std::vector<Value> &a) {
-                                 return fromVariant(dataset(a[0].toText()).value(a[1].toText()));
-                             },
-                             QStringLiteral("Звіт"));
-        m_script.addFunction(QStringLiteral("Function ReportAggregate(Index: Integer): Variant"),
-                             [this](const QString &, const std::vector<Value> &a) { return aggregateValue(int(a[0].toInt())); },
-                             QStringLiteral("Звіт"));
+        m_script.addFunction(
+            QStringLiteral("Function ReportField(DataSet, Field: String): Variant"),
+            [this](const QString &, const std::vector<Value> &a) {
+                return fromVariant(dataset(a[0].toText()).value(a[1].toText()));
+            },
+            QStringLiteral("Звіт"));
+        m_script.addFunction(
+            QStringLiteral("Function ReportAggregate(Index: Integer): Variant"),
+            [this](const QString &, const std::vector<Value> &a) { return aggregateValue(int(a[0].toInt())); },
+            QStringLiteral("Звіт"));
         try {
             m_script.compile(m_report.script);
         } catch (const ScriptError &e) {
-            throw ScriptError(QStringLiteral("Сценарій звіту, рядок %1, позиція %2: %3").arg(e.line()).arg(e.column()).arg(e.message()),
+            throw ScriptError(QStringLiteral("Сценарій звіту, рядок %1, позиція %2: %3")
+                                  .arg(e.line())
+                                  .arg(e.column())
+                                  .arg(e.message()),
                               e.line(), e.column());
         }
         m_script.setVariable(QStringLiteral("TotalPages"), Value(kTotalPagesMark));
         for (const ReportVariable &v : m_report.variables)
             if (!v.value.trimmed().isEmpty())
-                m_script.setVariable(v.name, where(QStringLiteral("змінна %1").arg(v.name), [&] { return m_script.evaluate(v.value); }));
-        where(QStringLiteral("сценарій звіту"), [&] { m_script.run(); return Value(); });
+                m_script.setVariable(
+                    v.name, where(QStringLiteral("змінна %1").arg(v.name), [&] { return m_script.evaluate(v.value); }));
+        where(QStringLiteral("сценарій звіту"), [&] {
+            m_script.run();
+            return Value();
+        });
     }
 
     // Runs `work` and names the place in the message of any error it raises.
-    template<class F>
+    template <class F>
     Value where(const QString &place, F work)
     {
         try {
             return work();
         } catch (const ScriptError &e) {
-            throw ScriptError(e.line() > 0 ? QStringLiteral("%1, рядок %2, позиція %3: %4").arg(place).arg(e.line()).arg(e.column()).arg(e.message())
+            throw ScriptError(e.line() > 0 ? QStringLiteral("%1, рядок %2, позиція %3: %4")
+                                                 .arg(place)
+                                                 .arg(e.line())
+                                                 .arg(e.column())
+                                                 .arg(e.message())
                                            : QStringLiteral("%1: %2").arg(place, e.message()),
                               e.line(), e.column());
         } catch (const Error &e) {
@@ -231,7 +245,10 @@ private:
         try {
             return m_script.compileExpression(text);
         } catch (const ScriptError &e) {
-            throw ScriptError(QStringLiteral("%1: вираз [%2], позиція %3: %4").arg(object.name, text).arg(e.column()).arg(e.message()),
+            throw ScriptError(QStringLiteral("%1: вираз [%2], позиція %3: %4")
+                                  .arg(object.name, text)
+                                  .arg(e.column())
+                                  .arg(e.message()),
                               e.line(), e.column());
         }
     }
@@ -338,7 +355,7 @@ private:
         return TemplateExpression({}).translate(condition, none);
     }
 
-    template<class F>
+    template <class F>
     void walk(ReportDataset &source, bool currentOnly, F perRow)
     {
         Dataset &d = source.dataset();
@@ -399,7 +416,8 @@ private:
                 item.rect.setBottom(height);
         if (band.kind != BandKind::PageFooter && m_y + height > m_bottom && m_y > m_contentTop)
             newPage();
-        const double top = band.kind == BandKind::PageFooter ? m_page->height() - m_page->bottomMargin - band.height : m_y;
+        const double top =
+            band.kind == BandKind::PageFooter ? m_page->height() - m_page->bottomMargin - band.height : m_y;
         for (PreparedItem &item : items) {
             item.rect.translate(m_page->leftMargin, top);
             m_out.pages.back().items.push_back(std::move(item));
@@ -478,9 +496,9 @@ private:
 };
 
 ReportPreparer::ReportPreparer(const ReportTemplate &report, DatasetLookup datasets)
-    : m_report(report), m_datasets(std::move(datasets))
-{
-}
+    : m_report(report)
+    , m_datasets(std::move(datasets))
+{}
 
 ReportPreparer::~ReportPreparer() = default;
 
@@ -489,9 +507,6 @@ PreparedReport ReportPreparer::prepare(const Progress &progress)
     return Run(m_report, m_datasets, progress).prepare();
 }
 
-QString ReportPreparer::cancelledMessage()
-{
-    return QStringLiteral("Підготовку звіту перервано");
-}
+QString ReportPreparer::cancelledMessage() { return QStringLiteral("Підготовку звіту перервано"); }
 
 } // namespace platform::report

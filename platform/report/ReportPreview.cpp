@@ -5,8 +5,8 @@
 #include "platform/report/PageView.h"
 #include "platform/report/PreparedReportFile.h"
 #include "platform/report/PreparedTextDialog.h"
-#include "platform/report/ReportFont.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportFont.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QApplication>
@@ -20,8 +20,8 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QScreen>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
@@ -37,15 +37,9 @@ namespace {
 const QString kPdf = QStringLiteral("pdf");
 const QString kPdfFilter = QStringLiteral("Документ PDF (*.pdf)");
 
-QString preparedSuffix()
-{
-    return QLatin1String(kPreparedReportExtension);
-}
+QString preparedSuffix() { return QLatin1String(kPreparedReportExtension); }
 
-QString preparedFilter()
-{
-    return QStringLiteral("Підготовлений звіт Варнели (*.%1)").arg(preparedSuffix());
-}
+QString preparedFilter() { return QStringLiteral("Підготовлений звіт Варнели (*.%1)").arg(preparedSuffix()); }
 
 // A name typed without the extension gets it, as the filter promised.
 QString withSuffix(QString path, const QString &suffix)
@@ -58,7 +52,8 @@ QString withSuffix(QString path, const QString &suffix)
 } // namespace
 
 ReportPreview::ReportPreview(PreparedReport report, QWidget *parent)
-    : QDialog(parent), m_printer(std::make_unique<QPrinter>())
+    : QDialog(parent)
+    , m_printer(std::make_unique<QPrinter>())
 {
     // Restored from maximised, or where nothing maximises it, the pages still get most of the screen.
     resize((parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry().size() * 0.9);
@@ -103,6 +98,7 @@ ReportPreview::~ReportPreview() = default;
 
 std::vector<Command> ReportPreview::fileCommands()
 {
+    // clang-format off
     return {
         {"print", "Друк", QKeySequence::Print, "document-print", [this] { print(); }, "Надрукувати звіт на принтері"},
         {"open", "Відкрити", QKeySequence::Open, "document-open", [this] { openReport(); }, "Відкрити збережений підготовлений звіт"},
@@ -113,10 +109,12 @@ std::vector<Command> ReportPreview::fileCommands()
          "Одним клацанням зберегти звіт як PDF у теці останнього збереження"},
         {"pageSetup", "Параметри сторінки", {}, "page-simple", [this] { pageSetup(); }, "Папір, орієнтація і поля для друку"},
     };
+    // clang-format on
 }
 
 std::vector<Command> ReportPreview::viewCommands()
 {
+    // clang-format off
     return {
         {"find", "Знайти", QKeySequence::FindNext, "edit-find", [this] {
              if (!m_find->text().isEmpty() && !findNext(m_find->text()))
@@ -136,10 +134,12 @@ std::vector<Command> ReportPreview::viewCommands()
         {"copyPageText", "Копіювати текст сторінки", QKeySequence::Copy, "edit-copy", [this] { copyPageText(); }},
         {"fullScreen", "На весь екран", Qt::Key_F11, "view-fullscreen", [this] { toggleFullScreen(); }},
     };
+    // clang-format on
 }
 
 std::vector<Command> ReportPreview::pageCommands()
 {
+    // clang-format off
     return {
         {"first", "Перша", Qt::CTRL | Qt::Key_Home, "go-first-view-page", [this] { showPage(0); }, "Перша сторінка"},
         {"previous", "Попередня", Qt::Key_PageUp, "go-previous-view-page", [this] { showPage(m_page - 1); }, "Попередня сторінка"},
@@ -147,6 +147,7 @@ std::vector<Command> ReportPreview::pageCommands()
         {"last", "Остання", Qt::CTRL | Qt::Key_End, "go-last-view-page", [this] { showPage(pageCount() - 1); }, "Остання сторінка"},
         {"close", "Закрити", {}, "window-close", [this] { accept(); }, "Закрити попередній перегляд"},
     };
+    // clang-format on
 }
 
 QToolBar *ReportPreview::buildToolBar()
@@ -228,15 +229,9 @@ void ReportPreview::showPage(int index)
     m_outline->setCurrentRow(m_page);
 }
 
-double ReportPreview::zoom() const
-{
-    return m_view->zoom();
-}
+double ReportPreview::zoom() const { return m_view->zoom(); }
 
-void ReportPreview::setZoom(double zoom)
-{
-    m_zoom->setValue(qRound(zoom * 100));
-}
+void ReportPreview::setZoom(double zoom) { m_zoom->setValue(qRound(zoom * 100)); }
 
 void ReportPreview::fitPage(bool whole)
 {
@@ -275,10 +270,7 @@ QString ReportPreview::fileInFolder(const QString &suffix) const
     return QDir(m_settings.folder()).filePath(name + QLatin1Char('.') + suffix);
 }
 
-void ReportPreview::tell(const QString &message)
-{
-    m_status->showMessage(message);
-}
+void ReportPreview::tell(const QString &message) { m_status->showMessage(message); }
 
 bool ReportPreview::writeFile(const QString &path, FileWriter write, const QString &done)
 {
@@ -295,8 +287,8 @@ bool ReportPreview::writeFile(const QString &path, FileWriter write, const QStri
 
 void ReportPreview::exportPdf()
 {
-    const QString path = withSuffix(
-        Dialogs::saveFileName(this, QStringLiteral("Експорт у PDF"), fileInFolder(kPdf), kPdfFilter), kPdf);
+    const QString path =
+        withSuffix(Dialogs::saveFileName(this, QStringLiteral("Експорт у PDF"), fileInFolder(kPdf), kPdfFilter), kPdf);
     if (!path.isEmpty())
         writeFile(path, &writePdf, QStringLiteral("Звіт збережено у PDF: %1"));
 }
@@ -367,10 +359,7 @@ void ReportPreview::copyPageText()
         QApplication::clipboard()->setText(m_report.texts(m_page).join(QLatin1Char('\n')));
 }
 
-void ReportPreview::toggleFullScreen()
-{
-    setWindowState(windowState() ^ Qt::WindowFullScreen);
-}
+void ReportPreview::toggleFullScreen() { setWindowState(windowState() ^ Qt::WindowFullScreen); }
 
 void ReportPreview::print()
 {
@@ -378,8 +367,8 @@ void ReportPreview::print()
     if (Dialogs::showModal(dialog) != QDialog::Accepted)
         return;
     paintReport(*m_printer, m_report, PageFit::DevicePage);
-    tell(QStringLiteral("Звіт надіслано на друк: %1").arg(m_printer->printerName().isEmpty() ? m_printer->outputFileName()
-                                                                                            : m_printer->printerName()));
+    tell(QStringLiteral("Звіт надіслано на друк: %1")
+             .arg(m_printer->printerName().isEmpty() ? m_printer->outputFileName() : m_printer->printerName()));
 }
 
 void ReportPreview::pageSetup()

@@ -40,16 +40,20 @@ struct ReportObject
 };
 
 // ORDER BANDKIND
+// clang-format off
 enum class BandKind {
     ReportTitle, PageHeader, ColumnHeader, MasterData, DetailData,
     GroupHeader, GroupFooter, Footer, ReportSummary, PageFooter,
 };
+// clang-format on
 
 // ORDER BANDKIND: the kinds' names in template files; new bands are named after them too.
+// clang-format off
 inline constexpr const char *kBandKindNames[] = {
     "ReportTitle", "PageHeader", "ColumnHeader", "MasterData", "DetailData",
     "GroupHeader", "GroupFooter", "Footer", "ReportSummary", "PageFooter",
 };
+// clang-format on
 
 struct ReportBand
 {

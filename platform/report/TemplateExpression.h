@@ -38,7 +38,9 @@ class TemplateExpression
 public:
     // Names of the data bands: only a call whose last argument names one is an aggregate, so
     // the script's own Min and Max of two numbers keep working.
-    explicit TemplateExpression(QSet<QString> dataBands) : m_dataBands(std::move(dataBands)) {}
+    explicit TemplateExpression(QSet<QString> dataBands)
+        : m_dataBands(std::move(dataBands))
+    {}
 
     // Appends the aggregates it finds and calls "ReportAggregate(i)" for each.
     QString translate(const QString &expression, std::vector<Aggregate> &aggregates) const;

@@ -13,11 +13,17 @@ namespace {
 const char *const kRoot = "VarnelaReport";
 
 const std::pair<ObjectKind, const char *> kObjectKinds[] = {
-    {ObjectKind::Text, "Text"}, {ObjectKind::Line, "Line"}, {ObjectKind::Rect, "Rect"}, {ObjectKind::Picture, "Picture"},
+    {ObjectKind::Text, "Text"},
+    {ObjectKind::Line, "Line"},
+    {ObjectKind::Rect, "Rect"},
+    {ObjectKind::Picture, "Picture"},
 };
 
 const std::pair<Qt::Alignment, const char *> kAlignments[] = {
-    {Qt::AlignLeft, "left"}, {Qt::AlignHCenter, "center"}, {Qt::AlignRight, "right"}, {Qt::AlignJustify, "justify"},
+    {Qt::AlignLeft, "left"},
+    {Qt::AlignHCenter, "center"},
+    {Qt::AlignRight, "right"},
+    {Qt::AlignJustify, "justify"},
 };
 
 const std::pair<int, char> kBorders[] = {{LeftBorder, 'l'}, {TopBorder, 't'}, {RightBorder, 'r'}, {BottomBorder, 'b'}};
@@ -25,7 +31,9 @@ const std::pair<int, char> kBorders[] = {{LeftBorder, 'l'}, {TopBorder, 't'}, {R
 class Reader : XmlReader<TemplateError>
 {
 public:
-    explicit Reader(const QByteArray &xml) : XmlReader(xml) {}
+    explicit Reader(const QByteArray &xml)
+        : XmlReader(xml)
+    {}
 
     ReportTemplate read()
     {
@@ -119,7 +127,10 @@ private:
             if (attr("align") == QLatin1String(word))
                 h = flag;
         const QString v = attr("valign", QStringLiteral("top"));
-        o.align = h | (v == QLatin1String("center") ? Qt::AlignVCenter : v == QLatin1String("bottom") ? Qt::AlignBottom : Qt::AlignTop);
+        o.align = h
+            | (v == QLatin1String("center")       ? Qt::AlignVCenter
+                   : v == QLatin1String("bottom") ? Qt::AlignBottom
+                                                  : Qt::AlignTop);
         o.wordWrap = attr("wordWrap", QStringLiteral("1")) == QLatin1String("1");
         o.canGrow = attr("canGrow") == QLatin1String("1");
         for (const auto &[flag, letter] : kBorders)
@@ -136,7 +147,6 @@ private:
             o.text = body;
         return o;
     }
-
 };
 
 QString numberText(double value) { return QString::number(value, 'g', 10); }
@@ -147,8 +157,11 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
                                     [&](const auto &k) { return k.first == o.kind; });
     w.writeStartElement(QLatin1String(kind->second));
     const std::pair<const char *, QString> attrs[] = {
-        {"name", o.name}, {"left", numberText(o.left)}, {"top", numberText(o.top)},
-        {"width", numberText(o.width)}, {"height", numberText(o.height)},
+        {"name", o.name},
+        {"left", numberText(o.left)},
+        {"top", numberText(o.top)},
+        {"width", numberText(o.width)},
+        {"height", numberText(o.height)},
     };
     for (const auto &[name, value] : attrs)
         if (!value.isEmpty())
@@ -165,7 +178,9 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
             {"italic", o.italic ? QStringLiteral("1") : QString()},
             {"wordWrap", o.wordWrap ? QString() : QStringLiteral("0")},
             {"canGrow", o.canGrow ? QStringLiteral("1") : QString()},
-            {"borders", borders}, {"format", o.numberFormat}, {"dateFormat", o.dateFormat},
+            {"borders", borders},
+            {"format", o.numberFormat},
+            {"dateFormat", o.dateFormat},
         };
         for (const auto &[name, value] : optional)
             if (!value.isEmpty())
@@ -189,10 +204,7 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
 
 } // namespace
 
-ReportTemplate parseTemplate(const QByteArray &xml)
-{
-    return Reader(xml).read();
-}
+ReportTemplate parseTemplate(const QByteArray &xml) { return Reader(xml).read(); }
 
 QByteArray serializeTemplate(const ReportTemplate &report)
 {
@@ -221,17 +233,20 @@ QByteArray serializeTemplate(const ReportTemplate &report)
         w.writeStartElement(QStringLiteral("Page"));
         w.writeAttribute(QStringLiteral("name"), page.name);
         const std::pair<const char *, double> sizes[] = {
-            {"width", page.paperWidth}, {"height", page.paperHeight}, {"left", page.leftMargin},
-            {"right", page.rightMargin}, {"top", page.topMargin}, {"bottom", page.bottomMargin},
+            {"width", page.paperWidth},  {"height", page.paperHeight}, {"left", page.leftMargin},
+            {"right", page.rightMargin}, {"top", page.topMargin},      {"bottom", page.bottomMargin},
         };
         for (const auto &[name, value] : sizes)
             w.writeAttribute(QLatin1String(name), numberText(value));
-        w.writeAttribute(QStringLiteral("orientation"), page.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+        w.writeAttribute(QStringLiteral("orientation"),
+                         page.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
         for (const ReportBand &band : page.bands) {
             w.writeStartElement(QStringLiteral("Band"));
             w.writeAttribute(QStringLiteral("kind"), QLatin1String(kBandKindNames[int(band.kind)]));
             const std::pair<const char *, QString> attrs[] = {
-                {"name", band.name}, {"height", numberText(band.height)}, {"dataset", band.dataset},
+                {"name", band.name},
+                {"height", numberText(band.height)},
+                {"dataset", band.dataset},
                 {"range", band.currentRecordOnly ? QStringLiteral("current") : QString()},
                 {"condition", band.condition},
                 {"startNewPage", band.startNewPage ? QStringLiteral("1") : QString()},
@@ -261,7 +276,8 @@ ReportTemplate readTemplateFile(const QString &path)
 void writeTemplateFile(const ReportTemplate &report, const QString &path)
 {
     if (const QString why = writeWholeFile(path, serializeTemplate(report)); !why.isEmpty())
-        throw TemplateError(QStringLiteral("Шаблон «%1» не записано: %2. Попередній вміст файлу не змінено.").arg(path, why));
+        throw TemplateError(
+            QStringLiteral("Шаблон «%1» не записано: %2. Попередній вміст файлу не змінено.").arg(path, why));
 }
 
 } // namespace platform::report

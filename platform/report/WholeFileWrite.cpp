@@ -16,12 +16,14 @@ QString writeWholeFile(const QString &path, const QByteArray &bytes)
         return QStringLiteral("файл лише для читання");
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return QFileInfo(info.absolutePath()).isWritable() ? file.errorString()
-                                                           : QStringLiteral("немає дозволу на запис у теку «%1»").arg(folder);
+        return QFileInfo(info.absolutePath()).isWritable()
+            ? file.errorString()
+            : QStringLiteral("немає дозволу на запис у теку «%1»").arg(folder);
     if (file.write(bytes) == bytes.size() && file.commit())
         return {};
-    const QString why = file.error() == QFileDevice::ResourceError ? QStringLiteral("на диску немає місця")
-                                                                   : QStringLiteral("помилка запису: %1").arg(file.errorString());
+    const QString why = file.error() == QFileDevice::ResourceError
+        ? QStringLiteral("на диску немає місця")
+        : QStringLiteral("помилка запису: %1").arg(file.errorString());
     file.cancelWriting();
     return why;
 }

@@ -8,11 +8,14 @@
 
 namespace platform::report {
 
-template<class FileError>
+template <class FileError>
 class XmlReader
 {
 protected:
-    explicit XmlReader(const QByteArray &xml) : m_xml(xml), m_validUtf8(xml.isValidUtf8()) {}
+    explicit XmlReader(const QByteArray &xml)
+        : m_xml(xml)
+        , m_validUtf8(xml.isValidUtf8())
+    {}
 
     bool nextChild()
     {
@@ -54,7 +57,7 @@ protected:
     {
         if (m_xml.hasError())
             fail(m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError ? QStringLiteral("файл обірвано")
-                                                                                  : m_xml.errorString());
+                                                                                : m_xml.errorString());
     }
     [[noreturn]] void fail(const QString &message)
     {
@@ -67,8 +70,9 @@ protected:
 
 // Reads and parses a whole file; both failures name the file in FileError. The texts hold
 // %1 for the path, and the first %2 for the reason the file did not open.
-template<class FileError, class Parsed>
-Parsed readXmlFile(const QString &path, Parsed (*parse)(const QByteArray &), const QString &notOpened, const QString &notRead)
+template <class FileError, class Parsed>
+Parsed readXmlFile(const QString &path, Parsed (*parse)(const QByteArray &), const QString &notOpened,
+                   const QString &notRead)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

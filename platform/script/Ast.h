@@ -19,14 +19,14 @@ using StmtPtr = std::unique_ptr<Stmt>;
 
 enum class ExprKind {
     Literal,
-    Name,    // an identifier the resolver has not bound yet
-    Var,     // a variable: scope and slot
-    Index,   // args[0][args[1]]: an array element or a character of a text
-    Call,    // callee and arguments in args
-    Unary,   // op args[0]
-    Binary,  // args[0] op args[1]
-    Set,     // [a, b..c]: args in pairs, the second null unless a range
-    Format,  // value:width[:decimals] in a WriteLn argument
+    Name,   // an identifier the resolver has not bound yet
+    Var,    // a variable: scope and slot
+    Index,  // args[0][args[1]]: an array element or a character of a text
+    Call,   // callee and arguments in args
+    Unary,  // op args[0]
+    Binary, // args[0] op args[1]
+    Set,    // [a, b..c]: args in pairs, the second null unless a range
+    Format, // value:width[:decimals] in a WriteLn argument
 };
 
 enum class Scope { Global, Local };
@@ -47,11 +47,13 @@ struct Expr
     Scope scope = Scope::Global;
     int slot = -1;
     Callee callee = Callee::None;
-    int target = -1; // routine, host function or builtin index
+    int target = -1;            // routine, host function or builtin index
     const Type *type = nullptr; // Var and Index: what an assignment converts to; null for any
 };
 
+// clang-format off
 enum class StmtKind { Empty, Assign, Call, Block, If, Case, For, While, Repeat, Break, Continue, Exit, Raise, TryExcept, TryFinally };
+// clang-format on
 
 struct CaseArm
 {
@@ -64,10 +66,10 @@ struct Stmt
     StmtKind kind;
     int line = 0;
     int column = 0;
-    ExprPtr target;  // Assign, For: the variable
-    ExprPtr value;   // Assign, Call, If/While/Repeat/Case condition, For start, Raise, Exit
-    ExprPtr limit;   // For end
-    bool down = false; // For downto
+    ExprPtr target;                // Assign, For: the variable
+    ExprPtr value;                 // Assign, Call, If/While/Repeat/Case condition, For start, Raise, Exit
+    ExprPtr limit;                 // For end
+    bool down = false;             // For downto
     std::vector<StmtPtr> body;     // Block, Repeat, Try; If then; For/While: one
     std::vector<StmtPtr> elseBody; // If else, Case else, except or finally part
     std::vector<CaseArm> arms;

@@ -23,10 +23,7 @@ using K = Value::Kind;
 
 constexpr qint64 kMaxLength = 64 * 1024 * 1024;
 
-[[noreturn]] void conversion(const QString &message)
-{
-    throw ConversionError(message);
-}
+[[noreturn]] void conversion(const QString &message) { throw ConversionError(message); }
 
 qint64 realToInt(double r)
 {
@@ -57,10 +54,7 @@ QString trimmed(const QString &text, bool left, bool right)
     return text.mid(b, e - b);
 }
 
-double dateArg(const Value &v)
-{
-    return v.toReal();
-}
+double dateArg(const Value &v) { return v.toReal(); }
 
 const std::vector<Value> &arrayItems(const Value &v)
 {
@@ -80,7 +74,8 @@ Value step(Args &a, int sign)
 {
     const qint64 by = a.size() > 1 ? a[1].toInt() : 1;
     qint64 r = 0;
-    const bool overflow = sign > 0 ? __builtin_add_overflow(a[0].toInt(), by, &r) : __builtin_sub_overflow(a[0].toInt(), by, &r);
+    const bool overflow =
+        sign > 0 ? __builtin_add_overflow(a[0].toInt(), by, &r) : __builtin_sub_overflow(a[0].toInt(), by, &r);
     if (overflow)
         conversion(QStringLiteral("Переповнення цілого числа"));
     a[0] = Value(r);
@@ -97,7 +92,8 @@ QString written(Args &a)
 
 // Kept alphabetical for reading; lookup is by name.
 const Builtin kBuiltins[] = {
-    {"ABS", 1, 1, 0, [](Interpreter &, Args &a) {
+    {"ABS", 1, 1, 0,
+     [](Interpreter &, Args &a) {
          if (a[0].kind() == K::Int) {
              if (a[0].integer() == std::numeric_limits<qint64>::min())
                  conversion(QStringLiteral("Переповнення цілого числа"));
@@ -107,13 +103,15 @@ const Builtin kBuiltins[] = {
      }},
     {"ANSILOWERCASE", 1, 1, 0, [](Interpreter &, Args &a) { return Value(QLocale().toLower(a[0].toText())); }},
     {"ANSIUPPERCASE", 1, 1, 0, [](Interpreter &, Args &a) { return Value(QLocale().toUpper(a[0].toText())); }},
-    {"CHR", 1, 1, 0, [](Interpreter &, Args &a) {
+    {"CHR", 1, 1, 0,
+     [](Interpreter &, Args &a) {
          const qint64 n = a[0].toInt();
          if (n < 0 || n > 0xFFFF)
              conversion(QStringLiteral("Неправильний код символу %1").arg(n));
          return Value(QString(QChar(char16_t(n))));
      }},
-    {"COPY", 3, 3, 0, [](Interpreter &, Args &a) {
+    {"COPY", 3, 3, 0,
+     [](Interpreter &, Args &a) {
          const QString s = a[0].toText();
          const qint64 from = std::max<qint64>(a[1].toInt(), 1);
          const qint64 count = a[2].toInt();
@@ -122,14 +120,16 @@ const Builtin kBuiltins[] = {
          return Value(s.mid(qsizetype(from - 1), qsizetype(std::min<qint64>(count, s.size()))));
      }},
     {"DATE", 0, 0, 0, [](Interpreter &, Args &) { return Value(dateValue(today())); }},
-    {"DATETOSTR", 1, 1, 0, [](Interpreter &, Args &a) {
+    {"DATETOSTR", 1, 1, 0,
+     [](Interpreter &, Args &a) {
          const QDate d = dateFromValue(dateArg(a[0]));
          if (!d.isValid())
              conversion(QStringLiteral("Неправильна дата"));
          return Value(formatShortDate(d));
      }},
     {"DEC", 1, 2, 1, [](Interpreter &, Args &a) { return step(a, -1); }},
-    {"DECODEDATE", 4, 4, 0b1110, [](Interpreter &, Args &a) {
+    {"DECODEDATE", 4, 4, 0b1110,
+     [](Interpreter &, Args &a) {
          const QDate d = dateFromValue(dateArg(a[0]));
          if (!d.isValid())
              conversion(QStringLiteral("Неправильна дата"));
@@ -138,7 +138,8 @@ const Builtin kBuiltins[] = {
          a[3] = Value(qint64(d.day()));
          return Value();
      }},
-    {"DELETE", 3, 3, 1, [](Interpreter &, Args &a) {
+    {"DELETE", 3, 3, 1,
+     [](Interpreter &, Args &a) {
          QString s = a[0].toText();
          const qint64 from = a[1].toInt(), count = a[2].toInt();
          if (from >= 1 && from <= s.size() && count > 0)
@@ -146,9 +147,11 @@ const Builtin kBuiltins[] = {
          a[0] = Value(s);
          return Value();
      }},
-    {"ENCODEDATE", 3, 3, 0, [](Interpreter &, Args &a) {
+    {"ENCODEDATE", 3, 3, 0,
+     [](Interpreter &, Args &a) {
          const qint64 y = a[0].toInt(), m = a[1].toInt(), d = a[2].toInt();
-         const QDate date = y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= 31 ? QDate(int(y), int(m), int(d)) : QDate();
+         const QDate date =
+             y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= 31 ? QDate(int(y), int(m), int(d)) : QDate();
          if (!date.isValid())
              conversion(QStringLiteral("Неправильна дата %1.%2.%3").arg(d).arg(m).arg(y));
          return Value(dateValue(date));
@@ -156,16 +159,23 @@ const Builtin kBuiltins[] = {
     {"EXCEPTIONMESSAGE", 0, 0, 0, [](Interpreter &in, Args &) { return Value(in.exceptionMessage()); }},
     {"FLOATTOSTR", 1, 1, 0, [](Interpreter &, Args &a) { return Value(formatReal(a[0].toReal())); }},
     {"FORMAT", 2, 2, 0, [](Interpreter &, Args &a) { return Value(formatText(a[0].toText(), arrayItems(a[1]))); }},
-    {"FORMATDATETIME", 2, 2, 0, [](Interpreter &, Args &a) { return Value(formatDateTime(a[0].toText(), dateArg(a[1]))); }},
+    {"FORMATDATETIME", 2, 2, 0,
+     [](Interpreter &, Args &a) { return Value(formatDateTime(a[0].toText(), dateArg(a[1]))); }},
     {"FORMATFLOAT", 2, 2, 0, [](Interpreter &, Args &a) { return Value(formatFloat(a[0].toText(), a[1].toReal())); }},
-    {"FRAC", 1, 1, 0, [](Interpreter &, Args &a) { const double r = a[0].toReal(); return Value(r - std::trunc(r)); }},
-    {"HIGH", 1, 1, 0, [](Interpreter &, Args &a) {
+    {"FRAC", 1, 1, 0,
+     [](Interpreter &, Args &a) {
+         const double r = a[0].toReal();
+         return Value(r - std::trunc(r));
+     }},
+    {"HIGH", 1, 1, 0,
+     [](Interpreter &, Args &a) {
          if (a[0].kind() == K::Text)
              return Value(qint64(a[0].text().size()));
          return Value(a[0].kind() == K::Array ? a[0].array()->low + qint64(arrayItems(a[0]).size()) - 1 : qint64(0));
      }},
     {"INC", 1, 2, 1, [](Interpreter &, Args &a) { return step(a, 1); }},
-    {"INSERT", 3, 3, 2, [](Interpreter &, Args &a) {
+    {"INSERT", 3, 3, 2,
+     [](Interpreter &, Args &a) {
          QString s = a[1].toText();
          const qint64 at = std::clamp<qint64>(a[2].toInt(), 1, s.size() + 1);
          if (s.size() + a[0].toText().size() > kMaxLength)
@@ -176,17 +186,20 @@ const Builtin kBuiltins[] = {
      }},
     {"INT", 1, 1, 0, [](Interpreter &, Args &a) { return Value(std::trunc(a[0].toReal())); }},
     {"INTTOSTR", 1, 1, 0, [](Interpreter &, Args &a) { return Value(QString::number(a[0].toInt())); }},
-    {"LENGTH", 1, 1, 0, [](Interpreter &, Args &a) {
+    {"LENGTH", 1, 1, 0,
+     [](Interpreter &, Args &a) {
          return Value(qint64(a[0].kind() == K::Array ? a[0].array()->items.size() : size_t(a[0].toText().size())));
      }},
-    {"LOW", 1, 1, 0, [](Interpreter &, Args &a) {
+    {"LOW", 1, 1, 0,
+     [](Interpreter &, Args &a) {
          return Value(a[0].kind() == K::Array ? a[0].array()->low : qint64(a[0].kind() == K::Text ? 1 : 0));
      }},
     {"LOWERCASE", 1, 1, 0, [](Interpreter &, Args &a) { return Value(asciiCase(a[0].toText(), false)); }},
     {"MAX", 2, 2, 0, [](Interpreter &, Args &a) { return minMax(a, true); }},
     {"MIN", 2, 2, 0, [](Interpreter &, Args &a) { return minMax(a, false); }},
     {"NOW", 0, 0, 0, [](Interpreter &, Args &) { return Value(dateTimeValue(now())); }},
-    {"ORD", 1, 1, 0, [](Interpreter &, Args &a) {
+    {"ORD", 1, 1, 0,
+     [](Interpreter &, Args &a) {
          if (a[0].kind() == K::Text) {
              if (a[0].text().size() != 1)
                  conversion(QStringLiteral("Ord потребує одного символу"));
@@ -194,12 +207,14 @@ const Builtin kBuiltins[] = {
          }
          return Value(a[0].toInt());
      }},
-    {"POS", 2, 2, 0, [](Interpreter &, Args &a) {
+    {"POS", 2, 2, 0,
+     [](Interpreter &, Args &a) {
          const QString sub = a[0].toText();
          return Value(qint64(sub.isEmpty() ? 0 : a[1].toText().indexOf(sub) + 1));
      }},
     {"ROUND", 1, 1, 0, [](Interpreter &, Args &a) { return Value(realToInt(std::nearbyint(a[0].toReal()))); }},
-    {"SETLENGTH", 2, 2, 1, [](Interpreter &, Args &a) {
+    {"SETLENGTH", 2, 2, 1,
+     [](Interpreter &, Args &a) {
          const qint64 n = a[1].toInt();
          if (n < 0 || n > kMaxLength)
              conversion(QStringLiteral("Неправильна довжина %1").arg(n));
@@ -212,8 +227,13 @@ const Builtin kBuiltins[] = {
          }
          return Value();
      }},
-    {"SHOWMESSAGE", 1, 1, 0, [](Interpreter &in, Args &a) { in.write(a[0].toText() + QLatin1Char('\n')); return Value(); }},
-    {"SQR", 1, 1, 0, [](Interpreter &, Args &a) {
+    {"SHOWMESSAGE", 1, 1, 0,
+     [](Interpreter &in, Args &a) {
+         in.write(a[0].toText() + QLatin1Char('\n'));
+         return Value();
+     }},
+    {"SQR", 1, 1, 0,
+     [](Interpreter &, Args &a) {
          if (a[0].kind() == K::Int) {
              qint64 r = 0;
              if (__builtin_mul_overflow(a[0].integer(), a[0].integer(), &r))
@@ -222,13 +242,15 @@ const Builtin kBuiltins[] = {
          }
          return Value(a[0].toReal() * a[0].toReal());
      }},
-    {"SQRT", 1, 1, 0, [](Interpreter &, Args &a) {
+    {"SQRT", 1, 1, 0,
+     [](Interpreter &, Args &a) {
          const double r = a[0].toReal();
          if (r < 0)
              conversion(QStringLiteral("Корінь з від'ємного числа"));
          return Value(std::sqrt(r));
      }},
-    {"STRINGREPLACE", 4, 4, 0, [](Interpreter &, Args &a) {
+    {"STRINGREPLACE", 4, 4, 0,
+     [](Interpreter &, Args &a) {
          // Flags: rfReplaceAll = 1, rfIgnoreCase = 2.
          bool all = false, ignoreCase = false;
          for (const Value &flag : arrayItems(a[3])) {
@@ -250,13 +272,15 @@ const Builtin kBuiltins[] = {
              s.replace(at, from.size(), to);
          return Value(s);
      }},
-    {"STRTOFLOAT", 1, 1, 0, [](Interpreter &, Args &a) {
+    {"STRTOFLOAT", 1, 1, 0,
+     [](Interpreter &, Args &a) {
          const std::optional<double> r = readReal(a[0].toText());
          if (!r)
              conversion(QStringLiteral("«%1» не є числом").arg(a[0].toText()));
          return Value(*r);
      }},
-    {"STRTOINT", 1, 1, 0, [](Interpreter &, Args &a) {
+    {"STRTOINT", 1, 1, 0,
+     [](Interpreter &, Args &a) {
          bool ok = false;
          const qint64 n = a[0].toText().trimmed().toLongLong(&ok);
          if (!ok)
@@ -270,8 +294,16 @@ const Builtin kBuiltins[] = {
     {"UPPERCASE", 1, 1, 0, [](Interpreter &, Args &a) { return Value(asciiCase(a[0].toText(), true)); }},
     {"VARISNULL", 1, 1, 0, [](Interpreter &, Args &a) { return Value(a[0].isNull()); }},
     {"VARTOSTR", 1, 1, 0, [](Interpreter &, Args &a) { return Value(a[0].toText()); }},
-    {"WRITE", 0, 255, 0, [](Interpreter &in, Args &a) { in.write(written(a)); return Value(); }},
-    {"WRITELN", 0, 255, 0, [](Interpreter &in, Args &a) { in.write(written(a) + QLatin1Char('\n')); return Value(); }},
+    {"WRITE", 0, 255, 0,
+     [](Interpreter &in, Args &a) {
+         in.write(written(a));
+         return Value();
+     }},
+    {"WRITELN", 0, 255, 0,
+     [](Interpreter &in, Args &a) {
+         in.write(written(a) + QLatin1Char('\n'));
+         return Value();
+     }},
 };
 
 } // namespace
@@ -287,9 +319,6 @@ int findBuiltin(const QString &name)
     return index.value(name, -1);
 }
 
-const Builtin &builtin(int index)
-{
-    return kBuiltins[index];
-}
+const Builtin &builtin(int index) { return kBuiltins[index]; }
 
 } // namespace platform::script

@@ -14,20 +14,21 @@ constexpr int kMaxDepth = 1000;
 // Native stack a script may use below the host's entry point; well under the usual 8 MB.
 constexpr std::ptrdiff_t kStackBudget = 2 * 1024 * 1024;
 
-[[noreturn]] void fail(const QString &message, int line, int column)
-{
-    throw ScriptError(message, line, column);
-}
+[[noreturn]] void fail(const QString &message, int line, int column) { throw ScriptError(message, line, column); }
 
 QString padded(const QString &text, qint64 width)
 {
-    return width > text.size() ? QString(qsizetype(std::min<qint64>(width, 1 << 20)) - text.size(), QLatin1Char(' ')) + text : text;
+    return width > text.size()
+        ? QString(qsizetype(std::min<qint64>(width, 1 << 20)) - text.size(), QLatin1Char(' ')) + text
+        : text;
 }
 
 // Remembers the native stack position of the host's entry, for the recursion guard.
 struct Entry
 {
-    Entry(const char *&base) : m_base(base), m_outer(base != nullptr)
+    Entry(const char *&base)
+        : m_base(base)
+        , m_outer(base != nullptr)
     {
         if (!m_outer)
             base = reinterpret_cast<const char *>(__builtin_frame_address(0));
@@ -44,9 +45,10 @@ struct Entry
 } // namespace
 
 Interpreter::Interpreter(const Program &program, std::vector<Value> &globals, const std::vector<HostFunction> &hosts)
-    : m_program(program), m_globals(globals), m_hosts(hosts)
-{
-}
+    : m_program(program)
+    , m_globals(globals)
+    , m_hosts(hosts)
+{}
 
 void Interpreter::write(const QString &text)
 {
@@ -129,7 +131,8 @@ Value Interpreter::evaluate(const Expr &expr)
 void Interpreter::step(const Stmt &s)
 {
     if (++m_steps > m_stepLimit)
-        throw LimitError(QStringLiteral("Сценарій виконується занадто довго (перевищено %1 кроків)").arg(m_stepLimit), s.line, s.column);
+        throw LimitError(QStringLiteral("Сценарій виконується занадто довго (перевищено %1 кроків)").arg(m_stepLimit),
+                         s.line, s.column);
 }
 
 Interpreter::Flow Interpreter::execList(const std::vector<StmtPtr> &list)
@@ -147,8 +150,7 @@ Interpreter::Flow Interpreter::exec(const Stmt &s)
     step(s);
     try {
         switch (s.kind) {
-        case StmtKind::Empty:
-            return Flow::Normal;
+        case StmtKind::Empty: return Flow::Normal;
         case StmtKind::Assign: {
             const Expr &t = *s.target;
             const Expr &v = *s.value;
@@ -168,19 +170,14 @@ Interpreter::Flow Interpreter::exec(const Stmt &s)
             assign(t, eval(v));
             return Flow::Normal;
         }
-        case StmtKind::Call:
-            eval(*s.value);
-            return Flow::Normal;
-        case StmtKind::Block:
-            return execList(s.body);
+        case StmtKind::Call: eval(*s.value); return Flow::Normal;
+        case StmtKind::Block: return execList(s.body);
         case StmtKind::If:
             if (eval(*s.value).toBool())
                 return execList(s.body);
             return execList(s.elseBody);
-        case StmtKind::Case:
-            return execCase(s);
-        case StmtKind::For:
-            return execFor(s);
+        case StmtKind::Case: return execCase(s);
+        case StmtKind::For: return execFor(s);
         case StmtKind::While:
             while (eval(*s.value).toBool()) {
                 step(s);
@@ -203,10 +200,8 @@ Interpreter::Flow Interpreter::exec(const Stmt &s)
                     break;
             }
             return Flow::Normal;
-        case StmtKind::Break:
-            return Flow::Break;
-        case StmtKind::Continue:
-            return Flow::Continue;
+        case StmtKind::Break: return Flow::Break;
+        case StmtKind::Continue: return Flow::Continue;
         case StmtKind::Exit:
             if (s.value)
                 (*m_locals)[size_t(m_routine->resultSlot)] = m_routine->sig.result->convert(eval(*s.value));
@@ -216,8 +211,7 @@ Interpreter::Flow Interpreter::exec(const Stmt &s)
                 fail(QStringLiteral("«raise» без винятку поза обробником"), s.line, s.column);
             throw RaisedError(s.value ? eval(*s.value).toText() : m_exceptionMessage, s.line, s.column);
         case StmtKind::TryExcept:
-        case StmtKind::TryFinally:
-            return execTry(s);
+        case StmtKind::TryFinally: return execTry(s);
         }
     } catch (const ScriptError &e) {
         if (e.line() > 0)
@@ -307,10 +301,8 @@ Interpreter::Flow Interpreter::execTry(const Stmt &s)
 Value Interpreter::eval(const Expr &e)
 {
     switch (e.kind) {
-    case ExprKind::Literal:
-        return e.literal;
-    case ExprKind::Var:
-        return slot(e);
+    case ExprKind::Literal: return e.literal;
+    case ExprKind::Var: return slot(e);
     case ExprKind::Binary: {
         Value left = eval(*e.args[0]);
         // and/or stop early, as Pascal's default short-circuit evaluation does.
@@ -327,18 +319,12 @@ Value Interpreter::eval(const Expr &e)
         }
         return binaryOp(e.op, left, eval(*e.args[1]));
     }
-    case ExprKind::Unary:
-        return unaryOp(e.op, eval(*e.args[0]));
-    case ExprKind::Call:
-        return evalCall(e);
-    case ExprKind::Index:
-        return evalIndex(e);
-    case ExprKind::Set:
-        return evalSet(e);
-    case ExprKind::Format:
-        return evalFormat(e);
-    case ExprKind::Name:
-        break;
+    case ExprKind::Unary: return unaryOp(e.op, eval(*e.args[0]));
+    case ExprKind::Call: return evalCall(e);
+    case ExprKind::Index: return evalIndex(e);
+    case ExprKind::Set: return evalSet(e);
+    case ExprKind::Format: return evalFormat(e);
+    case ExprKind::Name: break;
     }
     fail(QStringLiteral("Невідомий ідентифікатор «%1»").arg(e.name), e.line, e.column);
 }
@@ -383,8 +369,7 @@ Value Interpreter::evalCall(const Expr &e)
         writeBack(e, args, b.varArgs);
         return result;
     }
-    case Callee::None:
-        break;
+    case Callee::None: break;
     }
     fail(QStringLiteral("Невідомий ідентифікатор «%1»").arg(e.name), e.line, e.column);
 }
@@ -410,8 +395,8 @@ bool Interpreter::inSet(const Value &v, const Expr &set)
 {
     for (size_t i = 0; i < set.args.size(); i += 2) {
         const Expr *high = set.args[i + 1].get();
-        const bool hit = high ? compare(v, eval(*set.args[i])) >= 0 && compare(v, eval(*high)) <= 0
-                              : equals(v, eval(*set.args[i]));
+        const bool hit =
+            high ? compare(v, eval(*set.args[i])) >= 0 && compare(v, eval(*high)) <= 0 : equals(v, eval(*set.args[i]));
         if (hit)
             return true;
     }
@@ -447,7 +432,8 @@ Value Interpreter::evalFormat(const Expr &e)
         const qint64 decimals = std::clamp<qint64>(eval(*e.args[2]).toInt(), 0, 30);
         text = QString::number(v.toReal(), 'f', int(decimals));
     } else {
-        text = v.kind() == Value::Kind::Bool ? (v.flag() ? QStringLiteral("TRUE") : QStringLiteral("FALSE")) : v.toText();
+        text =
+            v.kind() == Value::Kind::Bool ? (v.flag() ? QStringLiteral("TRUE") : QStringLiteral("FALSE")) : v.toText();
     }
     return Value(padded(text, width));
 }

@@ -51,7 +51,10 @@ private:
     void evalArgs(const Expr &e, std::vector<Value> &args);
     void writeBack(const Expr &e, const std::vector<Value> &args, unsigned varMask);
 
-    Value &slot(const Expr &var) { return var.scope == Scope::Global ? m_globals[size_t(var.slot)] : (*m_locals)[size_t(var.slot)]; }
+    Value &slot(const Expr &var)
+    {
+        return var.scope == Scope::Global ? m_globals[size_t(var.slot)] : (*m_locals)[size_t(var.slot)];
+    }
     Value &lvalue(const Expr &e);
     void assign(const Expr &target, const Value &value);
 

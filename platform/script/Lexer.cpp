@@ -10,9 +10,9 @@ namespace {
 
 // ORDER TOKEN
 const char *const kKeywords[] = {
-    "AND", "ARRAY", "BEGIN", "CASE", "CONST", "DIV", "DO", "DOWNTO", "ELSE", "END", "EXCEPT",
-    "FINALLY", "FOR", "FUNCTION", "IF", "IN", "MOD", "NOT", "OF", "OR", "PROCEDURE", "PROGRAM",
-    "RAISE", "REPEAT", "SHL", "SHR", "THEN", "TO", "TRY", "UNTIL", "USES", "VAR", "WHILE", "XOR",
+    "AND", "ARRAY",    "BEGIN", "CASE", "CONST", "DIV",   "DO",   "DOWNTO", "ELSE",      "END",     "EXCEPT", "FINALLY",
+    "FOR", "FUNCTION", "IF",    "IN",   "MOD",   "NOT",   "OF",   "OR",     "PROCEDURE", "PROGRAM", "RAISE",  "REPEAT",
+    "SHL", "SHR",      "THEN",  "TO",   "TRY",   "UNTIL", "USES", "VAR",    "WHILE",     "XOR",
 };
 
 struct Sign
@@ -23,10 +23,10 @@ struct Sign
 // Longer signs first, so that ":=" wins over ":".
 const Sign kSigns[] = {
     {":=", Tok::Assign}, {"<>", Tok::NotEqual}, {"<=", Tok::LessEqual}, {">=", Tok::GreaterEqual},
-    {"..", Tok::DotDot}, {"+", Tok::Plus}, {"-", Tok::Minus}, {"*", Tok::Star}, {"/", Tok::Slash},
-    {"=", Tok::Equal}, {"<", Tok::Less}, {">", Tok::Greater}, {"(", Tok::LParen}, {")", Tok::RParen},
-    {"[", Tok::LBracket}, {"]", Tok::RBracket}, {",", Tok::Comma}, {";", Tok::Semicolon},
-    {":", Tok::Colon}, {".", Tok::Dot},
+    {"..", Tok::DotDot}, {"+", Tok::Plus},      {"-", Tok::Minus},      {"*", Tok::Star},
+    {"/", Tok::Slash},   {"=", Tok::Equal},     {"<", Tok::Less},       {">", Tok::Greater},
+    {"(", Tok::LParen},  {")", Tok::RParen},    {"[", Tok::LBracket},   {"]", Tok::RBracket},
+    {",", Tok::Comma},   {";", Tok::Semicolon}, {":", Tok::Colon},      {".", Tok::Dot},
 };
 
 const QHash<QString, Tok> &keywords()
@@ -44,7 +44,9 @@ const QHash<QString, Tok> &keywords()
 class Lexer
 {
 public:
-    explicit Lexer(const QString &text) : m_text(text) {}
+    explicit Lexer(const QString &text)
+        : m_text(text)
+    {}
 
     std::vector<Token> run()
     {
@@ -64,10 +66,7 @@ public:
     }
 
 private:
-    QChar peek(qsizetype ahead = 0) const
-    {
-        return m_pos + ahead < m_text.size() ? m_text[m_pos + ahead] : QChar();
-    }
+    QChar peek(qsizetype ahead = 0) const { return m_pos + ahead < m_text.size() ? m_text[m_pos + ahead] : QChar(); }
     int column() const { return int(m_pos - m_lineStart) + 1; }
     void advance()
     {
@@ -77,10 +76,7 @@ private:
         }
         ++m_pos;
     }
-    [[noreturn]] void fail(const QString &message, int line, int col) const
-    {
-        throw ScriptError(message, line, col);
-    }
+    [[noreturn]] void fail(const QString &message, int line, int col) const { throw ScriptError(message, line, col); }
 
     void skipBlanksAndComments()
     {
@@ -168,7 +164,8 @@ private:
                     ++m_pos;
             }
             if (peek().toLower() == QLatin1Char('e')
-                && (peek(1).isDigit() || ((peek(1) == QLatin1Char('+') || peek(1) == QLatin1Char('-')) && peek(2).isDigit()))) {
+                && (peek(1).isDigit()
+                    || ((peek(1) == QLatin1Char('+') || peek(1) == QLatin1Char('-')) && peek(2).isDigit()))) {
                 real = true;
                 m_pos += 2;
                 while (peek().isDigit())
@@ -219,7 +216,8 @@ private:
                 while (hex ? isHex(peek()) : peek().isDigit())
                     ++m_pos;
                 bool ok = false;
-                const uint code = m_text.mid(start + (hex ? 1 : 0), m_pos - start - (hex ? 1 : 0)).toUInt(&ok, hex ? 16 : 10);
+                const uint code =
+                    m_text.mid(start + (hex ? 1 : 0), m_pos - start - (hex ? 1 : 0)).toUInt(&ok, hex ? 16 : 10);
                 if (!ok || code > 0xFFFF)
                     fail(QStringLiteral("Неправильний код символу"), m_line, col);
                 t.text += QChar(char16_t(code));
@@ -250,9 +248,6 @@ QString tokenName(Tok kind)
     return QString();
 }
 
-std::vector<Token> tokenize(const QString &text)
-{
-    return Lexer(text).run();
-}
+std::vector<Token> tokenize(const QString &text) { return Lexer(text).run(); }
 
 } // namespace platform::script

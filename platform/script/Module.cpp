@@ -22,9 +22,6 @@ void registerModule(ModuleFactory factory)
         modules().push_back(factory);
 }
 
-const std::vector<ModuleFactory> &registeredModules()
-{
-    return modules();
-}
+const std::vector<ModuleFactory> &registeredModules() { return modules(); }
 
 } // namespace platform::script

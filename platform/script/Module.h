@@ -14,7 +14,9 @@ class Script;
 class Module
 {
 public:
-    explicit Module(Script &script) : m_script(script) {}
+    explicit Module(Script &script)
+        : m_script(script)
+    {}
     virtual ~Module();
     Module(const Module &) = delete;
     Module &operator=(const Module &) = delete;
@@ -31,7 +33,7 @@ using ModuleFactory = std::unique_ptr<Module> (*)(Script &);
 void registerModule(ModuleFactory factory);
 const std::vector<ModuleFactory> &registeredModules();
 
-template<class M>
+template <class M>
 void registerModuleClass()
 {
     registerModule([](Script &script) -> std::unique_ptr<Module> { return std::make_unique<M>(script); });

@@ -17,15 +17,12 @@ using K = Value::Kind;
                           .arg(tokenName(op), Value::kindName(a.kind()), Value::kindName(b.kind())));
 }
 
-[[noreturn]] void overflow()
-{
-    throw ScriptError(QStringLiteral("Переповнення цілого числа"));
-}
+[[noreturn]] void overflow() { throw ScriptError(QStringLiteral("Переповнення цілого числа")); }
 
 bool isInt(const Value &v) { return v.kind() == K::Int; }
 bool isNumeric(const Value &v) { return v.isNumber(); }
 
-template<class Op>
+template <class Op>
 Value checked(Op op, qint64 a, qint64 b)
 {
     qint64 r = 0;
@@ -70,13 +67,12 @@ Value integerOnly(Tok op, const Value &a, const Value &b)
         if (y == 0)
             throw ScriptError(QStringLiteral("Ділення на нуль"));
         if (y == -1) // the one case that overflows
-            return op == Tok::Div ? checked([](qint64 p, qint64 q, qint64 *r) { return __builtin_sub_overflow(p, q, r); }, 0, x)
-                                  : Value(qint64(0));
+            return op == Tok::Div
+                ? checked([](qint64 p, qint64 q, qint64 *r) { return __builtin_sub_overflow(p, q, r); }, 0, x)
+                : Value(qint64(0));
         return Value(op == Tok::Div ? x / y : x % y);
-    case Tok::Shl:
-        return Value(qint64(quint64(x) << (y & 63)));
-    default:
-        return Value(qint64(quint64(x) >> (y & 63)));
+    case Tok::Shl: return Value(qint64(quint64(x) << (y & 63)));
+    default: return Value(qint64(quint64(x) >> (y & 63)));
     }
 }
 
@@ -95,9 +91,15 @@ Value arithmetic(Tok op, const Value &a, const Value &b)
         return Value(realDivide(a.real(), b.real()));
     if (isInt(a) && isInt(b)) {
         switch (op) {
-        case Tok::Plus: return checked([](qint64 x, qint64 y, qint64 *r) { return __builtin_add_overflow(x, y, r); }, a.integer(), b.integer());
-        case Tok::Minus: return checked([](qint64 x, qint64 y, qint64 *r) { return __builtin_sub_overflow(x, y, r); }, a.integer(), b.integer());
-        default: return checked([](qint64 x, qint64 y, qint64 *r) { return __builtin_mul_overflow(x, y, r); }, a.integer(), b.integer());
+        case Tok::Plus:
+            return checked([](qint64 x, qint64 y, qint64 *r) { return __builtin_add_overflow(x, y, r); }, a.integer(),
+                           b.integer());
+        case Tok::Minus:
+            return checked([](qint64 x, qint64 y, qint64 *r) { return __builtin_sub_overflow(x, y, r); }, a.integer(),
+                           b.integer());
+        default:
+            return checked([](qint64 x, qint64 y, qint64 *r) { return __builtin_mul_overflow(x, y, r); }, a.integer(),
+                           b.integer());
         }
     }
     switch (op) {
@@ -141,21 +143,17 @@ Value binaryOp(Tok op, const Value &a, const Value &b)
     case Tok::Plus:
     case Tok::Minus:
     case Tok::Star:
-    case Tok::Slash:
-        return arithmetic(op, a, b);
+    case Tok::Slash: return arithmetic(op, a, b);
     case Tok::Div:
     case Tok::Mod:
     case Tok::Shl:
-    case Tok::Shr:
-        return integerOnly(op, a, b);
+    case Tok::Shr: return integerOnly(op, a, b);
     case Tok::And:
     case Tok::Or:
-    case Tok::Xor:
-        return logic(op, a, b);
+    case Tok::Xor: return logic(op, a, b);
     case Tok::Equal: return Value(equals(a, b));
     case Tok::NotEqual: return Value(!equals(a, b));
-    default:
-        break;
+    default: break;
     }
     if (a.isNull() || b.isNull())
         return Value(false);
@@ -179,7 +177,8 @@ Value unaryOp(Tok op, const Value &a)
             return Value(~a.integer());
     } else {
         if (isInt(a))
-            return checked([](qint64 x, qint64 y, qint64 *r) { return __builtin_sub_overflow(x, y, r); }, 0, a.integer());
+            return checked([](qint64 x, qint64 y, qint64 *r) { return __builtin_sub_overflow(x, y, r); }, 0,
+                           a.integer());
         if (a.kind() == K::Real)
             return Value(-a.real());
     }

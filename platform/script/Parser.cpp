@@ -15,23 +15,35 @@ constexpr int kMaxExprDepth = 1000;
 int precedence(Tok t)
 {
     switch (t) {
-    case Tok::Equal: case Tok::NotEqual: case Tok::Less: case Tok::Greater:
-    case Tok::LessEqual: case Tok::GreaterEqual: case Tok::In:
-        return 1;
-    case Tok::Plus: case Tok::Minus: case Tok::Or: case Tok::Xor:
-        return 2;
-    case Tok::Star: case Tok::Slash: case Tok::Div: case Tok::Mod: case Tok::And:
-    case Tok::Shl: case Tok::Shr:
-        return 3;
-    default:
-        return 0;
+    case Tok::Equal:
+    case Tok::NotEqual:
+    case Tok::Less:
+    case Tok::Greater:
+    case Tok::LessEqual:
+    case Tok::GreaterEqual:
+    case Tok::In: return 1;
+    case Tok::Plus:
+    case Tok::Minus:
+    case Tok::Or:
+    case Tok::Xor: return 2;
+    case Tok::Star:
+    case Tok::Slash:
+    case Tok::Div:
+    case Tok::Mod:
+    case Tok::And:
+    case Tok::Shl:
+    case Tok::Shr: return 3;
+    default: return 0;
     }
 }
 
 class Parser
 {
 public:
-    Parser(const QString &text, const TypeNames &types) : m_tokens(tokenize(text)), m_types(types) {}
+    Parser(const QString &text, const TypeNames &types)
+        : m_tokens(tokenize(text))
+        , m_types(types)
+    {}
 
     // program := ["program" ident ";"] ["uses" ident {"," ident} ";"] {declaration} [block] ["."]
     Program program()
@@ -143,7 +155,8 @@ private:
     // Guards every recursive descent, like a stack of open constructs.
     struct Level
     {
-        Level(Parser &p) : parser(p)
+        Level(Parser &p)
+            : parser(p)
         {
             if (++parser.m_nesting > kMaxNesting)
                 fail(QStringLiteral("Занадто глибока вкладеність"), parser.cur());
@@ -305,7 +318,9 @@ private:
     {
         if (!at(k))
             fail(QStringLiteral("Очікується %1, що закриває «%2» з рядка %3, а знайдено %4")
-                     .arg(tokenName(k), opener).arg(open.line).arg(describe(cur())),
+                     .arg(tokenName(k), opener)
+                     .arg(open.line)
+                     .arg(describe(cur())),
                  cur());
         next();
     }
@@ -573,8 +588,8 @@ private:
             next();
             ExprPtr e = node(ExprKind::Literal, t);
             e->literal = t.kind == Tok::Integer ? Value(t.integer)
-                       : t.kind == Tok::Real  ? Value(t.real)
-                                              : Value(t.text);
+                : t.kind == Tok::Real           ? Value(t.real)
+                                                : Value(t.text);
             return e;
         }
         case Tok::Identifier: {
@@ -611,8 +626,7 @@ private:
             expectClose(Tok::RBracket, t, QStringLiteral("["));
             return e;
         }
-        default:
-            unexpected(QStringLiteral("вираз"));
+        default: unexpected(QStringLiteral("вираз"));
         }
     }
 
@@ -624,15 +638,9 @@ private:
 
 } // namespace
 
-Program parseProgram(const QString &text, const TypeNames &types)
-{
-    return Parser(text, types).program();
-}
+Program parseProgram(const QString &text, const TypeNames &types) { return Parser(text, types).program(); }
 
-ExprPtr parseExpression(const QString &text, const TypeNames &types)
-{
-    return Parser(text, types).wholeExpression();
-}
+ExprPtr parseExpression(const QString &text, const TypeNames &types) { return Parser(text, types).wholeExpression(); }
 
 Signature parseSignature(const QString &text, const TypeNames &types)
 {

@@ -8,10 +8,7 @@ namespace platform::script {
 
 namespace {
 
-[[noreturn]] void fail(const QString &message, int line, int column)
-{
-    throw ScriptError(message, line, column);
-}
+[[noreturn]] void fail(const QString &message, int line, int column) { throw ScriptError(message, line, column); }
 
 [[noreturn]] void unknown(const Expr &e)
 {
@@ -21,7 +18,8 @@ namespace {
 void checkCount(const Expr &e, size_t min, size_t max)
 {
     if (e.args.size() < min || e.args.size() > max)
-        fail(QStringLiteral("Неправильна кількість аргументів «%1»: %2").arg(e.name).arg(e.args.size()), e.line, e.column);
+        fail(QStringLiteral("Неправильна кількість аргументів «%1»: %2").arg(e.name).arg(e.args.size()), e.line,
+             e.column);
 }
 
 } // namespace
@@ -104,8 +102,7 @@ void Resolver::statements(std::vector<StmtPtr> &list)
 void Resolver::statement(Stmt &s)
 {
     switch (s.kind) {
-    case StmtKind::Empty:
-        return;
+    case StmtKind::Empty: return;
     case StmtKind::Assign:
         // Inside a function its own name on the left is the result.
         if (m_routine && m_routine->sig.result && s.target->kind == ExprKind::Name
@@ -169,9 +166,7 @@ void Resolver::statement(Stmt &s)
         if (s.value)
             expression(*s.value);
         return;
-    case StmtKind::If:
-        expression(*s.value);
-        [[fallthrough]];
+    case StmtKind::If: expression(*s.value); [[fallthrough]];
     case StmtKind::Block:
     case StmtKind::TryExcept:
     case StmtKind::TryFinally:
@@ -188,8 +183,8 @@ void Resolver::assignable(Expr &e, bool forLoop)
         root = root->args[0].get();
     if (root->kind != ExprKind::Var)
         fail(QStringLiteral("Присвоювати можна лише змінній"), e.line, e.column);
-    const bool readOnly = root->scope == Scope::Local ? m_locals.value(root->name).readOnly
-                                                      : m_readOnlyGlobals.contains(root->name);
+    const bool readOnly =
+        root->scope == Scope::Local ? m_locals.value(root->name).readOnly : m_readOnlyGlobals.contains(root->name);
     if (readOnly)
         fail(QStringLiteral("«%1» не можна змінювати").arg(root->name), e.line, e.column);
 }
@@ -197,12 +192,8 @@ void Resolver::assignable(Expr &e, bool forLoop)
 void Resolver::expression(Expr &e)
 {
     switch (e.kind) {
-    case ExprKind::Name:
-        name(e);
-        return;
-    case ExprKind::Call:
-        call(e);
-        return;
+    case ExprKind::Name: name(e); return;
+    case ExprKind::Call: call(e); return;
     case ExprKind::Index: {
         expression(*e.args[0]);
         expression(*e.args[1]);

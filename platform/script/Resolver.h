@@ -26,7 +26,9 @@ struct HostNames
 class Resolver
 {
 public:
-    explicit Resolver(const HostNames &host) : m_host(host) {}
+    explicit Resolver(const HostNames &host)
+        : m_host(host)
+    {}
 
     // Host variables take the first global slots; the script's constants and variables follow.
     void resolveProgram(Program &program);

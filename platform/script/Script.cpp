@@ -18,12 +18,12 @@ struct TypeName
 };
 // The types every script knows.
 const TypeName kTypes[] = {
-    {"BYTE", TypeKind::Integer}, {"WORD", TypeKind::Integer}, {"INTEGER", TypeKind::Integer},
+    {"BYTE", TypeKind::Integer},    {"WORD", TypeKind::Integer},     {"INTEGER", TypeKind::Integer},
     {"LONGINT", TypeKind::Integer}, {"CARDINAL", TypeKind::Integer}, {"INT64", TypeKind::Integer},
-    {"BOOLEAN", TypeKind::Bool}, {"REAL", TypeKind::Real}, {"SINGLE", TypeKind::Real},
-    {"DOUBLE", TypeKind::Real}, {"EXTENDED", TypeKind::Real}, {"CURRENCY", TypeKind::Real},
-    {"TDATE", TypeKind::Real}, {"TTIME", TypeKind::Real}, {"TDATETIME", TypeKind::Real},
-    {"CHAR", TypeKind::Char}, {"STRING", TypeKind::Text}, {"VARIANT", TypeKind::Variant},
+    {"BOOLEAN", TypeKind::Bool},    {"REAL", TypeKind::Real},        {"SINGLE", TypeKind::Real},
+    {"DOUBLE", TypeKind::Real},     {"EXTENDED", TypeKind::Real},    {"CURRENCY", TypeKind::Real},
+    {"TDATE", TypeKind::Real},      {"TTIME", TypeKind::Real},       {"TDATETIME", TypeKind::Real},
+    {"CHAR", TypeKind::Char},       {"STRING", TypeKind::Text},      {"VARIANT", TypeKind::Variant},
 };
 
 struct Constant
@@ -32,14 +32,13 @@ struct Constant
     Value value;
 };
 
-[[noreturn]] void noScript()
-{
-    throw ScriptError(QStringLiteral("Сценарій ще не скомпільовано"));
-}
+[[noreturn]] void noScript() { throw ScriptError(QStringLiteral("Сценарій ще не скомпільовано")); }
 
 } // namespace
 
-Expression::Expression(std::unique_ptr<Expr> expr) : m_expr(std::move(expr)) {}
+Expression::Expression(std::unique_ptr<Expr> expr)
+    : m_expr(std::move(expr))
+{}
 Expression::~Expression() = default;
 
 Script::Script()
@@ -47,7 +46,10 @@ Script::Script()
     for (const TypeName &t : kTypes)
         m_types.insert(QString::fromLatin1(t.name), simpleType(t.kind));
     const Constant constants[] = {
-        {"TRUE", Value(true)}, {"FALSE", Value(false)}, {"RFREPLACEALL", Value(1)}, {"RFIGNORECASE", Value(2)},
+        {"TRUE", Value(true)},
+        {"FALSE", Value(false)},
+        {"RFREPLACEALL", Value(1)},
+        {"RFIGNORECASE", Value(2)},
     };
     for (const Constant &c : constants)
         m_constants.insert(QString::fromLatin1(c.name), c.value);
@@ -65,15 +67,9 @@ bool Script::isKnown(const QString &name) const
         || upper == QLatin1String("ARRAY"); // a word of the language
 }
 
-void Script::declareType(const QString &name, TypeKind kind)
-{
-    m_types.insert(name.toUpper(), simpleType(kind));
-}
+void Script::declareType(const QString &name, TypeKind kind) { m_types.insert(name.toUpper(), simpleType(kind)); }
 
-void Script::declareConstant(const QString &name, const Value &value)
-{
-    m_constants.insert(name.toUpper(), value);
-}
+void Script::declareConstant(const QString &name, const Value &value) { m_constants.insert(name.toUpper(), value); }
 
 void Script::declareVariable(const QString &name, const Value &initial)
 {
@@ -168,8 +164,9 @@ Value Script::call(const QString &name, std::vector<Value> args)
         if (r->sig.name != upper)
             continue;
         if (args.size() != r->sig.params.size())
-            throw ScriptError(QStringLiteral("Неправильна кількість аргументів «%1»: %2").arg(r->sig.spelling).arg(args.size()),
-                              r->sig.line, r->sig.column);
+            throw ScriptError(
+                QStringLiteral("Неправильна кількість аргументів «%1»: %2").arg(r->sig.spelling).arg(args.size()),
+                r->sig.line, r->sig.column);
         m_interpreter->resetSteps();
         return m_interpreter->callRoutine(*r, args);
     }
@@ -192,10 +189,7 @@ Value Script::evaluate(const Expression &expression)
     return m_interpreter->evaluate(*expression.m_expr);
 }
 
-Value Script::evaluate(const QString &text)
-{
-    return evaluate(*compileExpression(text));
-}
+Value Script::evaluate(const QString &text) { return evaluate(*compileExpression(text)); }
 
 Value Script::variable(const QString &name) const
 {

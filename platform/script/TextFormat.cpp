@@ -20,9 +20,10 @@ namespace {
 
 QString fixed(double value, int decimals, bool grouped)
 {
-    QString text = formatFloat(QString(grouped ? QStringLiteral("#,##0") : QStringLiteral("0"))
-                                   + (decimals > 0 ? QStringLiteral(".") + QString(decimals, QLatin1Char('0')) : QString()),
-                               value);
+    QString text =
+        formatFloat(QString(grouped ? QStringLiteral("#,##0") : QStringLiteral("0"))
+                        + (decimals > 0 ? QStringLiteral(".") + QString(decimals, QLatin1Char('0')) : QString()),
+                    value);
     return text;
 }
 
@@ -109,20 +110,11 @@ QString formatText(const QString &pattern, const std::vector<Value> &args)
             if (precision >= 0)
                 text = text.left(precision);
             break;
-        case 'f':
-            text = fixed(arg.toReal(), precision < 0 ? 2 : std::min(precision, 18), false);
-            break;
-        case 'n':
-            text = fixed(arg.toReal(), precision < 0 ? 2 : std::min(precision, 18), true);
-            break;
-        case 'e':
-            text = scientific(arg.toReal(), precision < 0 ? 15 : precision);
-            break;
-        case 'g':
-            text = formatReal(arg.toReal());
-            break;
-        default:
-            bad(pattern);
+        case 'f': text = fixed(arg.toReal(), precision < 0 ? 2 : std::min(precision, 18), false); break;
+        case 'n': text = fixed(arg.toReal(), precision < 0 ? 2 : std::min(precision, 18), true); break;
+        case 'e': text = scientific(arg.toReal(), precision < 0 ? 15 : precision); break;
+        case 'g': text = formatReal(arg.toReal()); break;
+        default: bad(pattern);
         }
         if (width > text.size())
             text = left ? text.leftJustified(width) : text.rightJustified(width);
@@ -154,36 +146,27 @@ QString formatDateTime(const QString &pattern, double dateTime)
             ++n;
         const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
         switch (c.toLower().unicode()) {
-        case 'y':
-            out += n <= 2 ? two(d.year() % 100) : QString::number(d.year());
-            break;
+        case 'y': out += n <= 2 ? two(d.year() % 100) : QString::number(d.year()); break;
         case 'm':
             if (afterHour && n <= 2) // "hh:mm" means minutes
                 out += n == 1 ? QString::number(t.minute()) : two(t.minute());
             else
                 out += n == 1 ? QString::number(d.month())
-                     : n == 2 ? two(d.month())
-                     : locale.monthName(d.month(), n == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+                    : n == 2  ? two(d.month())
+                              : locale.monthName(d.month(), n == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
             break;
         case 'd':
             out += n == 1 ? QString::number(d.day())
-                 : n == 2 ? two(d.day())
-                 : locale.dayName(d.dayOfWeek(), n == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+                : n == 2  ? two(d.day())
+                          : locale.dayName(d.dayOfWeek(), n == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
             break;
-        case 'h':
-            out += n == 1 ? QString::number(t.hour()) : two(t.hour());
-            break;
-        case 'n':
-            out += n == 1 ? QString::number(t.minute()) : two(t.minute());
-            break;
-        case 's':
-            out += n == 1 ? QString::number(t.second()) : two(t.second());
-            break;
+        case 'h': out += n == 1 ? QString::number(t.hour()) : two(t.hour()); break;
+        case 'n': out += n == 1 ? QString::number(t.minute()) : two(t.minute()); break;
+        case 's': out += n == 1 ? QString::number(t.second()) : two(t.second()); break;
         case 'z':
             out += n >= 3 ? QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0')) : QString::number(t.msec());
             break;
-        default:
-            out += pattern.mid(i, n);
+        default: out += pattern.mid(i, n);
         }
         if (c.toLower() == QLatin1Char('h'))
             afterHour = true;

@@ -7,6 +7,7 @@
 namespace platform::script {
 
 // ORDER TOKEN: keep kKeywords in Lexer.cpp in step with the keyword block.
+// clang-format off
 enum class Tok {
     End, Identifier, Integer, Real, String,
     // keywords
@@ -17,11 +18,12 @@ enum class Tok {
     Plus, Minus, Star, Slash, Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual,
     Assign, LParen, RParen, LBracket, RBracket, Comma, Semicolon, Colon, Dot, DotDot,
 };
+// clang-format on
 
 struct Token
 {
     Tok kind = Tok::End;
-    QString text;   // identifiers in upper case, texts of string literals
+    QString text;     // identifiers in upper case, texts of string literals
     QString spelling; // identifiers as written
     qint64 integer = 0;
     double real = 0;

@@ -46,18 +46,15 @@ Value Type::initial() const
 Value Type::convert(const Value &value) const
 {
     switch (kind) {
-    case TypeKind::Variant:
-        return value;
+    case TypeKind::Variant: return value;
     case TypeKind::Integer:
         if (value.kind() == Value::Kind::Int)
             return value;
         if (value.kind() == Value::Kind::Real)
             throw ConversionError(QStringLiteral("Дійсне число не можна присвоїти цілій змінній"));
         return Value(value.toInt());
-    case TypeKind::Real:
-        return value.kind() == Value::Kind::Real ? value : Value(value.toReal());
-    case TypeKind::Bool:
-        return value.kind() == Value::Kind::Bool ? value : Value(value.toBool());
+    case TypeKind::Real: return value.kind() == Value::Kind::Real ? value : Value(value.toReal());
+    case TypeKind::Bool: return value.kind() == Value::Kind::Bool ? value : Value(value.toBool());
     case TypeKind::Char:
     case TypeKind::Text:
         if (value.kind() == Value::Kind::Text)
@@ -84,9 +81,12 @@ Value Type::convert(const Value &value) const
 TypeRef simpleType(TypeKind kind)
 {
     static const TypeRef kinds[] = {
-        std::make_shared<Type>(Type{TypeKind::Variant, 0, -1, nullptr}), std::make_shared<Type>(Type{TypeKind::Integer, 0, -1, nullptr}),
-        std::make_shared<Type>(Type{TypeKind::Real, 0, -1, nullptr}),    std::make_shared<Type>(Type{TypeKind::Bool, 0, -1, nullptr}),
-        std::make_shared<Type>(Type{TypeKind::Char, 0, -1, nullptr}),    std::make_shared<Type>(Type{TypeKind::Text, 0, -1, nullptr}),
+        std::make_shared<Type>(Type{TypeKind::Variant, 0, -1, nullptr}),
+        std::make_shared<Type>(Type{TypeKind::Integer, 0, -1, nullptr}),
+        std::make_shared<Type>(Type{TypeKind::Real, 0, -1, nullptr}),
+        std::make_shared<Type>(Type{TypeKind::Bool, 0, -1, nullptr}),
+        std::make_shared<Type>(Type{TypeKind::Char, 0, -1, nullptr}),
+        std::make_shared<Type>(Type{TypeKind::Text, 0, -1, nullptr}),
     };
     return kinds[int(kind)];
 }

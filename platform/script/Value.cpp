@@ -34,12 +34,9 @@ bool Value::toBool() const
 {
     switch (m_kind) {
     case Kind::Bool:
-    case Kind::Int:
-        return m_int != 0;
-    case Kind::Real:
-        return m_real != 0;
-    case Kind::Null:
-        return false;
+    case Kind::Int: return m_int != 0;
+    case Kind::Real: return m_real != 0;
+    case Kind::Null: return false;
     case Kind::Text: {
         const QString t = m_text.trimmed().toLower();
         if (t == QLatin1String("true"))
@@ -48,8 +45,7 @@ bool Value::toBool() const
             return false;
         return toReal() != 0;
     }
-    case Kind::Array:
-        break;
+    case Kind::Array: break;
     }
     cannot(*this, "логічне значення");
 }
@@ -58,10 +54,8 @@ qint64 Value::toInt() const
 {
     switch (m_kind) {
     case Kind::Bool:
-    case Kind::Int:
-        return m_int;
-    case Kind::Null:
-        return 0;
+    case Kind::Int: return m_int;
+    case Kind::Null: return 0;
     case Kind::Real:
         // Variants round when they become integers, as report writers are used to.
         if (std::isfinite(m_real) && std::fabs(m_real) < 9.2e18)
@@ -74,8 +68,7 @@ qint64 Value::toInt() const
             return i;
         break;
     }
-    case Kind::Array:
-        break;
+    case Kind::Array: break;
     }
     cannot(*this, "ціле число");
 }
@@ -84,18 +77,14 @@ double Value::toReal() const
 {
     switch (m_kind) {
     case Kind::Bool:
-    case Kind::Int:
-        return double(m_int);
-    case Kind::Real:
-        return m_real;
-    case Kind::Null:
-        return 0;
+    case Kind::Int: return double(m_int);
+    case Kind::Real: return m_real;
+    case Kind::Null: return 0;
     case Kind::Text:
         if (const std::optional<double> r = readReal(m_text))
             return *r;
         break;
-    case Kind::Array:
-        break;
+    case Kind::Array: break;
     }
     cannot(*this, "дійсне число");
 }
@@ -103,18 +92,12 @@ double Value::toReal() const
 QString Value::toText() const
 {
     switch (m_kind) {
-    case Kind::Null:
-        return QString();
-    case Kind::Bool:
-        return m_int ? QStringLiteral("True") : QStringLiteral("False");
-    case Kind::Int:
-        return QString::number(m_int);
-    case Kind::Real:
-        return formatReal(m_real);
-    case Kind::Text:
-        return m_text;
-    case Kind::Array:
-        break;
+    case Kind::Null: return QString();
+    case Kind::Bool: return m_int ? QStringLiteral("True") : QStringLiteral("False");
+    case Kind::Int: return QString::number(m_int);
+    case Kind::Real: return formatReal(m_real);
+    case Kind::Text: return m_text;
+    case Kind::Array: break;
     }
     cannot(*this, "текст");
 }

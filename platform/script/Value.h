@@ -20,12 +20,34 @@ public:
     enum class Kind : unsigned char { Null, Bool, Int, Real, Text, Array };
 
     Value() = default;
-    Value(bool b) : m_kind(Kind::Bool) { m_int = b; }
-    Value(int i) : m_kind(Kind::Int) { m_int = i; }
-    Value(qint64 i) : m_kind(Kind::Int) { m_int = i; }
-    Value(double r) : m_kind(Kind::Real) { m_real = r; }
-    Value(const QString &s) : m_kind(Kind::Text), m_text(s) {}
-    Value(std::shared_ptr<ArrayValue> a) : m_kind(Kind::Array), m_array(std::move(a)) {}
+    Value(bool b)
+        : m_kind(Kind::Bool)
+    {
+        m_int = b;
+    }
+    Value(int i)
+        : m_kind(Kind::Int)
+    {
+        m_int = i;
+    }
+    Value(qint64 i)
+        : m_kind(Kind::Int)
+    {
+        m_int = i;
+    }
+    Value(double r)
+        : m_kind(Kind::Real)
+    {
+        m_real = r;
+    }
+    Value(const QString &s)
+        : m_kind(Kind::Text)
+        , m_text(s)
+    {}
+    Value(std::shared_ptr<ArrayValue> a)
+        : m_kind(Kind::Array)
+        , m_array(std::move(a))
+    {}
 
     Kind kind() const { return m_kind; }
     bool isNull() const { return m_kind == Kind::Null; }
@@ -54,7 +76,8 @@ public:
 
 private:
     Kind m_kind = Kind::Null;
-    union {
+    union
+    {
         qint64 m_int = 0;
         double m_real;
     };

@@ -11,10 +11,7 @@ constexpr double kMinValue = -693594.0; // just before 1 January 0001
 constexpr double kMaxValue = 2958466.0; // just after 31 December 9999
 constexpr qint64 kMsPerDay = 86400000;
 
-bool inRange(double value)
-{
-    return std::isfinite(value) && value > kMinValue && value < kMaxValue;
-}
+bool inRange(double value) { return std::isfinite(value) && value > kMinValue && value < kMaxValue; }
 
 } // namespace
 
@@ -35,8 +32,7 @@ QDateTime dateTimeFromValue(double value)
     qint64 ms = qint64(std::llround(std::fabs(value - day) * kMsPerDay));
     if (ms >= kMsPerDay)
         ms = kMsPerDay - 1; // a fraction that rounds up to midnight stays on its own day
-    return QDateTime(kEpoch.addDays(qint64(day)), QTime::fromMSecsSinceStartOfDay(int(ms)),
-                     Qt::UTC);
+    return QDateTime(kEpoch.addDays(qint64(day)), QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC);
 }
 
 double dateValue(const QDate &date) { return double(kEpoch.daysTo(date)); }

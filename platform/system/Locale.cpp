@@ -53,10 +53,7 @@ void setShortDateFormat(const QString &format) { g_shortDateFormat = withFourDig
 
 QString formatShortDate(const QDate &date) { return date.toString(g_shortDateFormat); }
 
-QDate parseShortDate(const QString &text)
-{
-    return QDate::fromString(text.trimmed(), g_shortDateFormat);
-}
+QDate parseShortDate(const QString &text) { return QDate::fromString(text.trimmed(), g_shortDateFormat); }
 
 std::optional<double> readReal(const QString &text)
 {

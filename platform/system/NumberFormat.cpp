@@ -12,7 +12,7 @@ namespace {
 struct Decimal
 {
     bool negative = false;
-    QString digits; // significant digits, no trailing zeros, at least one
+    QString digits;   // significant digits, no trailing zeros, at least one
     int exponent = 0; // of the first digit
 };
 
@@ -119,9 +119,8 @@ QString formatFloat(const QString &pattern, double value)
     if (thousands)
         whole = grouped(whole);
 
-    const bool zero = std::all_of(rounded.begin(), rounded.end(), [](QChar c) {
-        return c == QLatin1Char('0') || c == QLatin1Char('.');
-    });
+    const bool zero = std::all_of(rounded.begin(), rounded.end(),
+                                  [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('.'); });
     QString text = value < 0 && !zero ? QStringLiteral("-") : QString();
     text += whole;
     if (!fraction.isEmpty())

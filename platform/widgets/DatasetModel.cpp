@@ -6,7 +6,9 @@
 namespace platform {
 
 DatasetModel::DatasetModel(Dataset &dataset, QList<GridColumn> columns, QObject *parent)
-    : QAbstractTableModel(parent), m_dataset(dataset), m_columns(std::move(columns))
+    : QAbstractTableModel(parent)
+    , m_dataset(dataset)
+    , m_columns(std::move(columns))
 {
     resolveFields();
     connect(&dataset, &Dataset::aboutToReset, this, [this] { beginResetModel(); });
@@ -18,9 +20,8 @@ DatasetModel::DatasetModel(Dataset &dataset, QList<GridColumn> columns, QObject 
     connect(&dataset, &Dataset::rowInserted, this, [this] { endInsertRows(); });
     connect(&dataset, &Dataset::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
     connect(&dataset, &Dataset::rowRemoved, this, [this] { endRemoveRows(); });
-    connect(&dataset, &Dataset::rowAboutToMove, this, [this](int from, int to) {
-        beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
-    });
+    connect(&dataset, &Dataset::rowAboutToMove, this,
+            [this](int from, int to) { beginMoveRows({}, from, from, {}, to > from ? to + 1 : to); });
     connect(&dataset, &Dataset::rowMoved, this, [this] { endMoveRows(); });
     connect(&dataset, &Dataset::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount())
@@ -49,15 +50,9 @@ void DatasetModel::resolveFields()
     }
 }
 
-int DatasetModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_dataset.rowCount();
-}
+int DatasetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_dataset.rowCount(); }
 
-int DatasetModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_columns.size());
-}
+int DatasetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
 
 QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {
@@ -68,18 +63,15 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
         return {};
     const Field &field = m_dataset.field(fieldIndex);
     switch (role) {
-    case Qt::DisplayRole:
-        return field.displayTextOf(m_dataset.rowValue(index.row(), fieldIndex));
-    case Qt::EditRole:
-        return field.textOf(m_dataset.rowValue(index.row(), fieldIndex));
+    case Qt::DisplayRole: return field.displayTextOf(m_dataset.rowValue(index.row(), fieldIndex));
+    case Qt::EditRole: return field.textOf(m_dataset.rowValue(index.row(), fieldIndex));
     case Qt::TextAlignmentRole:
         if (m_columns[index.column()].centered)
             return int(Qt::AlignCenter);
         if (m_columns[index.column()].left || !isNumeric(field.type()))
             return int(Qt::AlignLeft | Qt::AlignVCenter);
         return int(Qt::AlignRight | Qt::AlignVCenter);
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -89,12 +81,9 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
         if (role != Qt::DisplayRole || section != m_dataset.recNo())
             return {};
         switch (m_dataset.state()) {
-        case Dataset::State::Insert:
-            return QStringLiteral("*");
-        case Dataset::State::Edit:
-            return QStringLiteral("I");
-        default:
-            return QStringLiteral("▶");
+        case Dataset::State::Insert: return QStringLiteral("*");
+        case Dataset::State::Edit: return QStringLiteral("I");
+        default: return QStringLiteral("▶");
         }
     }
     if (section < 0 || section >= columnCount())

@@ -24,7 +24,9 @@ protected:
 } // namespace
 
 DateBox::DateBox(QWidget *parent)
-    : QWidget(parent), m_check(new QCheckBox(this)), m_edit(new WholeDateEdit(this))
+    : QWidget(parent)
+    , m_check(new QCheckBox(this))
+    , m_edit(new WholeDateEdit(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -10,7 +10,8 @@
 namespace platform {
 
 DbEdit::DbEdit(DataSource &source, const QString &fieldName, QWidget *parent)
-    : QLineEdit(parent), m_link(new FieldLink(source, fieldName, this))
+    : QLineEdit(parent)
+    , m_link(new FieldLink(source, fieldName, this))
 {
     setObjectName(fieldName);
     connect(m_link, &FieldLink::changed, this, [this] {
@@ -29,10 +30,7 @@ DbEdit::DbEdit(DataSource &source, const QString &fieldName, QWidget *parent)
 }
 
 // Away from the focus a value shows in its display format ("0,00"); under it, as it is typed.
-void DbEdit::showValue()
-{
-    setText(hasFocus() ? m_link->text() : m_link->displayText());
-}
+void DbEdit::showValue() { setText(hasFocus() ? m_link->text() : m_link->displayText()); }
 
 void DbEdit::focusInEvent(QFocusEvent *event)
 {
@@ -81,7 +79,8 @@ void DbEdit::focusOutEvent(QFocusEvent *event)
 }
 
 DbMemo::DbMemo(DataSource &source, const QString &fieldName, QWidget *parent)
-    : QPlainTextEdit(parent), m_link(new FieldLink(source, fieldName, this))
+    : QPlainTextEdit(parent)
+    , m_link(new FieldLink(source, fieldName, this))
 {
     setObjectName(fieldName);
     // Tab leaves the memo for the next field, as in every other control of a card.

@@ -13,7 +13,9 @@
 namespace platform {
 
 DbGrid::DbGrid(DataSource &source, QList<GridColumn> columns, QWidget *parent)
-    : QTableView(parent), m_source(source), m_model(new DatasetModel(source.dataset(), columns, this))
+    : QTableView(parent)
+    , m_source(source)
+    , m_model(new DatasetModel(source.dataset(), columns, this))
 {
     // While rows come and go the view moves its own cursor; that must not move the dataset's
     // (it would post the very row being cancelled). Connected before the view connects.
@@ -65,7 +67,7 @@ void DbGrid::setReadOnly(bool readOnly)
     m_model->setReadOnly(readOnly);
     setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                   | QAbstractItemView::AnyKeyPressed);
+                            | QAbstractItemView::AnyKeyPressed);
 }
 
 bool DbGrid::finishRow()

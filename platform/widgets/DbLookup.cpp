@@ -7,7 +7,8 @@ namespace platform {
 
 DbLookupCombo::DbLookupCombo(DataSource &source, const QString &fieldName, DataSource &listSource,
                              const QString &keyField, const QString &displayField, QWidget *parent)
-    : QComboBox(parent), m_link(new LookupLink(source, fieldName, listSource, keyField, displayField, this))
+    : QComboBox(parent)
+    , m_link(new LookupLink(source, fieldName, listSource, keyField, displayField, this))
 {
     setObjectName(fieldName);
     setEditable(false);
@@ -25,7 +26,8 @@ void DbLookupCombo::showValue() { setCurrentIndex(m_link->row()); }
 
 DbLookupList::DbLookupList(DataSource &source, const QString &fieldName, DataSource &listSource,
                            const QString &keyField, const QString &displayField, QWidget *parent)
-    : QListView(parent), m_link(new LookupLink(source, fieldName, listSource, keyField, displayField, this))
+    : QListView(parent)
+    , m_link(new LookupLink(source, fieldName, listSource, keyField, displayField, this))
 {
     setObjectName(fieldName);
     setModel(m_link->model());

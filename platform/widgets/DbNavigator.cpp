@@ -11,7 +11,8 @@
 namespace platform {
 
 DbNavigator::DbNavigator(DataSource &source, QWidget *parent)
-    : QWidget(parent), m_source(source)
+    : QWidget(parent)
+    , m_source(source)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -4,15 +4,17 @@
 #include "platform/widgets/FieldLink.h"
 
 #include <QButtonGroup>
-#include <QRadioButton>
 #include <QGridLayout>
+#include <QRadioButton>
 
 namespace platform {
 
-DbRadioGroup::DbRadioGroup(DataSource &source, const QString &fieldName, const QString &title,
-                           const QStringList &items, QList<int> values, QWidget *parent)
-    : QGroupBox(title, parent), m_link(new FieldLink(source, fieldName, this)), m_values(std::move(values)),
-      m_group(new QButtonGroup(this))
+DbRadioGroup::DbRadioGroup(DataSource &source, const QString &fieldName, const QString &title, const QStringList &items,
+                           QList<int> values, QWidget *parent)
+    : QGroupBox(title, parent)
+    , m_link(new FieldLink(source, fieldName, this))
+    , m_values(std::move(values))
+    , m_group(new QButtonGroup(this))
 {
     setObjectName(fieldName);
     if (m_values.isEmpty()) {

@@ -7,7 +7,9 @@
 namespace platform {
 
 FieldLink::FieldLink(DataSource &source, const QString &fieldName, QObject *parent)
-    : QObject(parent), m_source(source), m_fieldName(fieldName)
+    : QObject(parent)
+    , m_source(source)
+    , m_fieldName(fieldName)
 {
     Dataset *d = &source.dataset();
     for (auto signal : {&Dataset::currentChanged, &Dataset::rowChanged})

@@ -19,8 +19,8 @@ FreeTextCombo::FreeTextCombo(QWidget *parent)
 void FreeTextCombo::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
-    const bool step = (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) &&
-                      !(event->modifiers() & Qt::AltModifier);
+    const bool step = (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown)
+        && !(event->modifiers() & Qt::AltModifier);
     if (step) {
         event->ignore();
         return;

@@ -18,7 +18,8 @@ HelpViewer *g_viewer = nullptr;
 HelpViewer *HelpViewer::instance() { return g_viewer; }
 
 HelpViewer::HelpViewer()
-    : m_list(new QListWidget), m_text(new QTextBrowser)
+    : m_list(new QListWidget)
+    , m_text(new QTextBrowser)
 {
     setWindowTitle(QStringLiteral("Довідка — Варнела"));
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -68,21 +69,20 @@ void HelpViewer::open(const HelpTopic *topic)
     m_text->setMarkdown(QStringLiteral("# ") + topic->title + QStringLiteral("\n\n") + topic->markdown);
 }
 
-const HelpTopic *HelpViewer::currentTopic() const
-{
-    return m_current >= 0 ? &m_file.topics()[m_current] : nullptr;
-}
+const HelpTopic *HelpViewer::currentTopic() const { return m_current >= 0 ? &m_file.topics()[m_current] : nullptr; }
 
 void HelpViewer::showTopic(const QString &path, const QString &id)
 {
-    showFound(path, [&](const HelpFile &f) { return f.byId(id); },
-              QStringLiteral("У файлі довідки немає розділу \"%1\"").arg(id));
+    showFound(
+        path, [&](const HelpFile &f) { return f.byId(id); },
+        QStringLiteral("У файлі довідки немає розділу \"%1\"").arg(id));
 }
 
 void HelpViewer::showTopic(const QString &path, int number)
 {
-    showFound(path, [&](const HelpFile &f) { return f.byNumber(number); },
-              QStringLiteral("У файлі довідки немає розділу %1").arg(number));
+    showFound(
+        path, [&](const HelpFile &f) { return f.byNumber(number); },
+        QStringLiteral("У файлі довідки немає розділу %1").arg(number));
 }
 
 void HelpViewer::showFound(const QString &path, const std::function<const HelpTopic *(const HelpFile &)> &find,

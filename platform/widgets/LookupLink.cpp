@@ -7,10 +7,12 @@
 
 namespace platform {
 
-LookupLink::LookupLink(DataSource &source, const QString &fieldName, DataSource &listSource,
-                       const QString &keyField, const QString &displayField, QObject *parent)
-    : QObject(parent), m_link(new FieldLink(source, fieldName, this)), m_list(listSource.dataset()),
-      m_keyField(keyField)
+LookupLink::LookupLink(DataSource &source, const QString &fieldName, DataSource &listSource, const QString &keyField,
+                       const QString &displayField, QObject *parent)
+    : QObject(parent)
+    , m_link(new FieldLink(source, fieldName, this))
+    , m_list(listSource.dataset())
+    , m_keyField(keyField)
 {
     // The model tells the views from its own handlers of these signals. Held before it does,
     // released after, so that the views' cursor moves in between are known for what they are.

@@ -167,8 +167,8 @@ int main(int argc, char *argv[])
     const bool windows = argc > 1 && qstrcmp(argv[1], "save") == 0;
     if (windows && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QCoreApplication> app = windows ? std::make_unique<QApplication>(argc, argv)
-                                                    : std::make_unique<QCoreApplication>(argc, argv);
+    std::unique_ptr<QCoreApplication> app =
+        windows ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     platform::setDecimalSeparator(QLatin1Char(','));
     platform::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
     if (argc < 3) {

@@ -37,8 +37,7 @@ struct DbFixture
 {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("test.sqlite"));
-    std::unique_ptr<platform::Database> db =
-        std::make_unique<platform::Database>(path, parentChildSchema());
+    std::unique_ptr<platform::Database> db = std::make_unique<platform::Database>(path, parentChildSchema());
 
     // Runs SQL straight on the file, as another program would see it.
     QVariant scalar(const QString &sql)

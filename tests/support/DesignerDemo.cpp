@@ -20,8 +20,8 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTabWidget>
-#include <QTextBlock>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 
 #include <cstdio>
@@ -78,7 +78,8 @@ void drag(DesignSurface *s, QPointF from, QPointF to)
     QTest::mousePress(s, Qt::LeftButton, {}, a);
     for (int i = 1; i <= 10; ++i) {
         const QPoint p = a + (b - a) * i / 10;
-        QMouseEvent move(QEvent::MouseMove, QPointF(p), s->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), s->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(s, &move);
         QTest::qWait(20);
     }

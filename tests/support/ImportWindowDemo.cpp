@@ -27,9 +27,8 @@ int main(int argc, char *argv[])
     TImportWindow window(dm, args[1], false);
     int shot = 0;
     QTimer grabber;
-    QObject::connect(&grabber, &QTimer::timeout, [&] {
-        window.grab().save(QStringLiteral("%1/progress-%2.png").arg(args[2]).arg(++shot));
-    });
+    QObject::connect(&grabber, &QTimer::timeout,
+                     [&] { window.grab().save(QStringLiteral("%1/progress-%2.png").arg(args[2]).arg(++shot)); });
     grabber.start(800);
     window.show();
     const bool ended = QTest::qWaitFor([&] { return window.Button->text() == QStringLiteral("Закрити"); }, 600000);

@@ -9,8 +9,8 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Locale.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/SqlRows.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SqlRows.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,8 @@ protected:
     PrintFixture()
     {
         main->WorkDir = dir.path();
-        exec("INSERT INTO Cost (ID_Cost, Cost_Number, Cost_Date) VALUES (1, '1', '2026-01-01'), (2, '2', '2026-02-01')");
+        exec(
+            "INSERT INTO Cost (ID_Cost, Cost_Number, Cost_Date) VALUES (1, '1', '2026-01-01'), (2, '2', '2026-02-01')");
         exec("INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number, Name) VALUES (1, 1, 1, 'Розділ першого'), "
              "(2, 2, 1, 'Розділ другого')");
         reopen();
@@ -24,7 +25,8 @@ protected:
     {
         return QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
 <VarnelaReport version="1"><Script><![CDATA[begin end.]]></Script><Page>
-<Band kind="ReportTitle" name="T" height="6"><Text name="C" width="100" height="6">)") + caption + R"(</Text></Band>
+<Band kind="ReportTitle" name="T" height="6"><Text name="C" width="100" height="6">)")
+            + caption + R"(</Text></Band>
 <Band kind="MasterData" name="S" height="6" dataset="frxCostLnk"><Text name="N" width="100" height="6">[&lt;frxCostLnk."Name"&gt;]</Text></Band>
 </Page></VarnelaReport>)";
     }

@@ -7,8 +7,8 @@
 #include "platform/report/TemplateFile.h"
 #include "reporting/ReportDatasets.h"
 #include "reporting/frxOriLib.h"
-#include "tests/support/QtPrinters.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -30,8 +30,8 @@ public:
     }
     bool remountReadOnly()
     {
-        return !m_folder.isEmpty() &&
-               ::mount("tmpfs", m_folder.toLocal8Bit().constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        return !m_folder.isEmpty()
+            && ::mount("tmpfs", m_folder.toLocal8Bit().constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     }
     const QString &folder() const { return m_folder; }
 

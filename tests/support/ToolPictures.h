@@ -17,7 +17,8 @@ inline void expectEveryToolHasAPicture(const QWidget &window)
         for (const QAction *a : bar->actions()) {
             if (a->isSeparator() || qobject_cast<const QWidgetAction *>(a))
                 continue;
-            EXPECT_FALSE(a->icon().pixmap(22, 22).isNull()) << a->objectName().toStdString() << " " << a->text().toStdString();
+            EXPECT_FALSE(a->icon().pixmap(22, 22).isNull())
+                << a->objectName().toStdString() << " " << a->text().toStdString();
         }
     }
 }

@@ -12,7 +12,8 @@ namespace {
 constexpr int kPayload = Qt::UserRole + 1;
 }
 
-DataTree::DataTree(QWidget *parent) : QTreeWidget(parent)
+DataTree::DataTree(QWidget *parent)
+    : QTreeWidget(parent)
 {
     setObjectName(QStringLiteral("dataTree"));
     setHeaderLabel(QStringLiteral("Дані звіту"));
@@ -75,7 +76,8 @@ QMimeData *DataTree::mimeData(const QList<QTreeWidgetItem *> &items) const
     auto *data = new QMimeData;
     data->setData(DesignSurface::fieldMimeType(), payload(items.front()).toUtf8());
     const QStringList parts = payload(items.front()).split(QLatin1Char('\t'));
-    data->setText(parts[0].isEmpty() ? QStringLiteral("[%1]").arg(parts[1]) : QStringLiteral("[<%1.\"%2\">]").arg(parts[0], parts[1]));
+    data->setText(parts[0].isEmpty() ? QStringLiteral("[%1]").arg(parts[1])
+                                     : QStringLiteral("[<%1.\"%2\">]").arg(parts[0], parts[1]));
     return data;
 }
 

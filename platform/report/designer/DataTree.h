@@ -8,7 +8,7 @@
 namespace platform::report {
 class Report;
 struct ReportTemplate;
-}
+} // namespace platform::report
 
 namespace platform::report::design {
 

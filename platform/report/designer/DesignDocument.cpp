@@ -10,12 +10,17 @@ namespace platform::report::design {
 class SnapshotCommand : public QUndoCommand
 {
 public:
-    SnapshotCommand(DesignDocument &doc, const QString &text, ReportTemplate before, ReportTemplate after, QList<ItemRef> selBefore,
-                    QList<ItemRef> selAfter, int merge)
-        : QUndoCommand(text), m_doc(doc), m_before(std::move(before)), m_after(std::move(after)), m_selBefore(std::move(selBefore)),
-          m_selAfter(std::move(selAfter)), m_page(doc.pageIndex()), m_merge(merge)
-    {
-    }
+    SnapshotCommand(DesignDocument &doc, const QString &text, ReportTemplate before, ReportTemplate after,
+                    QList<ItemRef> selBefore, QList<ItemRef> selAfter, int merge)
+        : QUndoCommand(text)
+        , m_doc(doc)
+        , m_before(std::move(before))
+        , m_after(std::move(after))
+        , m_selBefore(std::move(selBefore))
+        , m_selAfter(std::move(selAfter))
+        , m_page(doc.pageIndex())
+        , m_merge(merge)
+    {}
 
     void undo() override { m_doc.restore(m_before, m_page, m_selBefore); }
     void redo() override { m_doc.restore(m_after, m_page, m_selAfter); }
@@ -77,7 +82,8 @@ const char *objectPrefix(ObjectKind kind)
 
 } // namespace
 
-DesignDocument::DesignDocument(QObject *parent) : QObject(parent)
+DesignDocument::DesignDocument(QObject *parent)
+    : QObject(parent)
 {
     connect(&m_undo, &QUndoStack::cleanChanged, this, &DesignDocument::changed);
 }
@@ -189,28 +195,32 @@ void DesignDocument::edit(const QString &text, const std::function<void(ReportTe
     edit(text, change, m_selection, merge);
 }
 
-void DesignDocument::edit(const QString &text, const std::function<void(ReportTemplate &)> &change, const QList<ItemRef> &selectionAfter,
-                          int merge)
+void DesignDocument::edit(const QString &text, const std::function<void(ReportTemplate &)> &change,
+                          const QList<ItemRef> &selectionAfter, int merge)
 {
     ReportTemplate after = m_report;
     change(after);
     m_undo.push(new SnapshotCommand(*this, text, m_report, std::move(after), m_selection, selectionAfter, merge));
 }
 
-void DesignDocument::editObject(const ItemRef &ref, const QString &text, const std::function<void(ReportObject &)> &change, int merge)
+void DesignDocument::editObject(const ItemRef &ref, const QString &text,
+                                const std::function<void(ReportObject &)> &change, int merge)
 {
     if (!object(ref))
         return;
     const int p = m_page;
-    edit(text, [&](ReportTemplate &t) { change(t.pages[p].bands[ref.band].objects[ref.object]); }, merge);
+    edit(
+        text, [&](ReportTemplate &t) { change(t.pages[p].bands[ref.band].objects[ref.object]); }, merge);
 }
 
-void DesignDocument::editBand(int index, const QString &text, const std::function<void(ReportBand &)> &change, int merge)
+void DesignDocument::editBand(int index, const QString &text, const std::function<void(ReportBand &)> &change,
+                              int merge)
 {
     if (!band(index))
         return;
     const int p = m_page;
-    edit(text, [&](ReportTemplate &t) { change(t.pages[p].bands[index]); }, merge);
+    edit(
+        text, [&](ReportTemplate &t) { change(t.pages[p].bands[index]); }, merge);
 }
 
 void DesignDocument::editPage(const QString &text, const std::function<void(ReportPage &)> &change)
@@ -229,8 +239,8 @@ int DesignDocument::addBand(BandKind kind)
         at = kind == BandKind::GroupHeader ? selected : selected + 1;
         // A data band's details, group footers and footer stay with it.
         if (kind != BandKind::GroupHeader)
-            while (at < bands.size() && kind != BandKind::DetailData && rank(bands[at].kind) == 5 && bands[at].kind != BandKind::MasterData
-                   && bands[at].kind != BandKind::GroupHeader)
+            while (at < bands.size() && kind != BandKind::DetailData && rank(bands[at].kind) == 5
+                   && bands[at].kind != BandKind::MasterData && bands[at].kind != BandKind::GroupHeader)
                 ++at;
     } else {
         for (int i = 0; i < bands.size(); ++i)
@@ -244,7 +254,8 @@ int DesignDocument::addBand(BandKind kind)
     band.name = uniqueBandName(kind);
     band.height = defaultBandHeight(kind);
     const int p = m_page;
-    edit(QStringLiteral("Додати смугу"), [&](ReportTemplate &t) { t.pages[p].bands.insert(at, band); }, {ItemRef{at, -1}});
+    edit(QStringLiteral("Додати смугу"), [&](ReportTemplate &t) { t.pages[p].bands.insert(at, band); },
+         {ItemRef{at, -1}});
     return at;
 }
 
@@ -254,7 +265,8 @@ void DesignDocument::moveBand(int index, int step)
     if (!band(index) || !band(to))
         return;
     const int p = m_page;
-    edit(QStringLiteral("Перемістити смугу"), [&](ReportTemplate &t) { t.pages[p].bands.move(index, to); }, {ItemRef{to, -1}});
+    edit(QStringLiteral("Перемістити смугу"), [&](ReportTemplate &t) { t.pages[p].bands.move(index, to); },
+         {ItemRef{to, -1}});
 }
 
 ItemRef DesignDocument::addObject(int bandIndex, ObjectKind kind, const QRectF &rect, const QString &text)
@@ -284,8 +296,10 @@ ItemRef DesignDocument::addField(QPointF sheetPoint, const QString &dataset, con
     const double width = std::min(40.0, place.area.width());
     const double height = std::min(6.0, std::max(place.area.height(), kMinObjectSize));
     const double left = std::clamp(snap(sheetPoint.x() - place.area.left(), grid), 0.0, place.area.width() - width);
-    const double top = std::clamp(snap(sheetPoint.y() - place.area.top(), grid), 0.0, std::max(0.0, place.area.height() - height));
-    const QString text = dataset.isEmpty() ? QStringLiteral("[%1]").arg(field) : QStringLiteral("[<%1.\"%2\">]").arg(dataset, field);
+    const double top =
+        std::clamp(snap(sheetPoint.y() - place.area.top(), grid), 0.0, std::max(0.0, place.area.height() - height));
+    const QString text =
+        dataset.isEmpty() ? QStringLiteral("[%1]").arg(field) : QStringLiteral("[<%1.\"%2\">]").arg(dataset, field);
     ReportObject o;
     o.name = uniqueObjectName(ObjectKind::Text);
     o.left = left;
@@ -365,15 +379,16 @@ void DesignDocument::dragSelection(QPointF delta)
         moved << qMakePair(it->to, o);
     }
     const int p = m_page;
-    edit(QStringLiteral("Перемістити"),
-         [&](ReportTemplate &t) {
-             QList<ReportBand> &bands = t.pages[p].bands;
-             for (const Landing &l : landings)
-                 bands[l.from].objects.removeAt(l.object);
-             for (const auto &[to, o] : moved)
-                 bands[to].objects << o;
-         },
-         selectionAfter);
+    edit(
+        QStringLiteral("Перемістити"),
+        [&](ReportTemplate &t) {
+            QList<ReportBand> &bands = t.pages[p].bands;
+            for (const Landing &l : landings)
+                bands[l.from].objects.removeAt(l.object);
+            for (const auto &[to, o] : moved)
+                bands[to].objects << o;
+        },
+        selectionAfter);
 }
 
 void DesignDocument::setObjectSheetRect(const ItemRef &ref, const QRectF &sheetRect)
@@ -459,14 +474,17 @@ void DesignDocument::raiseSelection(bool toFront)
         for (int i = 0; i < chosen.size(); ++i)
             after << ItemRef{b, first + i};
     }
-    edit(toFront ? QStringLiteral("На передній план") : QStringLiteral("На задній план"), [&](ReportTemplate &t) { t = next; }, after);
+    edit(
+        toFront ? QStringLiteral("На передній план") : QStringLiteral("На задній план"),
+        [&](ReportTemplate &t) { t = next; }, after);
 }
 
 void DesignDocument::setScript(const QString &script)
 {
     if (script == m_report.script)
         return;
-    edit(QStringLiteral("Змінити сценарій"), [&](ReportTemplate &t) { t.script = script; }, MergeScript);
+    edit(
+        QStringLiteral("Змінити сценарій"), [&](ReportTemplate &t) { t.script = script; }, MergeScript);
 }
 
 QByteArray DesignDocument::copySelection() const
@@ -526,7 +544,8 @@ bool DesignDocument::paste(const QByteArray &data)
         pasted << ItemRef{target, int(existing.size() + pasted.size())};
     }
     const int p = m_page;
-    edit(QStringLiteral("Вставити"), [&](ReportTemplate &t) { t.pages[p].bands[target].objects << objects; }, pasted);
+    edit(
+        QStringLiteral("Вставити"), [&](ReportTemplate &t) { t.pages[p].bands[target].objects << objects; }, pasted);
     return true;
 }
 
@@ -564,7 +583,7 @@ QString DesignDocument::bandKindTitle(BandKind kind)
     // ORDER BANDKIND
     static const char *const titles[] = {
         "Заголовок звіту", "Заголовок сторінки", "Заголовок колонок", "Дані (головні)", "Дані (підлеглі)",
-        "Заголовок групи", "Підсумок групи", "Підвал даних", "Підсумок звіту", "Підвал сторінки",
+        "Заголовок групи", "Підсумок групи",     "Підвал даних",      "Підсумок звіту", "Підвал сторінки",
     };
     return QString::fromUtf8(titles[int(kind)]);
 }

@@ -59,9 +59,10 @@ public:
 
     // One undo step that changes the template (and the selection afterwards, when given).
     void edit(const QString &text, const std::function<void(ReportTemplate &)> &change, int merge = NoMerge);
-    void edit(const QString &text, const std::function<void(ReportTemplate &)> &change, const QList<ItemRef> &selectionAfter,
-              int merge = NoMerge);
-    void editObject(const ItemRef &ref, const QString &text, const std::function<void(ReportObject &)> &change, int merge = NoMerge);
+    void edit(const QString &text, const std::function<void(ReportTemplate &)> &change,
+              const QList<ItemRef> &selectionAfter, int merge = NoMerge);
+    void editObject(const ItemRef &ref, const QString &text, const std::function<void(ReportObject &)> &change,
+                    int merge = NoMerge);
     void editBand(int band, const QString &text, const std::function<void(ReportBand &)> &change, int merge = NoMerge);
     void editPage(const QString &text, const std::function<void(ReportPage &)> &change);
 

@@ -36,13 +36,16 @@ QRectF objectRect(const BandPlace &place, const ReportObject &object)
 QList<QPointF> handlePoints(const QRectF &r)
 {
     const double cx = r.center().x(), cy = r.center().y();
-    return {r.topLeft(), {cx, r.top()}, r.topRight(), {r.right(), cy}, r.bottomRight(), {cx, r.bottom()}, r.bottomLeft(), {r.left(), cy}};
+    return {r.topLeft(),     {cx, r.top()},    r.topRight(),   {r.right(), cy},
+            r.bottomRight(), {cx, r.bottom()}, r.bottomLeft(), {r.left(), cy}};
 }
 
 Hit hitTest(const ReportPage &page, QPointF point, const QList<QPair<int, int>> &selected, double tolerance)
 {
     const QList<BandPlace> places = layoutBands(page);
-    const auto near = [&](QPointF a) { return std::abs(a.x() - point.x()) <= tolerance && std::abs(a.y() - point.y()) <= tolerance; };
+    const auto near = [&](QPointF a) {
+        return std::abs(a.x() - point.x()) <= tolerance && std::abs(a.y() - point.y()) <= tolerance;
+    };
     for (const auto &[band, object] : selected) {
         if (band < 0 || band >= places.size() || object < 0 || object >= page.bands[band].objects.size())
             continue;
@@ -63,7 +66,8 @@ Hit hitTest(const ReportPage &page, QPointF point, const QList<QPair<int, int>> 
                     return Hit{place.band, i, Handle::None, false};
             }
         }
-        if (std::abs(point.y() - place.area.bottom()) <= tolerance / 2 && point.x() >= place.area.left() && point.x() <= place.area.right())
+        if (std::abs(point.y() - place.area.bottom()) <= tolerance / 2 && point.x() >= place.area.left()
+            && point.x() <= place.area.right())
             return Hit{place.band, -1, Handle::BandBottom, false};
         if (place.caption.contains(point))
             return Hit{place.band, -1, Handle::None, true};

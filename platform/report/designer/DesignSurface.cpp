@@ -32,7 +32,9 @@ const double kZooms[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
 
 } // namespace
 
-DesignSurface::DesignSurface(DesignDocument &doc, QWidget *parent) : QWidget(parent), m_doc(doc)
+DesignSurface::DesignSurface(DesignDocument &doc, QWidget *parent)
+    : QWidget(parent)
+    , m_doc(doc)
 {
     setObjectName(QStringLiteral("designSurface"));
     setFocusPolicy(Qt::StrongFocus);
@@ -91,10 +93,7 @@ QSize DesignSurface::sizeHint() const
     return QSize(qCeil(page.width() * scale()) + 2 * kMargin, qCeil(sheetHeight(page) * scale()) + 2 * kMargin);
 }
 
-void DesignSurface::updateSize()
-{
-    setFixedSize(sizeHint());
-}
+void DesignSurface::updateSize() { setFixedSize(sizeHint()); }
 
 void DesignSurface::paintEvent(QPaintEvent *)
 {
@@ -211,7 +210,8 @@ void DesignSurface::paintSelection(QPainter &p)
     if (m_drag == Drag::BandHeight && m_dragged) {
         const QList<BandPlace> places = layoutBands(m_doc.page());
         const QRectF area = places[m_pressHit.band].area;
-        const double bottom = area.top() + std::max(0.0, snap(area.height() + m_currentSheet.y() - m_pressSheet.y(), snapStep()));
+        const double bottom =
+            area.top() + std::max(0.0, snap(area.height() + m_currentSheet.y() - m_pressSheet.y(), snapStep()));
         p.setPen(QPen(blue, 0, Qt::DashLine));
         p.drawLine(QPointF(area.left() * k, bottom * k), QPointF(area.right() * k, bottom * k));
     }
@@ -309,7 +309,9 @@ void DesignSurface::mouseReleaseEvent(QMouseEvent *event)
             const QList<BandPlace> places = layoutBands(m_doc.page());
             for (const BandPlace &place : places)
                 for (int i = 0; i < m_doc.page().bands[place.band].objects.size(); ++i)
-                    if (frame.intersects(objectRect(place, m_doc.page().bands[place.band].objects[i]).normalized().adjusted(-0.1, -0.1, 0.1, 0.1)))
+                    if (frame.intersects(objectRect(place, m_doc.page().bands[place.band].objects[i])
+                                             .normalized()
+                                             .adjusted(-0.1, -0.1, 0.1, 0.1)))
                         sel << ItemRef{place.band, i};
             if (!sel.isEmpty())
                 m_doc.select(sel);
@@ -328,7 +330,9 @@ void DesignSurface::mouseReleaseEvent(QMouseEvent *event)
             if (kind == ObjectKind::Line) // lines keep their direction
                 r = QRectF(from, to);
         } else {
-            const QSizeF size = kind == ObjectKind::Line ? QSizeF(40, 0) : kind == ObjectKind::Text ? QSizeF(40, 6) : QSizeF(20, 10);
+            const QSizeF size = kind == ObjectKind::Line ? QSizeF(40, 0)
+                : kind == ObjectKind::Text               ? QSizeF(40, 6)
+                                                         : QSizeF(20, 10);
             r = QRectF(from, size);
         }
         r.moveLeft(std::max(0.0, r.left()));
@@ -402,7 +406,8 @@ void DesignSurface::keyPressEvent(QKeyEvent *event)
     const QList<QPair<int, int>> sel = m_doc.selectedObjects();
     if (sel.isEmpty()) {
         // A selected band grows and shrinks with Shift+Up/Down.
-        if (m_doc.selection().size() == 1 && m_doc.selection().front().isBand() && (event->modifiers() & Qt::ShiftModifier) && dir.y() != 0) {
+        if (m_doc.selection().size() == 1 && m_doc.selection().front().isBand()
+            && (event->modifiers() & Qt::ShiftModifier) && dir.y() != 0) {
             const int b = m_doc.selection().front().band;
             m_doc.setBandHeight(b, m_doc.band(b)->height + dir.y() * (m_grid > 0 ? m_grid : 1));
         }
@@ -415,7 +420,8 @@ void DesignSurface::keyPressEvent(QKeyEvent *event)
                 ReportObject &obj = t.pages[m_doc.pageIndex()].bands[b].objects[o];
                 obj.width = std::max(kMinObjectSize, obj.width + dir.x() * step);
                 if (obj.kind != ObjectKind::Line || obj.height + dir.y() * step >= 0)
-                    obj.height = std::max(obj.kind == ObjectKind::Line ? 0.0 : kMinObjectSize, obj.height + dir.y() * step);
+                    obj.height =
+                        std::max(obj.kind == ObjectKind::Line ? 0.0 : kMinObjectSize, obj.height + dir.y() * step);
             }
         });
     } else

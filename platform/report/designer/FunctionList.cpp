@@ -33,7 +33,8 @@ QString routineName(const QString &declaration)
 
 } // namespace
 
-FunctionList::FunctionList(QWidget *parent) : QWidget(parent)
+FunctionList::FunctionList(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("functionList"));
     auto *layout = new QVBoxLayout(this);
@@ -49,21 +50,24 @@ FunctionList::FunctionList(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_description);
 
     for (const script::HostFunction &f : scriptFunctions()) {
-        auto *item = new QTreeWidgetItem(category(f.category.isEmpty() ? QStringLiteral("Інші") : f.category), {routineName(f.declaration)});
+        auto *item = new QTreeWidgetItem(category(f.category.isEmpty() ? QStringLiteral("Інші") : f.category),
+                                         {routineName(f.declaration)});
         item->setData(0, kDeclaration, f.declaration);
         item->setData(0, kInsert, routineName(f.declaration));
         item->setToolTip(0, f.declaration);
     }
     for (const auto &[declaration, insert] : kAggregates) {
         const QString text = QString::fromUtf8(declaration);
-        auto *item = new QTreeWidgetItem(category(QStringLiteral("Агрегатні функції звіту")), {text.section(QLatin1Char('('), 0, 0)});
+        auto *item = new QTreeWidgetItem(category(QStringLiteral("Агрегатні функції звіту")),
+                                         {text.section(QLatin1Char('('), 0, 0)});
         item->setData(0, kDeclaration, text);
         item->setData(0, kInsert, QString::fromUtf8(insert));
         item->setToolTip(0, text);
     }
     m_tree->expandAll();
-    connect(m_tree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *item) { m_description->setText(item ? item->data(0, kDeclaration).toString() : QString()); });
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        m_description->setText(item ? item->data(0, kDeclaration).toString() : QString());
+    });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         const QString insert = item->data(0, kInsert).toString();
         if (!insert.isEmpty())

@@ -22,7 +22,7 @@ struct Paper
 };
 
 const Paper kPapers[] = {
-    {"A4 (210 × 297 мм)", 210, 297}, {"A3 (297 × 420 мм)", 297, 420}, {"A5 (148 × 210 мм)", 148, 210},
+    {"A4 (210 × 297 мм)", 210, 297},         {"A3 (297 × 420 мм)", 297, 420},        {"A5 (148 × 210 мм)", 148, 210},
     {"Letter (216 × 279 мм)", 215.9, 279.4}, {"Legal (216 × 356 мм)", 215.9, 355.6},
 };
 
@@ -37,7 +37,8 @@ QDoubleSpinBox *mmBox(QWidget *parent, double min, double max)
 
 } // namespace
 
-PageSettingsDialog::PageSettingsDialog(const ReportPage &page, QWidget *parent) : QDialog(parent)
+PageSettingsDialog::PageSettingsDialog(const ReportPage &page, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("pageSettings"));
     setWindowTitle(QStringLiteral("Параметри сторінки"));

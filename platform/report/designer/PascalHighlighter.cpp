@@ -11,7 +11,8 @@ enum State { Normal = 0, InBrace = 1, InParenStar = 2 };
 
 } // namespace
 
-PascalHighlighter::PascalHighlighter(QTextDocument *document) : QSyntaxHighlighter(document)
+PascalHighlighter::PascalHighlighter(QTextDocument *document)
+    : QSyntaxHighlighter(document)
 {
     m_keyword.setForeground(QColor(0x00, 0x00, 0x90));
     m_keyword.setFontWeight(QFont::Bold);
@@ -24,17 +25,17 @@ PascalHighlighter::PascalHighlighter(QTextDocument *document) : QSyntaxHighlight
 bool PascalHighlighter::isReservedWord(const QString &word)
 {
     static const QSet<QString> words = {
-        QStringLiteral("and"),     QStringLiteral("array"),  QStringLiteral("begin"),    QStringLiteral("case"),
-        QStringLiteral("const"),   QStringLiteral("div"),    QStringLiteral("do"),       QStringLiteral("downto"),
-        QStringLiteral("else"),    QStringLiteral("end"),    QStringLiteral("except"),   QStringLiteral("exit"),
-        QStringLiteral("finally"), QStringLiteral("for"),    QStringLiteral("function"), QStringLiteral("if"),
-        QStringLiteral("in"),      QStringLiteral("mod"),    QStringLiteral("nil"),      QStringLiteral("not"),
+        QStringLiteral("and"),     QStringLiteral("array"),  QStringLiteral("begin"),     QStringLiteral("case"),
+        QStringLiteral("const"),   QStringLiteral("div"),    QStringLiteral("do"),        QStringLiteral("downto"),
+        QStringLiteral("else"),    QStringLiteral("end"),    QStringLiteral("except"),    QStringLiteral("exit"),
+        QStringLiteral("finally"), QStringLiteral("for"),    QStringLiteral("function"),  QStringLiteral("if"),
+        QStringLiteral("in"),      QStringLiteral("mod"),    QStringLiteral("nil"),       QStringLiteral("not"),
         QStringLiteral("of"),      QStringLiteral("or"),     QStringLiteral("procedure"), QStringLiteral("program"),
-        QStringLiteral("raise"),   QStringLiteral("record"), QStringLiteral("repeat"),   QStringLiteral("shl"),
-        QStringLiteral("shr"),     QStringLiteral("then"),   QStringLiteral("to"),       QStringLiteral("try"),
-        QStringLiteral("type"),    QStringLiteral("until"),  QStringLiteral("uses"),     QStringLiteral("var"),
-        QStringLiteral("while"),   QStringLiteral("with"),   QStringLiteral("xor"),      QStringLiteral("true"),
-        QStringLiteral("false"),   QStringLiteral("break"),  QStringLiteral("continue"), QStringLiteral("constructor"),
+        QStringLiteral("raise"),   QStringLiteral("record"), QStringLiteral("repeat"),    QStringLiteral("shl"),
+        QStringLiteral("shr"),     QStringLiteral("then"),   QStringLiteral("to"),        QStringLiteral("try"),
+        QStringLiteral("type"),    QStringLiteral("until"),  QStringLiteral("uses"),      QStringLiteral("var"),
+        QStringLiteral("while"),   QStringLiteral("with"),   QStringLiteral("xor"),       QStringLiteral("true"),
+        QStringLiteral("false"),   QStringLiteral("break"),  QStringLiteral("continue"),  QStringLiteral("constructor"),
     };
     return words.contains(word.toLower());
 }

@@ -24,10 +24,15 @@ namespace platform::report::design {
 namespace {
 
 const std::pair<Qt::Alignment, const char *> kHorizontal[] = {
-    {Qt::AlignLeft, "ліворуч"}, {Qt::AlignHCenter, "по центру"}, {Qt::AlignRight, "праворуч"}, {Qt::AlignJustify, "по ширині"},
+    {Qt::AlignLeft, "ліворуч"},
+    {Qt::AlignHCenter, "по центру"},
+    {Qt::AlignRight, "праворуч"},
+    {Qt::AlignJustify, "по ширині"},
 };
 const std::pair<Qt::Alignment, const char *> kVertical[] = {
-    {Qt::AlignTop, "вгорі"}, {Qt::AlignVCenter, "посередині"}, {Qt::AlignBottom, "внизу"},
+    {Qt::AlignTop, "вгорі"},
+    {Qt::AlignVCenter, "посередині"},
+    {Qt::AlignBottom, "внизу"},
 };
 
 // The expression of a text that is nothing but one [expression]; empty otherwise.
@@ -60,29 +65,18 @@ std::function<void(Item &, const QVariant &)> writeUnlessEmpty(QString Item::*fi
     };
 }
 
-QString eventHint()
-{
-    return QStringLiteral("процедура сценарію");
-}
+QString eventHint() { return QStringLiteral("процедура сценарію"); }
 
-bool isText(const ReportObject &o, bool)
-{
-    return o.kind == ObjectKind::Text;
-}
+bool isText(const ReportObject &o, bool) { return o.kind == ObjectKind::Text; }
 
 // Several objects share their look; names, texts and places stay their own.
-bool isSingle(const ReportObject &, bool single)
-{
-    return single;
-}
+bool isSingle(const ReportObject &, bool single) { return single; }
 
-bool isSingleText(const ReportObject &o, bool single)
-{
-    return single && isText(o, single);
-}
+bool isSingleText(const ReportObject &o, bool single) { return single && isText(o, single); }
 
 template <std::size_t N>
-Property<ReportObject> alignment(const char *label, const std::pair<Qt::Alignment, const char *> (&choices)[N], Qt::Alignment mask)
+Property<ReportObject> alignment(const char *label, const std::pair<Qt::Alignment, const char *> (&choices)[N],
+                                 Qt::Alignment mask)
 {
     QStringList words;
     for (const auto &[flag, text] : choices)
@@ -91,11 +85,15 @@ Property<ReportObject> alignment(const char *label, const std::pair<Qt::Alignmen
         .label = QString::fromUtf8(label),
         .editor = Editor::Choice,
         .undo = QStringLiteral("Вирівнювання"),
-        .read = [&choices, mask](const ReportObject &o) {
-            const auto at = std::find_if(std::begin(choices), std::end(choices), [&](const auto &c) { return c.first == (o.align & mask); });
-            return QVariant(at == std::end(choices) ? 0 : int(at - std::begin(choices)));
-        },
-        .write = [&choices, mask](ReportObject &o, const QVariant &index) { o.align = (o.align & ~mask) | choices[index.toInt()].first; },
+        .read =
+            [&choices, mask](const ReportObject &o) {
+                const auto at = std::find_if(std::begin(choices), std::end(choices),
+                                             [&](const auto &c) { return c.first == (o.align & mask); });
+                return QVariant(at == std::end(choices) ? 0 : int(at - std::begin(choices)));
+            },
+        .write = [&choices,
+                  mask](ReportObject &o,
+                        const QVariant &index) { o.align = (o.align & ~mask) | choices[index.toInt()].first; },
         .usable = isText,
         .items = words,
     };
@@ -108,13 +106,15 @@ Property<ReportObject> border(const char *side, int flag)
         .editor = Editor::Tick,
         .undo = QStringLiteral("Рамка"),
         .read = [flag](const ReportObject &o) { return QVariant(bool(o.borders & flag)); },
-        .write = [flag](ReportObject &o, const QVariant &on) { o.borders = on.toBool() ? (o.borders | flag) : (o.borders & ~flag); },
+        .write = [flag](ReportObject &o,
+                        const QVariant &on) { o.borders = on.toBool() ? (o.borders | flag) : (o.borders & ~flag); },
         .usable = isText,
         .words = QString::fromUtf8(side),
     };
 }
 
-Property<ReportObject> placement(const char *label, double ReportObject::*side, Editor editor, bool (*usable)(const ReportObject &, bool) = nullptr)
+Property<ReportObject> placement(const char *label, double ReportObject::*side, Editor editor,
+                                 bool (*usable)(const ReportObject &, bool) = nullptr)
 {
     return {
         .label = QString::fromUtf8(label),
@@ -210,14 +210,24 @@ QVariant editedValue(QWidget *widget, Editor editor)
 void whenEdited(QWidget *widget, Editor editor, QObject *receiver, const std::function<void()> &edited)
 {
     switch (editor) {
-    case Editor::Line: QObject::connect(static_cast<QLineEdit *>(widget), &QLineEdit::editingFinished, receiver, edited); break;
-    case Editor::Text: QObject::connect(static_cast<QPlainTextEdit *>(widget), &QPlainTextEdit::textChanged, receiver, edited); break;
+    case Editor::Line:
+        QObject::connect(static_cast<QLineEdit *>(widget), &QLineEdit::editingFinished, receiver, edited);
+        break;
+    case Editor::Text:
+        QObject::connect(static_cast<QPlainTextEdit *>(widget), &QPlainTextEdit::textChanged, receiver, edited);
+        break;
     case Editor::Combo:
-    case Editor::List: QObject::connect(static_cast<QComboBox *>(widget), &QComboBox::currentTextChanged, receiver, edited); break;
-    case Editor::Choice: QObject::connect(static_cast<QComboBox *>(widget), &QComboBox::currentIndexChanged, receiver, edited); break;
+    case Editor::List:
+        QObject::connect(static_cast<QComboBox *>(widget), &QComboBox::currentTextChanged, receiver, edited);
+        break;
+    case Editor::Choice:
+        QObject::connect(static_cast<QComboBox *>(widget), &QComboBox::currentIndexChanged, receiver, edited);
+        break;
     case Editor::Length:
     case Editor::Offset:
-    case Editor::FontSize: QObject::connect(static_cast<QDoubleSpinBox *>(widget), &QDoubleSpinBox::valueChanged, receiver, edited); break;
+    case Editor::FontSize:
+        QObject::connect(static_cast<QDoubleSpinBox *>(widget), &QDoubleSpinBox::valueChanged, receiver, edited);
+        break;
     case Editor::Tick: QObject::connect(static_cast<QCheckBox *>(widget), &QCheckBox::toggled, receiver, edited); break;
     case Editor::Label: break;
     }
@@ -225,7 +235,9 @@ void whenEdited(QWidget *widget, Editor editor, QObject *receiver, const std::fu
 
 } // namespace
 
-PropertyPanel::PropertyPanel(DesignDocument &doc, QWidget *parent) : QWidget(parent), m_doc(doc)
+PropertyPanel::PropertyPanel(DesignDocument &doc, QWidget *parent)
+    : QWidget(parent)
+    , m_doc(doc)
 {
     setObjectName(QStringLiteral("propertyPanel"));
     auto *layout = new QVBoxLayout(this);
@@ -258,52 +270,110 @@ std::vector<Property<ReportObject>> PropertyPanel::objectProperties()
     // Each row names its type: GCC 12 fails on a braced list of a template's designated rows.
     using Row = Property<ReportObject>;
     return {
-        Row{.label = QStringLiteral("Ім'я"), .editor = Editor::Line, .undo = QStringLiteral("Ім'я об'єкта"), .read = readField(&ReportObject::name),
-            .write = writeUnlessEmpty(&ReportObject::name), .usable = isSingle},
-        Row{.label = QStringLiteral("Текст"), .editor = Editor::Text, .undo = QStringLiteral("Текст об'єкта"), .read = readField(&ReportObject::text),
-            .write = writeField(&ReportObject::text), .usable = isSingleText, .objectName = QStringLiteral("objectText"), .merge = MergeProperty},
+        Row{.label = QStringLiteral("Ім'я"),
+            .editor = Editor::Line,
+            .undo = QStringLiteral("Ім'я об'єкта"),
+            .read = readField(&ReportObject::name),
+            .write = writeUnlessEmpty(&ReportObject::name),
+            .usable = isSingle},
+        Row{.label = QStringLiteral("Текст"),
+            .editor = Editor::Text,
+            .undo = QStringLiteral("Текст об'єкта"),
+            .read = readField(&ReportObject::text),
+            .write = writeField(&ReportObject::text),
+            .usable = isSingleText,
+            .objectName = QStringLiteral("objectText"),
+            .merge = MergeProperty},
         // An expression typed here becomes the whole text, "[expression]".
-        Row{.label = QStringLiteral("Вираз"), .editor = Editor::Line, .undo = QStringLiteral("Вираз об'єкта"),
+        Row{.label = QStringLiteral("Вираз"),
+            .editor = Editor::Line,
+            .undo = QStringLiteral("Вираз об'єкта"),
             .read = [](const ReportObject &o) { return QVariant(soleExpression(o.text)); },
-            .write = [](ReportObject &o, const QVariant &value) {
-                const QString expression = value.toString();
-                if (expression != soleExpression(o.text))
-                    o.text = expression.isEmpty() ? QString() : QLatin1Char('[') + expression + QLatin1Char(']');
-            },
-            .usable = isSingleText, .tip = QStringLiteral("Вираз, значення якого показує об'єкт; текст стає «[вираз]»."),
+            .write =
+                [](ReportObject &o, const QVariant &value) {
+                    const QString expression = value.toString();
+                    if (expression != soleExpression(o.text))
+                        o.text = expression.isEmpty() ? QString() : QLatin1Char('[') + expression + QLatin1Char(']');
+                },
+            .usable = isSingleText,
+            .tip = QStringLiteral("Вираз, значення якого показує об'єкт; текст стає «[вираз]»."),
             .objectName = QStringLiteral("objectExpression")},
-        Row{.label = QStringLiteral("Формат числа"), .editor = Editor::Combo, .undo = QStringLiteral("Формат числа"),
-            .read = readField(&ReportObject::numberFormat), .write = writeField(&ReportObject::numberFormat), .usable = isText,
-            .items = {QString(), QStringLiteral("#,##0.00"), QStringLiteral("0.00"), QStringLiteral("0"), QStringLiteral("#,##0")}, .merge = MergeProperty},
-        Row{.label = QStringLiteral("Формат дати"), .editor = Editor::Combo, .undo = QStringLiteral("Формат дати"),
-            .read = readField(&ReportObject::dateFormat), .write = writeField(&ReportObject::dateFormat), .usable = isText,
-            .items = {QString(), QStringLiteral("dd.MM.yyyy"), QStringLiteral("dd.MM.yy"), QStringLiteral("MM.yyyy")}, .merge = MergeProperty},
-        Row{.label = QStringLiteral("Шрифт"), .editor = Editor::Combo, .undo = QStringLiteral("Шрифт"), .read = readField(&ReportObject::fontFamily),
-            .write = writeUnlessEmpty(&ReportObject::fontFamily), .usable = isText,
-            .items = {QStringLiteral("Arial"), QStringLiteral("Times New Roman"), QStringLiteral("Courier New")}, .merge = MergeProperty},
-        Row{.label = QStringLiteral("Розмір"), .editor = Editor::FontSize, .undo = QStringLiteral("Розмір шрифту"),
-            .read = readField(&ReportObject::fontSize), .write = writeField(&ReportObject::fontSize), .usable = isText, .merge = MergeProperty},
-        Row{.label = QStringLiteral("Накреслення"), .editor = Editor::Tick, .undo = QStringLiteral("Жирний"), .read = readField(&ReportObject::bold),
-            .write = writeField(&ReportObject::bold), .usable = isText, .words = QStringLiteral("жирний")},
-        Row{.label = QStringLiteral("Накреслення"), .editor = Editor::Tick, .undo = QStringLiteral("Курсив"), .read = readField(&ReportObject::italic),
-            .write = writeField(&ReportObject::italic), .usable = isText, .words = QStringLiteral("курсив")},
+        Row{.label = QStringLiteral("Формат числа"),
+            .editor = Editor::Combo,
+            .undo = QStringLiteral("Формат числа"),
+            .read = readField(&ReportObject::numberFormat),
+            .write = writeField(&ReportObject::numberFormat),
+            .usable = isText,
+            .items = {QString(), QStringLiteral("#,##0.00"), QStringLiteral("0.00"), QStringLiteral("0"),
+                      QStringLiteral("#,##0")},
+            .merge = MergeProperty},
+        Row{.label = QStringLiteral("Формат дати"),
+            .editor = Editor::Combo,
+            .undo = QStringLiteral("Формат дати"),
+            .read = readField(&ReportObject::dateFormat),
+            .write = writeField(&ReportObject::dateFormat),
+            .usable = isText,
+            .items = {QString(), QStringLiteral("dd.MM.yyyy"), QStringLiteral("dd.MM.yy"), QStringLiteral("MM.yyyy")},
+            .merge = MergeProperty},
+        Row{.label = QStringLiteral("Шрифт"),
+            .editor = Editor::Combo,
+            .undo = QStringLiteral("Шрифт"),
+            .read = readField(&ReportObject::fontFamily),
+            .write = writeUnlessEmpty(&ReportObject::fontFamily),
+            .usable = isText,
+            .items = {QStringLiteral("Arial"), QStringLiteral("Times New Roman"), QStringLiteral("Courier New")},
+            .merge = MergeProperty},
+        Row{.label = QStringLiteral("Розмір"),
+            .editor = Editor::FontSize,
+            .undo = QStringLiteral("Розмір шрифту"),
+            .read = readField(&ReportObject::fontSize),
+            .write = writeField(&ReportObject::fontSize),
+            .usable = isText,
+            .merge = MergeProperty},
+        Row{.label = QStringLiteral("Накреслення"),
+            .editor = Editor::Tick,
+            .undo = QStringLiteral("Жирний"),
+            .read = readField(&ReportObject::bold),
+            .write = writeField(&ReportObject::bold),
+            .usable = isText,
+            .words = QStringLiteral("жирний")},
+        Row{.label = QStringLiteral("Накреслення"),
+            .editor = Editor::Tick,
+            .undo = QStringLiteral("Курсив"),
+            .read = readField(&ReportObject::italic),
+            .write = writeField(&ReportObject::italic),
+            .usable = isText,
+            .words = QStringLiteral("курсив")},
         alignment("По горизонталі", kHorizontal, Qt::AlignHorizontal_Mask),
         alignment("По вертикалі", kVertical, Qt::AlignVertical_Mask),
         border("ліва", LeftBorder),
         border("верхня", TopBorder),
         border("права", RightBorder),
         border("нижня", BottomBorder),
-        Row{.editor = Editor::Tick, .undo = QStringLiteral("Перенесення"), .read = readField(&ReportObject::wordWrap),
-            .write = writeField(&ReportObject::wordWrap), .usable = isText, .words = QStringLiteral("переносити слова")},
-        Row{.editor = Editor::Tick, .undo = QStringLiteral("Розтягування"), .read = readField(&ReportObject::canGrow),
-            .write = writeField(&ReportObject::canGrow), .usable = isText, .words = QStringLiteral("розтягується за текстом"),
+        Row{.editor = Editor::Tick,
+            .undo = QStringLiteral("Перенесення"),
+            .read = readField(&ReportObject::wordWrap),
+            .write = writeField(&ReportObject::wordWrap),
+            .usable = isText,
+            .words = QStringLiteral("переносити слова")},
+        Row{.editor = Editor::Tick,
+            .undo = QStringLiteral("Розтягування"),
+            .read = readField(&ReportObject::canGrow),
+            .write = writeField(&ReportObject::canGrow),
+            .usable = isText,
+            .words = QStringLiteral("розтягується за текстом"),
             .objectName = QStringLiteral("objectCanGrow")},
         placement("Ліворуч", &ReportObject::left, Editor::Offset, isSingle),
         placement("Зверху", &ReportObject::top, Editor::Offset, isSingle),
         placement("Ширина", &ReportObject::width, Editor::Length),
         placement("Висота", &ReportObject::height, Editor::Length),
-        Row{.label = QStringLiteral("Перед друком"), .editor = Editor::Line, .undo = QStringLiteral("Подія об'єкта"),
-            .read = readField(&ReportObject::onBeforePrint), .write = writeField(&ReportObject::onBeforePrint), .usable = isSingle, .words = eventHint()},
+        Row{.label = QStringLiteral("Перед друком"),
+            .editor = Editor::Line,
+            .undo = QStringLiteral("Подія об'єкта"),
+            .read = readField(&ReportObject::onBeforePrint),
+            .write = writeField(&ReportObject::onBeforePrint),
+            .usable = isSingle,
+            .words = eventHint()},
     };
 }
 
@@ -312,33 +382,62 @@ std::vector<Property<ReportBand>> PropertyPanel::bandProperties()
     using Row = Property<ReportBand>;
     const auto isData = [](const ReportBand &b, bool) { return DesignDocument::isDataBand(b.kind); };
     return {
-        Row{.label = QStringLiteral("Вид"), .editor = Editor::Label,
+        Row{.label = QStringLiteral("Вид"),
+            .editor = Editor::Label,
             .read = [](const ReportBand &b) { return QVariant(DesignDocument::bandKindTitle(b.kind)); }},
-        Row{.label = QStringLiteral("Ім'я"), .editor = Editor::Line, .undo = QStringLiteral("Ім'я смуги"), .read = readField(&ReportBand::name),
+        Row{.label = QStringLiteral("Ім'я"),
+            .editor = Editor::Line,
+            .undo = QStringLiteral("Ім'я смуги"),
+            .read = readField(&ReportBand::name),
             .write = writeUnlessEmpty(&ReportBand::name)},
-        Row{.label = QStringLiteral("Висота"), .editor = Editor::Length, .undo = QStringLiteral("Висота смуги"), .read = readField(&ReportBand::height),
+        Row{.label = QStringLiteral("Висота"),
+            .editor = Editor::Length,
+            .undo = QStringLiteral("Висота смуги"),
+            .read = readField(&ReportBand::height),
             .write = writeField(&ReportBand::height)},
-        Row{.label = QStringLiteral("Набір даних"), .editor = Editor::List, .undo = QStringLiteral("Набір даних смуги"),
-            .read = readField(&ReportBand::dataset), .write = writeField(&ReportBand::dataset), .usable = isData,
+        Row{.label = QStringLiteral("Набір даних"),
+            .editor = Editor::List,
+            .undo = QStringLiteral("Набір даних смуги"),
+            .read = readField(&ReportBand::dataset),
+            .write = writeField(&ReportBand::dataset),
+            .usable = isData,
             .objectName = QStringLiteral("bandDataset")},
-        Row{.editor = Editor::Tick, .undo = QStringLiteral("Лише поточний запис"), .read = readField(&ReportBand::currentRecordOnly),
-            .write = writeField(&ReportBand::currentRecordOnly), .usable = isData, .words = QStringLiteral("лише поточний запис")},
-        Row{.label = QStringLiteral("Умова групи"), .editor = Editor::Line, .undo = QStringLiteral("Умова групи"), .read = readField(&ReportBand::condition),
-            .write = writeField(&ReportBand::condition), .usable = [](const ReportBand &b, bool) { return b.kind == BandKind::GroupHeader; },
+        Row{.editor = Editor::Tick,
+            .undo = QStringLiteral("Лише поточний запис"),
+            .read = readField(&ReportBand::currentRecordOnly),
+            .write = writeField(&ReportBand::currentRecordOnly),
+            .usable = isData,
+            .words = QStringLiteral("лише поточний запис")},
+        Row{.label = QStringLiteral("Умова групи"),
+            .editor = Editor::Line,
+            .undo = QStringLiteral("Умова групи"),
+            .read = readField(&ReportBand::condition),
+            .write = writeField(&ReportBand::condition),
+            .usable = [](const ReportBand &b, bool) { return b.kind == BandKind::GroupHeader; },
             .words = QStringLiteral("вираз групи")},
-        Row{.editor = Editor::Tick, .undo = QStringLiteral("З нової сторінки"), .read = readField(&ReportBand::startNewPage),
-            .write = writeField(&ReportBand::startNewPage), .words = QStringLiteral("з нової сторінки")},
-        Row{.editor = Editor::Tick, .undo = QStringLiteral("Не розривати"), .read = readField(&ReportBand::keepTogether),
-            .write = writeField(&ReportBand::keepTogether), .usable = [](const ReportBand &b, bool) { return b.kind == BandKind::MasterData; },
+        Row{.editor = Editor::Tick,
+            .undo = QStringLiteral("З нової сторінки"),
+            .read = readField(&ReportBand::startNewPage),
+            .write = writeField(&ReportBand::startNewPage),
+            .words = QStringLiteral("з нової сторінки")},
+        Row{.editor = Editor::Tick,
+            .undo = QStringLiteral("Не розривати"),
+            .read = readField(&ReportBand::keepTogether),
+            .write = writeField(&ReportBand::keepTogether),
+            .usable = [](const ReportBand &b, bool) { return b.kind == BandKind::MasterData; },
             .words = QStringLiteral("не розривати з підлеглими")},
-        Row{.label = QStringLiteral("Перед друком"), .editor = Editor::Line, .undo = QStringLiteral("Подія смуги"),
-            .read = readField(&ReportBand::onBeforePrint), .write = writeField(&ReportBand::onBeforePrint),
+        Row{.label = QStringLiteral("Перед друком"),
+            .editor = Editor::Line,
+            .undo = QStringLiteral("Подія смуги"),
+            .read = readField(&ReportBand::onBeforePrint),
+            .write = writeField(&ReportBand::onBeforePrint),
             .words = eventHint()},
     };
 }
 
 template <class Item>
-QFormLayout *PropertyPanel::buildPage(std::vector<Property<Item>> properties, std::vector<Field<Item>> &fields, Change<Item> change)
+QFormLayout *PropertyPanel::buildPage(std::vector<Property<Item>> properties, std::vector<Field<Item>> &fields,
+                                      Change<Item> change)
 {
     auto *page = new QWidget(m_pages);
     auto *form = new QFormLayout(page);
@@ -363,10 +462,12 @@ QFormLayout *PropertyPanel::buildPage(std::vector<Property<Item>> properties, st
         } else
             form->addRow(p.label, editor);
         if (p.write)
-            whenEdited(editor, p.editor, this, [this, editor, kind = p.editor, undo = p.undo, write = p.write, merge = p.merge, change] {
-                const QVariant value = editedValue(editor, kind);
-                (this->*change)(undo, [&](Item &item) { write(item, value); }, merge);
-            });
+            whenEdited(editor, p.editor, this,
+                       [this, editor, kind = p.editor, undo = p.undo, write = p.write, merge = p.merge, change] {
+                           const QVariant value = editedValue(editor, kind);
+                           (this->*change)(
+                               undo, [&](Item &item) { write(item, value); }, merge);
+                       });
         fields.push_back({std::move(p), editor});
     }
     m_pages->addWidget(page);
@@ -405,10 +506,7 @@ void PropertyPanel::setDatasetNames(const QStringList &names)
     refresh();
 }
 
-void PropertyPanel::setSampleExpression(const QString &expression)
-{
-    m_expression->setPlaceholderText(expression);
-}
+void PropertyPanel::setSampleExpression(const QString &expression) { m_expression->setPlaceholderText(expression); }
 
 void PropertyPanel::focusText()
 {
@@ -455,10 +553,13 @@ void PropertyPanel::changeObject(const QString &what, const std::function<void(R
         return;
     m_updating = true; // the document's signals must not write back into the editor being typed in
     const int page = m_doc.pageIndex();
-    m_doc.edit(what, [&](ReportTemplate &t) {
-        for (const ItemRef &ref : refs)
-            change(t.pages[page].bands[ref.band].objects[ref.object]);
-    }, merge);
+    m_doc.edit(
+        what,
+        [&](ReportTemplate &t) {
+            for (const ItemRef &ref : refs)
+                change(t.pages[page].bands[ref.band].objects[ref.object]);
+        },
+        merge);
     m_updating = false;
     refresh(); // the other editors show what the change did (an expression rewrites the text)
 }
@@ -503,8 +604,9 @@ void PropertyPanel::refresh()
         show(m_bandFields, *b, true);
     } else {
         m_pages->setCurrentIndex(0);
-        m_none->setText(m_doc.selection().size() > 1 ? QStringLiteral("Вибрано смуг і об'єктів: %1.").arg(m_doc.selection().size())
-                                                     : QStringLiteral("Виберіть об'єкт або смугу на сторінці."));
+        m_none->setText(m_doc.selection().size() > 1
+                            ? QStringLiteral("Вибрано смуг і об'єктів: %1.").arg(m_doc.selection().size())
+                            : QStringLiteral("Виберіть об'єкт або смугу на сторінці."));
     }
     m_updating = false;
 }

@@ -55,13 +55,14 @@ private:
     static std::vector<Property<ReportObject>> objectProperties();
     static std::vector<Property<ReportBand>> bandProperties();
     template <class Item>
-    QFormLayout *buildPage(std::vector<Property<Item>> properties, std::vector<Field<Item>> &fields, Change<Item> change);
+    QFormLayout *buildPage(std::vector<Property<Item>> properties, std::vector<Field<Item>> &fields,
+                           Change<Item> change);
     template <class Item>
     static void show(const std::vector<Field<Item>> &fields, const Item &item, bool single);
     void buildObjectPage();
     void refresh();
-    ItemRef currentObject() const;          // the first of them
-    QList<ItemRef> currentObjects() const;  // when only objects are selected
+    ItemRef currentObject() const;         // the first of them
+    QList<ItemRef> currentObjects() const; // when only objects are selected
     int currentBand() const;
     void changeObject(const QString &what, const std::function<void(ReportObject &)> &change, int merge = NoMerge);
     void changeBand(const QString &what, const std::function<void(ReportBand &)> &change, int merge = NoMerge);

@@ -44,15 +44,9 @@ namespace platform::report::design {
 namespace {
 
 // The engine's own settings store, which the preview shares.
-EngineSettings designerSettings()
-{
-    return EngineSettings(QStringLiteral("Designer"));
-}
+EngineSettings designerSettings() { return EngineSettings(QStringLiteral("Designer")); }
 
-QString bandCommand(BandKind kind)
-{
-    return QStringLiteral("band.") + QLatin1String(kBandKindNames[int(kind)]);
-}
+QString bandCommand(BandKind kind) { return QStringLiteral("band.") + QLatin1String(kBandKindNames[int(kind)]); }
 
 QStringList bandCommands()
 {
@@ -65,10 +59,7 @@ QStringList bandCommands()
 // The grid steps offered, in millimetres; a new sheet has 1 mm.
 constexpr double kGridSteps[] = {0.5, 1.0, 2.5, 5.0};
 
-QString gridStepCommand(double step)
-{
-    return QStringLiteral("grid.%1").arg(step);
-}
+QString gridStepCommand(double step) { return QStringLiteral("grid.%1").arg(step); }
 
 QStringList gridStepCommands()
 {
@@ -80,7 +71,9 @@ QStringList gridStepCommands()
 
 } // namespace
 
-ReportDesigner::ReportDesigner(Report &report, QWidget *parent) : QDialog(parent), m_report(report)
+ReportDesigner::ReportDesigner(Report &report, QWidget *parent)
+    : QDialog(parent)
+    , m_report(report)
 {
     setObjectName(QStringLiteral("reportDesigner"));
     setModal(true);
@@ -120,6 +113,7 @@ ReportDesigner::~ReportDesigner()
 
 std::vector<Command> ReportDesigner::fileCommands()
 {
+    // clang-format off
     return {
         {"save", "Зберегти", QKeySequence::Save, "document-save", [this] { save(); }},
         {"saveAs", "Зберегти як…", Qt::CTRL | Qt::SHIFT | Qt::Key_S, "document-save-as", [this] { saveAs(); }},
@@ -131,10 +125,12 @@ std::vector<Command> ReportDesigner::fileCommands()
          [this] { return m_doc.report().pages.size() > 1; }},
         {"close", "Закрити", {}, "window-close", [this] { reject(); }},
     };
+    // clang-format on
 }
 
 std::vector<Command> ReportDesigner::editCommands()
 {
+    // clang-format off
     const auto objects = [this] { return !m_doc.selectedObjects().isEmpty(); };
     return {
         {"undo", "Скасувати", QKeySequence::Undo, "edit-undo", [this] { m_doc.undoStack().undo(); }, {},
@@ -151,10 +147,12 @@ std::vector<Command> ReportDesigner::editCommands()
          [this] { return !m_doc.selection().isEmpty(); }},
         {"selectAll", "Виділити все", QKeySequence::SelectAll, "edit-select-all", [this] { m_doc.selectAll(); }},
     };
+    // clang-format on
 }
 
 std::vector<Command> ReportDesigner::insertCommands()
 {
+    // clang-format off
     std::vector<Command> commands;
     for (int k = 0; k < int(std::size(kBandKindNames)); ++k) {
         const auto kind = BandKind(k);
@@ -173,10 +171,12 @@ std::vector<Command> ReportDesigner::insertCommands()
         commands.push_back({name, text, {}, icon, [this, kind = kind] { armInsert(kind); },
                             QStringLiteral("Вставити: %1").arg(QString::fromUtf8(text))});
     return commands;
+    // clang-format on
 }
 
 std::vector<Command> ReportDesigner::arrangeCommands()
 {
+    // clang-format off
     std::vector<Command> commands;
     const std::tuple<const char *, Alignment, const char *, const char *> aligns[] = {
         {"align.Left", Alignment::Left, "Ліві краї", "align-horizontal-left"},
@@ -203,10 +203,12 @@ std::vector<Command> ReportDesigner::arrangeCommands()
          [this, band] { return band() >= 0 && band() + 1 < m_doc.page().bands.size(); }},
     });
     return commands;
+    // clang-format on
 }
 
 std::vector<Command> ReportDesigner::viewCommands()
 {
+    // clang-format off
     std::vector<Command> commands = {
         {"zoomIn", "Збільшити", QKeySequence::ZoomIn, "zoom-in", [this] { m_surface->setZoom(m_surface->zoom() * 1.25); }},
         {"zoomOut", "Зменшити", QKeySequence::ZoomOut, "zoom-out", [this] { m_surface->setZoom(m_surface->zoom() / 1.25); }},
@@ -228,10 +230,12 @@ std::vector<Command> ReportDesigner::viewCommands()
                                 m_scriptStatus->setText(QStringLiteral("Сценарій компілюється без помилок."));
                         }});
     return commands;
+    // clang-format on
 }
 
 QMenuBar *ReportDesigner::buildMenus()
 {
+    // clang-format off
     auto *bar = new QMenuBar(this);
     m_commands.place(bar->addMenu(QStringLiteral("&Файл")),
                      {"save", "saveAs", "", "pageSettings", "addPage", "deletePage", "variables", "", "preview", "", "close"});
@@ -248,10 +252,12 @@ QMenuBar *ReportDesigner::buildMenus()
     m_contextMenu = new QMenu(this);
     m_commands.place(m_contextMenu, {"cut", "copy", "paste", "delete", "", "toFront", "toBack", "", "bandUp", "bandDown"});
     return bar;
+    // clang-format on
 }
 
 QToolBar *ReportDesigner::buildToolBar()
 {
+    // clang-format off
     auto *tools = new QToolBar(this);
     tools->setIconSize(QSize(22, 22));
     m_commands.place(tools, {"save", "preview", "undo", "redo", "cut", "copy", "paste", "delete", "pageSettings", "",
@@ -263,6 +269,7 @@ QToolBar *ReportDesigner::buildToolBar()
     tools->addWidget(m_pages);
     connect(m_pages, &QComboBox::activated, this, [this](int index) { m_doc.setPageIndex(index); });
     return tools;
+    // clang-format on
 }
 
 QSplitter *ReportDesigner::buildPanes()
@@ -295,7 +302,8 @@ void ReportDesigner::connectPanes()
         m_script->insertAtCursor(text);
     });
     connect(m_surface, &DesignSurface::editRequested, m_properties, &PropertyPanel::focusText);
-    connect(m_surface, &DesignSurface::contextMenuWanted, m_contextMenu, [this](QPoint at) { m_contextMenu->exec(at); });
+    connect(m_surface, &DesignSurface::contextMenuWanted, m_contextMenu,
+            [this](QPoint at) { m_contextMenu->exec(at); });
     connect(m_surface, &DesignSurface::cursorMoved, this, [this](QPointF mm) {
         m_status->setText(QStringLiteral("%1 × %2 мм").arg(mm.x(), 0, 'f', 1).arg(mm.y(), 0, 'f', 1));
         m_hRuler->setMarker(mm.x());
@@ -319,18 +327,22 @@ void ReportDesigner::connectDocument()
     connect(&m_doc.undoStack(), &QUndoStack::canUndoChanged, this, &ReportDesigner::updateActions);
     connect(&m_doc.undoStack(), &QUndoStack::canRedoChanged, this, &ReportDesigner::updateActions);
     connect(&m_doc.undoStack(), &QUndoStack::undoTextChanged, this, [this](const QString &t) {
-        m_commands[QStringLiteral("undo")]->setToolTip(t.isEmpty() ? QStringLiteral("Скасувати") : QStringLiteral("Скасувати: %1").arg(t));
+        m_commands[QStringLiteral("undo")]->setToolTip(t.isEmpty() ? QStringLiteral("Скасувати")
+                                                                   : QStringLiteral("Скасувати: %1").arg(t));
     });
 }
 
 void ReportDesigner::addPage()
 {
     const int at = int(m_doc.report().pages.size());
-    m_doc.edit(QStringLiteral("Додати сторінку"), [&](ReportTemplate &t) {
-        ReportPage page;
-        page.name = QStringLiteral("Page%1").arg(at + 1);
-        t.pages << page;
-    }, QList<ItemRef>{});
+    m_doc.edit(
+        QStringLiteral("Додати сторінку"),
+        [&](ReportTemplate &t) {
+            ReportPage page;
+            page.name = QStringLiteral("Page%1").arg(at + 1);
+            t.pages << page;
+        },
+        QList<ItemRef>{});
     m_doc.setPageIndex(at);
 }
 
@@ -342,7 +354,8 @@ void ReportDesigner::deletePage()
     if (!Dialogs::confirm(this, QStringLiteral("Видалити сторінку «%1» з усіма її смугами?").arg(m_doc.page().name)))
         return;
     m_doc.setPageIndex(page > 0 ? page - 1 : 1);
-    m_doc.edit(QStringLiteral("Видалити сторінку"), [&](ReportTemplate &t) { t.pages.removeAt(page); }, QList<ItemRef>{});
+    m_doc.edit(
+        QStringLiteral("Видалити сторінку"), [&](ReportTemplate &t) { t.pages.removeAt(page); }, QList<ItemRef>{});
     // The index may point past the page now gone.
     m_doc.setPageIndex(std::min(m_doc.pageIndex(), int(m_doc.report().pages.size()) - 1));
 }
@@ -483,14 +496,13 @@ void ReportDesigner::updateRulers()
 
 void ReportDesigner::updateTitle()
 {
-    const QString name = m_doc.fileName().isEmpty() ? QStringLiteral("новий шаблон") : QFileInfo(m_doc.fileName()).fileName();
-    setWindowTitle(QStringLiteral("Конструктор звіту — %1%2").arg(name, m_doc.isModified() ? QStringLiteral(" *") : QString()));
+    const QString name =
+        m_doc.fileName().isEmpty() ? QStringLiteral("новий шаблон") : QFileInfo(m_doc.fileName()).fileName();
+    setWindowTitle(
+        QStringLiteral("Конструктор звіту — %1%2").arg(name, m_doc.isModified() ? QStringLiteral(" *") : QString()));
 }
 
-void ReportDesigner::updateActions()
-{
-    m_commands.updateAvailable();
-}
+void ReportDesigner::updateActions() { m_commands.updateAvailable(); }
 
 void ReportDesigner::copy()
 {
@@ -525,7 +537,8 @@ bool ReportDesigner::save()
 
 bool ReportDesigner::saveAs()
 {
-    const QString path = Dialogs::saveFileName(this, QStringLiteral("Зберегти шаблон звіту"), lastFolder(), fileFilter());
+    const QString path =
+        Dialogs::saveFileName(this, QStringLiteral("Зберегти шаблон звіту"), lastFolder(), fileFilter());
     if (path.isEmpty())
         return false;
     return saveTo(path);
@@ -535,17 +548,21 @@ bool ReportDesigner::saveTo(const QString &path)
 {
     const QFileInfo info(path);
     if (info.suffix().isEmpty()) {
-        Dialogs::error(this, QStringLiteral("Ім'я файлу «%1» не має розширення. Шаблон звіту зберігається у файл з розширенням "
-                                            ".fr3, наприклад «%1.fr3».\nШаблон не збережено; зміни залишилися в конструкторі.")
-                                 .arg(info.fileName()));
+        Dialogs::error(
+            this,
+            QStringLiteral("Ім'я файлу «%1» не має розширення. Шаблон звіту зберігається у файл з розширенням "
+                           ".fr3, наприклад «%1.fr3».\nШаблон не збережено; зміни залишилися в конструкторі.")
+                .arg(info.fileName()));
         return false;
     }
     const ReportTemplate saved = m_doc.report();
     try {
         writeTemplateFile(saved, path);
     } catch (const TemplateError &e) {
-        Dialogs::error(this, e.message() + QStringLiteral("\nЗміни залишилися в конструкторі: збережіть шаблон в іншу теку "
-                                                          "(«Зберегти як…»)."));
+        Dialogs::error(this,
+                       e.message()
+                           + QStringLiteral("\nЗміни залишилися в конструкторі: збережіть шаблон в іншу теку "
+                                            "(«Зберегти як…»)."));
         return false;
     }
     m_doc.markSaved(path);
@@ -556,11 +573,14 @@ bool ReportDesigner::saveTo(const QString &path)
     if (!problem.ok) {
         m_tabs->setCurrentIndex(1);
         m_script->showError(problem.line, problem.column);
-        m_scriptStatus->setText(QStringLiteral("Рядок %1, позиція %2: %3").arg(problem.line).arg(problem.column).arg(problem.message));
-        Dialogs::warning(this, QStringLiteral("Шаблон збережено, але його сценарій не компілюється (рядок %1, позиція %2): %3")
-                                   .arg(problem.line)
-                                   .arg(problem.column)
-                                   .arg(problem.message));
+        m_scriptStatus->setText(
+            QStringLiteral("Рядок %1, позиція %2: %3").arg(problem.line).arg(problem.column).arg(problem.message));
+        Dialogs::warning(
+            this,
+            QStringLiteral("Шаблон збережено, але його сценарій не компілюється (рядок %1, позиція %2): %3")
+                .arg(problem.line)
+                .arg(problem.column)
+                .arg(problem.message));
     }
     return true;
 }
@@ -575,7 +595,8 @@ bool ReportDesigner::checkScript()
     }
     m_tabs->setCurrentIndex(1);
     m_script->showError(problem.line, problem.column);
-    m_scriptStatus->setText(QStringLiteral("Помилка: рядок %1, позиція %2: %3").arg(problem.line).arg(problem.column).arg(problem.message));
+    m_scriptStatus->setText(
+        QStringLiteral("Помилка: рядок %1, позиція %2: %3").arg(problem.line).arg(problem.column).arg(problem.message));
     return false;
 }
 
@@ -608,8 +629,9 @@ void ReportDesigner::editVariables()
         return;
     const QList<ReportVariable> variables = dialog.variables();
     if (variables.size() == m_doc.report().variables.size()
-        && std::equal(variables.begin(), variables.end(), m_doc.report().variables.begin(),
-                      [](const ReportVariable &a, const ReportVariable &b) { return a.name == b.name && a.value == b.value; }))
+        && std::equal(
+            variables.begin(), variables.end(), m_doc.report().variables.begin(),
+            [](const ReportVariable &a, const ReportVariable &b) { return a.name == b.name && a.value == b.value; }))
         return;
     m_doc.edit(QStringLiteral("Змінні звіту"), [&](ReportTemplate &t) { t.variables = variables; });
     m_data->fill(m_report, m_doc.report());
@@ -619,7 +641,8 @@ bool ReportDesigner::mayClose()
 {
     if (!m_doc.isModified())
         return true;
-    const QString name = m_doc.fileName().isEmpty() ? QStringLiteral("новий шаблон") : QFileInfo(m_doc.fileName()).fileName();
+    const QString name =
+        m_doc.fileName().isEmpty() ? QStringLiteral("новий шаблон") : QFileInfo(m_doc.fileName()).fileName();
     if (Dialogs::confirm(this, QStringLiteral("Шаблон «%1» змінено. Зберегти зміни?").arg(name)))
         return save();
     return Dialogs::confirm(this, QStringLiteral("Закрити конструктор без збереження? Зміни буде втрачено."));
@@ -650,7 +673,8 @@ void ReportDesigner::restoreSettings()
     EngineSettings s = designerSettings();
     const QByteArray geometry = s.value(QStringLiteral("geometry")).toByteArray();
     if (geometry.isEmpty() || !restoreGeometry(geometry)) {
-        const QRect screen = (parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+        const QRect screen =
+            (parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())->availableGeometry();
         resize(screen.size() * 0.9);
     }
     m_surface->setZoom(s.value(QStringLiteral("zoom"), 1.0).toDouble());

@@ -4,7 +4,9 @@
 
 namespace platform::report::design {
 
-Ruler::Ruler(Qt::Orientation orientation, QWidget *parent) : QWidget(parent), m_orientation(orientation)
+Ruler::Ruler(Qt::Orientation orientation, QWidget *parent)
+    : QWidget(parent)
+    , m_orientation(orientation)
 {
     setAutoFillBackground(true);
     if (orientation == Qt::Horizontal)

@@ -17,7 +17,8 @@ void declareEngineNames(script::Script &s, const ReportTemplate &report)
         if (!s.isKnown(QLatin1String(name)))
             s.declareVariable(QLatin1String(name), script::Value());
     const auto none = [](const QString &, const std::vector<script::Value> &) { return script::Value(); };
-    s.addFunction(QStringLiteral("Function ReportField(DataSet, Field: String): Variant"), none, QStringLiteral("Звіт"));
+    s.addFunction(QStringLiteral("Function ReportField(DataSet, Field: String): Variant"), none,
+                  QStringLiteral("Звіт"));
     s.addFunction(QStringLiteral("Function ReportAggregate(Index: Integer): Variant"), none, QStringLiteral("Звіт"));
 }
 

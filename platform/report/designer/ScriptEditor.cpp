@@ -10,7 +10,10 @@ namespace platform::report::design {
 class LineNumberArea : public QWidget
 {
 public:
-    explicit LineNumberArea(ScriptEditor *editor) : QWidget(editor), m_editor(editor) {}
+    explicit LineNumberArea(ScriptEditor *editor)
+        : QWidget(editor)
+        , m_editor(editor)
+    {}
     QSize sizeHint() const override { return QSize(m_editor->lineNumberAreaWidth(), 0); }
 
 protected:
@@ -20,7 +23,8 @@ private:
     ScriptEditor *m_editor;
 };
 
-ScriptEditor::ScriptEditor(QWidget *parent) : QPlainTextEdit(parent)
+ScriptEditor::ScriptEditor(QWidget *parent)
+    : QPlainTextEdit(parent)
 {
     setObjectName(QStringLiteral("scriptEditor"));
     QFont mono(QStringLiteral("Liberation Mono"));
@@ -31,7 +35,8 @@ ScriptEditor::ScriptEditor(QWidget *parent) : QPlainTextEdit(parent)
     setTabStopDistance(QFontMetricsF(mono).horizontalAdvance(QLatin1Char(' ')) * 2);
     m_lineNumbers = new LineNumberArea(this);
     m_highlighter = new PascalHighlighter(document());
-    connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { setViewportMargins(lineNumberAreaWidth(), 0, 0, 0); });
+    connect(this, &QPlainTextEdit::blockCountChanged, this,
+            [this] { setViewportMargins(lineNumberAreaWidth(), 0, 0, 0); });
     connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect &rect, int dy) {
         if (dy)
             m_lineNumbers->scroll(0, dy);
@@ -72,7 +77,8 @@ void ScriptEditor::paintLineNumbers(QPaintEvent *event)
                 p.setPen(Qt::white);
             } else
                 p.setPen(QColor(0x80, 0x80, 0x80));
-            p.drawText(0, top, m_lineNumbers->width() - 5, fontMetrics().height(), Qt::AlignRight, QString::number(number));
+            p.drawText(0, top, m_lineNumbers->width() - 5, fontMetrics().height(), Qt::AlignRight,
+                       QString::number(number));
         }
         block = block.next();
         top = bottom;
@@ -88,7 +94,8 @@ void ScriptEditor::showError(int line, int column)
         const QTextBlock block = document()->findBlockByNumber(line - 1);
         if (block.isValid()) {
             QTextCursor c(block);
-            c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, std::clamp(column - 1, 0, int(block.length()) - 1));
+            c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
+                           std::clamp(column - 1, 0, int(block.length()) - 1));
             setTextCursor(c);
             centerCursor();
         }

@@ -11,7 +11,8 @@
 
 namespace platform::report::design {
 
-VariablesDialog::VariablesDialog(const QList<ReportVariable> &variables, QWidget *parent) : QDialog(parent)
+VariablesDialog::VariablesDialog(const QList<ReportVariable> &variables, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("reportVariables"));
     setWindowTitle(QStringLiteral("Змінні звіту"));

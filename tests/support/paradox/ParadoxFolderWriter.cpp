@@ -111,22 +111,14 @@ struct Column
 Column columnOf(const platform::FieldDef &field, bool key, int textSize)
 {
     switch (field.type) {
-    case FieldType::AutoInc:
-        return {field.type, pxfAutoInc, 4};
-    case FieldType::Integer:
-        return {field.type, key ? pxfAutoInc : pxfLong, 4};
-    case FieldType::Text:
-        return {field.type, pxfAlpha, textSize > 0 ? textSize : field.size};
-    case FieldType::Float:
-        return {field.type, pxfNumber, 8};
-    case FieldType::Date:
-        return {field.type, pxfDate, 4};
-    case FieldType::DateTime:
-        return {field.type, pxfTimestamp, 8};
-    case FieldType::Memo:
-        return {field.type, pxfMemoBLOb, kMemoFieldSize};
-    case FieldType::Variant:
-        break;
+    case FieldType::AutoInc: return {field.type, pxfAutoInc, 4};
+    case FieldType::Integer: return {field.type, key ? pxfAutoInc : pxfLong, 4};
+    case FieldType::Text: return {field.type, pxfAlpha, textSize > 0 ? textSize : field.size};
+    case FieldType::Float: return {field.type, pxfNumber, 8};
+    case FieldType::Date: return {field.type, pxfDate, 4};
+    case FieldType::DateTime: return {field.type, pxfTimestamp, 8};
+    case FieldType::Memo: return {field.type, pxfMemoBLOb, kMemoFieldSize};
+    case FieldType::Variant: break;
     }
     throw std::logic_error("no Paradox type");
 }
@@ -139,9 +131,7 @@ void put(pxdoc_t *px, char *place, const Column &column, const QVariant &value)
         return;
     switch (column.pxType) {
     case pxfAutoInc:
-    case pxfLong:
-        PX_put_data_long(px, place, 4, value.toInt());
-        break;
+    case pxfLong: PX_put_data_long(px, place, 4, value.toInt()); break;
     case pxfAlpha: {
         // pxlib recodes the text to cp1251 itself; it copies it unchecked, so it must fit.
         QByteArray utf8 = value.toString().toUtf8();
@@ -150,9 +140,7 @@ void put(pxdoc_t *px, char *place, const Column &column, const QVariant &value)
         PX_put_data_alpha(px, place, column.size, utf8.data());
         break;
     }
-    case pxfNumber:
-        PX_put_data_double(px, place, 8, value.toDouble());
-        break;
+    case pxfNumber: PX_put_data_double(px, place, 8, value.toDouble()); break;
     case pxfDate: {
         const QDate d = value.toDate();
         pxval_t *v = PX_make_date(px, d.year(), d.month(), d.day());
@@ -191,18 +179,21 @@ void writeTable(platform::Connection &source, const platform::TableDef &table, c
     pxdoc_t *px = PX_new();
     auto *fields = static_cast<pxfield_t *>(px->malloc(px, sizeof(pxfield_t) * std::size_t(columns.size()), "fields"));
     for (qsizetype i = 0; i < columns.size(); ++i)
-        fields[i] = {PX_strdup(px, table.fields[i].name.toLatin1().constData()), char(columns[i].pxType), columns[i].size, 0};
+        fields[i] = {PX_strdup(px, table.fields[i].name.toLatin1().constData()), char(columns[i].pxType),
+                     columns[i].size, 0};
     MemoryFile db, mb;
     if (PX_create_fp(px, fields, int(columns.size()), db.stream(), pxfFileTypNonIndexDB) < 0)
         throw std::runtime_error("PX_create_fp");
     PX_set_parameter(px, "targetencoding", "CP1251");
     PX_set_parameter(px, "inputencoding", "UTF-8");
-    const bool memos = std::any_of(columns.begin(), columns.end(), [](const Column &c) { return c.pxType == pxfMemoBLOb; });
+    const bool memos =
+        std::any_of(columns.begin(), columns.end(), [](const Column &c) { return c.pxType == pxfMemoBLOb; });
     if (memos && PX_set_blob_fp(px, mb.stream()) < 0)
         throw std::runtime_error("PX_set_blob_fp");
 
     QByteArray record(PX_get_recordsize(px), '\0');
-    auto rows = source.prepare(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY 1").arg(names.join(QLatin1Char(',')), table.name));
+    auto rows = source.prepare(
+        QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY 1").arg(names.join(QLatin1Char(',')), table.name));
     int n = 0;
     QList<QVariant> last;
     const auto putRow = [&](const QList<QVariant> &values) {
@@ -243,7 +234,8 @@ void writeTable(platform::Connection &source, const platform::TableDef &table, c
         mb.padTo(4096);
         const QFileInfo file(path);
         const bool upper = file.suffix() == QLatin1String("DB");
-        mb.save(file.absoluteDir().filePath(file.completeBaseName() + (upper ? QStringLiteral(".MB") : QStringLiteral(".mb"))));
+        mb.save(file.absoluteDir().filePath(file.completeBaseName()
+                                            + (upper ? QStringLiteral(".MB") : QStringLiteral(".mb"))));
     }
 }
 
