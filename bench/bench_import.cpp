@@ -98,6 +98,12 @@ std::pair<double, double> runImport(const QString &paradox, const QString &folde
     return {seconds, usage.ru_maxrss / 1024.0};
 }
 
+// The same three sizes for the import and its floor, once each: the rows are many.
+void registerSizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(25000)->Arg(50000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+}
+
 void ImportPreviousProgram(benchmark::State &state)
 {
     const Generated &g = generated(int(state.range(0)));
@@ -115,13 +121,7 @@ void ImportPreviousProgram(benchmark::State &state)
     state.counters["rows_per_s"] = benchmark::Counter(double(g.rows), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["write_paradox_s"] = g.writeSeconds;
 }
-BENCHMARK(ImportPreviousProgram)
-    ->Arg(25000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
+BENCHMARK(ImportPreviousProgram)->Apply(registerSizes);
 
 // The floor: every row of the generated register read and inserted by plain SQLite into a
 // new file of the same schema, on the same settings as the program's store, in one transaction.
@@ -165,13 +165,7 @@ void PlainSqliteInsert(benchmark::State &state)
     state.counters["rows"] = double(g.rows);
     state.counters["rows_per_s"] = benchmark::Counter(double(g.rows), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(PlainSqliteInsert)
-    ->Arg(25000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
+BENCHMARK(PlainSqliteInsert)->Apply(registerSizes);
 
 } // namespace
 

@@ -147,6 +147,17 @@ protected:
             << "round " << round;
         ASSERT_EQ(scalar(c, QStringLiteral("PRAGMA foreign_key_check")), QVariant()) << "round " << round;
     }
+    // Rows are posted one by one, each under its master: none is ever without it.
+    static void expectNoOrphans(SqliteConnection &c)
+    {
+        const char *const orphans[] = {
+            "SELECT COUNT(*) FROM CostLnk WHERE ID_Cost NOT IN (SELECT ID_Cost FROM Cost)",
+            "SELECT COUNT(*) FROM CostParam WHERE ID_CostLnk NOT IN (SELECT ID_CostLnk FROM CostLnk)",
+            "SELECT COUNT(*) FROM CostValue WHERE ID_CostLnk NOT IN (SELECT ID_CostLnk FROM CostLnk)",
+        };
+        for (const char *sql : orphans)
+            EXPECT_EQ(scalar(c, QString::fromLatin1(sql)).toInt(), 0) << sql;
+    }
     static bool has(SqliteConnection &c, const char *table, const char *key, int id)
     {
         return scalar(c,
@@ -257,21 +268,7 @@ TEST_F(CrashSafety, PostsSurviveKills)
                       QStringLiteral("Змінено"))
                 << "round " << round << ": estimate " << id.toStdString();
         }
-        // Rows are posted one by one, each under its master: none is ever without it.
-        EXPECT_EQ(
-            scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CostLnk WHERE ID_Cost NOT IN (SELECT ID_Cost FROM Cost)"))
-                .toInt(),
-            0);
-        EXPECT_EQ(scalar(*c,
-                         QStringLiteral(
-                             "SELECT COUNT(*) FROM CostParam WHERE ID_CostLnk NOT IN (SELECT ID_CostLnk FROM CostLnk)"))
-                      .toInt(),
-                  0);
-        EXPECT_EQ(scalar(*c,
-                         QStringLiteral(
-                             "SELECT COUNT(*) FROM CostValue WHERE ID_CostLnk NOT IN (SELECT ID_CostLnk FROM CostLnk)"))
-                      .toInt(),
-                  0);
+        expectNoOrphans(*c);
         if (HasFailure())
             return;
     }
@@ -313,10 +310,7 @@ TEST_F(CrashSafety, CascadeDeletesAreWholeAfterKills)
                       .toInt(),
                   0)
             << "round " << round;
-        EXPECT_EQ(
-            scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CostLnk WHERE ID_Cost NOT IN (SELECT ID_Cost FROM Cost)"))
-                .toInt(),
-            0);
+        expectNoOrphans(*c);
         EXPECT_EQ(scalar(*c,
                          QStringLiteral("SELECT COUNT(*) FROM CostLnk l WHERE (SELECT COUNT(*) FROM CostParam p "
                                         "WHERE p.ID_CostLnk = l.ID_CostLnk) <> 2"))
@@ -329,16 +323,6 @@ TEST_F(CrashSafety, CascadeDeletesAreWholeAfterKills)
                       .toInt(),
                   0)
             << "round " << round;
-        EXPECT_EQ(scalar(*c,
-                         QStringLiteral(
-                             "SELECT COUNT(*) FROM CostParam WHERE ID_CostLnk NOT IN (SELECT ID_CostLnk FROM CostLnk)"))
-                      .toInt(),
-                  0);
-        EXPECT_EQ(scalar(*c,
-                         QStringLiteral(
-                             "SELECT COUNT(*) FROM CostValue WHERE ID_CostLnk NOT IN (SELECT ID_CostLnk FROM CostLnk)"))
-                      .toInt(),
-                  0);
         if (HasFailure())
             return;
     }
