@@ -151,8 +151,9 @@ QAction *TMain::place(const char *handler, const char *MainCommand::*words)
     auto *action = new QAction(platform::commandIcon(c.icon), QString::fromUtf8(c.*words), this);
     action->setObjectName(QString::fromLatin1(handler));
     // A key held by two actions of one window would fire neither: the main menu's item holds it,
-    // or else the toolbar's button.
-    if (words == &MainCommand::menuWords || (words == &MainCommand::hint && !c.menuWords))
+    // or else the toolbar's button. A context menu's item shows it too, and takes it only while
+    // that menu is open.
+    if (words != &MainCommand::hint || !c.menuWords)
         action->setShortcut(c.shortcut);
     connect(action, &QAction::triggered, this, [this, run = c.run] { platform::guarded([&] { (this->*run)(); }); });
     return action;
@@ -191,7 +192,9 @@ void TMain::buildToolBar()
         } else {
             const MainCommand &c = mainCommand(item);
             QAction *a = place(item, &MainCommand::hint);
-            a->setToolTip(QString::fromUtf8(c.hint));
+            const QString key = QKeySequence(c.shortcut).toString(QKeySequence::NativeText);
+            a->setToolTip(key.isEmpty() ? QString::fromUtf8(c.hint)
+                                        : QStringLiteral("%1 (%2)").arg(QString::fromUtf8(c.hint), key));
             bar->addAction(a);
             bar->widgetForAction(a)->setObjectName(QString::fromLatin1(c.button));
         }
@@ -353,6 +356,12 @@ void TMain::attachData(TDM4 &dm)
     frxReport = std::make_unique<platform::report::Report>();
     addReportDatasets(*frxReport, dm);
 
+    // A column's header sorts by it, as the sort button over it does.
+    DBGridCost->horizontalHeader()->setSectionsClickable(true);
+    connect(DBGridCost->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (column + 1 < m_sortButtons.size())
+            m_sortButtons[column + 1]->click();
+    });
     connect(DBGridCost->horizontalHeader(), &QHeaderView::sectionResized, this, &TMain::placeSortButtons);
     connect(DBGridCost->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TMain::placeSortButtons);
     connect(m_registerSplit, &QSplitter::splitterMoved, this, &TMain::placeSortButtons);

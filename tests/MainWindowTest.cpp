@@ -1,5 +1,6 @@
 #include "app/MainCommands.h"
 #include "estimates/EdCost.h"
+#include "estimates/EdParam.h"
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
@@ -9,7 +10,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -83,6 +86,50 @@ TEST_F(MainWindow, ShowsTheCaptionAndEveryCommandInItsPlaces)
     expectEveryToolHasAPicture(*main);
     EXPECT_TRUE(main->sortButton(QStringLiteral("sbSortDate"))->isChecked());
     QAbstractItemModelTester tester(main->DBGridCost->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+}
+
+TEST_F(MainWindow, KeysRunTheirCommandsAndTheHintsNameThem)
+{
+    ASSERT_TRUE(activate(*main));
+    main->DBGridCost->setFocus();
+    struct Case
+    {
+        const char *handler;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *button, *hint;
+    };
+    const Case cases[] = {
+        {"tbSaveClick", Qt::Key_S, Qt::ControlModifier, "tbSave", "Зберегти (Ctrl+S)"},
+        {"nCalcClick", Qt::Key_F9, Qt::NoModifier, "tbCalc", "Обчислити (F9)"},
+        {"nEditParamClick", Qt::Key_F4, Qt::NoModifier, "tbEditParam", "Змінити параметри кошториса (F4)"},
+    };
+    user<TEditParam>([](TEditParam &editor) { editor.close(); });
+    for (const Case &c : cases) {
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        for (QAction *a : main->commandActions(QString::fromLatin1(c.handler)))
+            spies.push_back(std::make_unique<QSignalSpy>(a, &QAction::triggered));
+        press(c.key, c.modifiers);
+        settle();
+        int runs = 0;
+        for (const auto &spy : spies)
+            runs += int(spy->count());
+        EXPECT_EQ(runs, 1) << c.handler;
+        EXPECT_EQ(main->findChild<QToolButton *>(QString::fromLatin1(c.button))->toolTip(), QString::fromUtf8(c.hint));
+    }
+}
+
+TEST_F(MainWindow, AColumnHeaderSortsAsItsSortButton)
+{
+    exec("INSERT INTO Cost (Cost_Number, Cost_Date, Cust_Name, Area) VALUES ('1', '2026-01-02', 'Ґудзь', 5), "
+         "('2', '2026-01-01', 'Бойко', 4)");
+    dm.TbCost.refresh();
+    QHeaderView *header = main->DBGridCost->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+    EXPECT_TRUE(main->sortButton(QStringLiteral("sbSortName"))->isChecked());
+    dm.TbCost.first();
+    EXPECT_EQ(text("Cust_Name"), QStringLiteral("Бойко"));
 }
 
 TEST_F(MainWindow, SortingKeepsTheCurrentEstimate)
