@@ -6,15 +6,21 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookup.h"
 #include "platform/widgets/DbRadioGroup.h"
+#include "platform/widgets/HelpViewer.h"
 #include "platform/widgets/ModeForm.h"
 #include "tests/support/DbFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/Typing.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -455,4 +461,28 @@ TEST(ModeFormGeometry, IsRememberedPerKindOfWindow)
     next.show();
     EXPECT_EQ(next.size(), QSize(420, 310));
     EXPECT_EQ(next.geometry().topLeft(), QPoint(40, 50));
+}
+
+TEST(Help, OpensBesideAModalWindowAndEscapeClosesIt)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("smeta.hlp")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("@topic Varnela 0 Головне вікно\n\nРеєстр кошторисів.\n");
+    file.close();
+    QDialog card;
+    card.setWindowModality(Qt::ApplicationModal);
+    card.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &card);
+
+    platform::HelpViewer::showTopic(file.fileName(), QStringLiteral("Varnela"));
+    QWidget *help = platform::HelpViewer::instance();
+    ASSERT_NE(help, nullptr);
+    // A window of the modal one's own is the only kind the modal one does not block.
+    EXPECT_EQ(help->parentWidget(), &card);
+    EXPECT_TRUE(help->isWindow());
+    ASSERT_TRUE(activate(*help));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(help->isVisible());
+    EXPECT_TRUE(card.isVisible());
 }

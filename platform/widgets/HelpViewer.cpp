@@ -2,8 +2,11 @@
 
 #include "platform/widgets/Dialogs.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QPointer>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTextBrowser>
 
@@ -11,7 +14,8 @@ namespace platform {
 
 namespace {
 
-HelpViewer *g_viewer = nullptr;
+// Gone with the modal window it was last shown beside.
+QPointer<HelpViewer> g_viewer;
 
 } // namespace
 
@@ -32,6 +36,8 @@ HelpViewer::HelpViewer()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);
     resize(860, 600);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
 
     m_text->setOpenLinks(false);
     connect(m_text, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
@@ -98,6 +104,13 @@ void HelpViewer::showFound(const QString &path, const std::function<const HelpTo
         return;
     }
     g_viewer->open(topic);
+    // A modal window blocks every window but its own: help asked for there must belong to it to
+    // be scrolled, browsed and closed.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal != g_viewer->parentWidget()) {
+        const QRect place = g_viewer->geometry();
+        g_viewer->setParent(modal, Qt::Window);
+        g_viewer->setGeometry(place);
+    }
     g_viewer->show();
     g_viewer->raise();
     g_viewer->activateWindow();

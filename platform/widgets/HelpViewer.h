@@ -12,7 +12,8 @@ class QTextBrowser;
 namespace platform {
 
 // The help window: the topics of the help file on the left, the open topic on the right.
-// One window serves the whole program and stays open beside the others.
+// One window serves the whole program and stays open beside the others, modal ones too;
+// Escape closes it.
 class HelpViewer : public QWidget
 {
     Q_OBJECT
