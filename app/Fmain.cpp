@@ -32,6 +32,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -87,6 +88,25 @@ const char *const kRegisterMenu[] = {"nCostAppendClick", "nCostEditClick", "nCos
 const char *const kSectionMenu[] = {"N4Click", kSeparator, "N5Click", "N6Click", kSeparator, "nEditParamClick"};
 
 bool is(const char *item, const char *mark) { return std::string_view(item) == mark; }
+
+// The register's own keys: they act on its estimates and leave the other grids' keys to them.
+const std::pair<QKeyCombination, const char *> kRegisterKeys[] = {
+    {Qt::Key_Insert, "nCostAppendClick"},
+    {Qt::Key_Return, "nCostEditClick"},
+    {Qt::Key_Enter, "nCostEditClick"},
+    {Qt::Key_F2, "nCostEditClick"},
+    {Qt::CTRL | Qt::Key_Delete, "nCostDeleteClick"},
+};
+
+// The first key of the register that runs the command; none for other commands.
+QKeyCombination registerKey(const char *handler)
+{
+    for (const auto &[key, command] : kRegisterKeys) {
+        if (is(command, handler))
+            return key;
+    }
+    return {};
+}
 
 // The datasets the start-up opens, in its order: Save refreshes and then flushes them.
 QList<platform::Dataset *> savedDatasets(TDM4 &dm)
@@ -155,6 +175,13 @@ QAction *TMain::place(const char *handler, const char *MainCommand::*words)
     // that menu is open.
     if (words != &MainCommand::hint || !c.menuWords)
         action->setShortcut(c.shortcut);
+    if (const QKeyCombination key = registerKey(handler); key != QKeyCombination()) {
+        // Shown where the command is listed; the register itself takes the key (eventFilter), so
+        // a menu item's copy of it must never fire: the window never has the focus itself.
+        action->setShortcut(key);
+        if (words != &MainCommand::registerWords)
+            action->setShortcutContext(Qt::WidgetShortcut);
+    }
     connect(action, &QAction::triggered, this, [this, run = c.run] { platform::guarded([&] { (this->*run)(); }); });
     return action;
 }
@@ -192,7 +219,9 @@ void TMain::buildToolBar()
         } else {
             const MainCommand &c = mainCommand(item);
             QAction *a = place(item, &MainCommand::hint);
-            const QString key = QKeySequence(c.shortcut).toString(QKeySequence::NativeText);
+            const QKeyCombination onRegister = registerKey(item);
+            const QString key = QKeySequence(onRegister != QKeyCombination() ? onRegister : c.shortcut)
+                                    .toString(QKeySequence::NativeText);
             a->setToolTip(key.isEmpty() ? QString::fromUtf8(c.hint)
                                         : QStringLiteral("%1 (%2)").arg(QString::fromUtf8(c.hint), key));
             bar->addAction(a);
@@ -251,6 +280,18 @@ void TMain::buildSortStrip(QWidget *strip)
 
 bool TMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // A key the cell being typed in passes on to the grid stays the cell's.
+    if (watched == DBGridCost && event->type() == QEvent::KeyPress && DBGridCost->hasFocus()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QKeyCombination pressed(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key()));
+        for (const auto &[bound, handler] : kRegisterKeys) {
+            if (bound == pressed) {
+                const auto run = mainCommand(handler).run;
+                platform::guarded([&] { (this->*run)(); });
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show)
         placeSortButtons();
     return QMainWindow::eventFilter(watched, event);
@@ -365,6 +406,7 @@ void TMain::attachData(TDM4 &dm)
     connect(DBGridCost->horizontalHeader(), &QHeaderView::sectionResized, this, &TMain::placeSortButtons);
     connect(DBGridCost->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TMain::placeSortButtons);
     connect(m_registerSplit, &QSplitter::splitterMoved, this, &TMain::placeSortButtons);
+    DBGridCost->installEventFilter(this);
     DBGridCost->viewport()->installEventFilter(this);
     DBGridCost->verticalHeader()->installEventFilter(this);
     placeSortButtons();

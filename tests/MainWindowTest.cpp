@@ -9,6 +9,7 @@
 #include "tests/support/Typing.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -117,6 +118,41 @@ TEST_F(MainWindow, KeysRunTheirCommandsAndTheHintsNameThem)
         EXPECT_EQ(runs, 1) << c.handler;
         EXPECT_EQ(main->findChild<QToolButton *>(QString::fromLatin1(c.button))->toolTip(), QString::fromUtf8(c.hint));
     }
+}
+
+TEST_F(MainWindow, TheRegistersKeysCreateChangeAndDeleteEstimates)
+{
+    exec("INSERT INTO Cost (Cost_Number, Cost_Date) VALUES ('7', '2026-01-01')");
+    dm.TbCost.refresh();
+    ASSERT_TRUE(activate(*main));
+    main->DBGridCost->setFocus();
+    QStringList cards;
+    const auto look = [&](TNewCost &card) {
+        cards << card.windowTitle();
+        card.SpeedButton2->click();
+    };
+    for (int i = 0; i < 4; ++i)
+        user<TNewCost>(look);
+    // Without a window manager the closed card gives the activation back by hand; the keyboard
+    // itself must be back in the register.
+    for (Qt::Key key : {Qt::Key_Insert, Qt::Key_Return, Qt::Key_F2}) {
+        press(key);
+        ASSERT_TRUE(activate(*main));
+        EXPECT_EQ(QApplication::focusWidget(), main->DBGridCost) << key;
+    }
+    QTest::keyClick(main->DBGridCost, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(activate(*main));
+    EXPECT_EQ(cards,
+              (QStringList{QStringLiteral("Створення кошторису"), QStringLiteral("Зміна кошторису"),
+                           QStringLiteral("Зміна кошторису"), QStringLiteral("Зміна кошторису")}));
+    dialogs.answers = {false};
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.messages.value(0), QStringLiteral("confirm: Бажаєте видалити кошторис - 7 ?"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Cost")).toInt(), 1);
+    // The keys are named where the commands are listed.
+    EXPECT_EQ(main->findChild<QToolButton *>(QStringLiteral("tbNew"))->toolTip(), QStringLiteral("Створити (Ins)"));
+    EXPECT_EQ(main->commandActions(QStringLiteral("nCostDeleteClick")).last()->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_Delete));
 }
 
 TEST_F(MainWindow, AColumnHeaderSortsAsItsSortButton)

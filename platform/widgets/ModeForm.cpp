@@ -4,7 +4,9 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ErrorReport.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -14,7 +16,11 @@ namespace platform {
 QString ModeForm::showWithMode(const QString &mode)
 {
     Hint = mode;
+    // The keyboard goes back to where it was, the grid the window was opened from.
+    const QPointer<QWidget> from = QApplication::focusWidget();
     Dialogs::showModal(*this);
+    if (from)
+        from->setFocus(Qt::OtherFocusReason);
     return Hint;
 }
 
