@@ -92,8 +92,8 @@ bool is(const char *item, const char *mark) { return std::string_view(item) == m
 // The register's own keys: they act on its estimates and leave the other grids' keys to them.
 const std::pair<QKeyCombination, const char *> kRegisterKeys[] = {
     {Qt::Key_Insert, "nCostAppendClick"},
+    {Qt::Key_Enter, "nCostEditClick"}, // first: the menus name it "Enter", as the key is marked
     {Qt::Key_Return, "nCostEditClick"},
-    {Qt::Key_Enter, "nCostEditClick"},
     {Qt::Key_F2, "nCostEditClick"},
     {Qt::CTRL | Qt::Key_Delete, "nCostDeleteClick"},
 };
