@@ -20,6 +20,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ErrorReport.h"
 #include "platform/widgets/HelpViewer.h"
+#include "platform/widgets/Mnemonics.h"
 #include "reference/ListCommands.h"
 #include "reference/LstTemplate.h"
 #include "reference/ReferenceWindows.h"
@@ -37,6 +38,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -257,6 +259,11 @@ void TMain::buildMenus()
     pMenuCostLnk = new QMenu(this);
     pMenuCostLnk->setObjectName(QStringLiteral("pMenuCostLnk"));
     fillMenu(pMenuCostLnk, kSectionMenu, &MainCommand::sectionWords);
+    for (QWidget *menu : std::initializer_list<QWidget *>{bar, pMenuCost, pMenuCostLnk})
+        platform::giveMnemonics(menu);
+    // F10 reaches the menu bar, as on other desktops.
+    connect(new QShortcut(Qt::Key_F10, this), &QShortcut::activated, bar,
+            [bar] { bar->setActiveAction(bar->actions().constFirst()); });
 }
 
 void TMain::buildSortStrip(QWidget *strip)

@@ -31,6 +31,7 @@ public:
     QComboBox *cbAgreement;
     platform::DateBox *pCost_Date;
     platform::DbEdit *DBEdit1;
+    platform::DbMemo *DBMemo1;
     QPushButton *SpeedButton1;
     QPushButton *SpeedButton2;
 
@@ -40,7 +41,6 @@ protected:
 private:
     TDM4 &m_dm;
     QList<platform::DbEdit *> m_edits;
-    platform::DbMemo *DBMemo1;
 };
 
 // Created on first use and kept.

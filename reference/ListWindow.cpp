@@ -10,6 +10,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ErrorReport.h"
 #include "platform/widgets/HelpViewer.h"
+#include "platform/widgets/Mnemonics.h"
 #include "reference/EstimateUse.h"
 #include "reference/ReferenceWindows.h"
 
@@ -99,6 +100,7 @@ TListWindow::TListWindow(ReferenceWindows &windows, ListConfig config, QWidget *
     N3 = addMenuItem(QStringLiteral("N3"), QStringLiteral("Обрати"),
                      editsInGrid() ? QKeySequence() : QKeySequence(Qt::Key_Return), [this] { ToolButton2Click(); });
     N3->setIcon(platform::commandIcon(kChooseIcon));
+    platform::giveMnemonics(PopupMenu1);
     if (!editsInGrid()) {
         // Both keys called Enter choose.
         auto *enter = new QAction(DBGrid1);

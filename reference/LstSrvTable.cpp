@@ -2,6 +2,7 @@
 
 #include "data/Data4.h"
 #include "platform/widgets/ErrorReport.h"
+#include "platform/widgets/Mnemonics.h"
 #include "reference/RateTablePaste.h"
 #include "reference/ReferenceWindows.h"
 
@@ -41,6 +42,7 @@ TListSrvTable::TListSrvTable(ReferenceWindows &windows, QWidget *parent)
     N2->setObjectName(QStringLiteral("N2"));
     connect(N2, &QAction::triggered, this, [this] { platform::guarded([this] { N2Click(); }); });
     PopupMenu1->insertAction(N3, N2);
+    platform::giveMnemonics(PopupMenu1);
 }
 
 void TListSrvTable::N2Click()

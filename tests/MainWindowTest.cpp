@@ -12,7 +12,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -155,6 +158,58 @@ TEST_F(MainWindow, TheRegistersKeysCreateChangeAndDeleteEstimates)
               QKeySequence(Qt::CTRL | Qt::Key_Delete));
 }
 
+// Every menu item has an Alt letter of its own in its menu; Alt with a title's letter and F10
+// open the bar's menus, Shift+F10 the focused grid's own menu.
+TEST_F(MainWindow, TheMenusAreReachedFromTheKeyboard)
+{
+    QList<QMenu *> menus{main->pMenuCost, main->pMenuCostLnk};
+    QList<QWidget *> owners{main->menuBar(), main->pMenuCost, main->pMenuCostLnk};
+    for (QAction *a : main->menuBar()->actions()) {
+        if (a->menu()) {
+            menus << a->menu();
+            owners << a->menu();
+        }
+    }
+    for (QWidget *owner : owners) {
+        QSet<QChar> letters;
+        for (QAction *a : owner->actions()) {
+            if (a->isSeparator())
+                continue;
+            const qsizetype at = a->text().indexOf(QLatin1Char('&'));
+            ASSERT_GE(at, 0) << a->text().toStdString();
+            EXPECT_FALSE(letters.contains(a->text()[at + 1].toLower())) << a->text().toStdString();
+            letters.insert(a->text()[at + 1].toLower());
+        }
+    }
+    EXPECT_EQ(menus[2]->title(), QStringLiteral("&Кошторис"));
+
+    ASSERT_TRUE(activate(*main));
+    const auto opened = [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); };
+    const auto close = [&] {
+        QTest::keyClick(opened(), Qt::Key_Escape);
+        settle();
+        while (opened())
+            QTest::keyClick(opened(), Qt::Key_Escape);
+        // Without a window manager the closed menu keeps the activation till it is given back.
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main.get(); }));
+        main->DBGridCost->setFocus();
+    };
+    QTest::sendKeyEvent(QTest::Click, main->DBGridCost, Qt::Key(0x41F), QStringLiteral("п"), Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened() == menus[3]; })) << "Пошук";
+    close();
+    press(Qt::Key_F10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened() == menus[2]; }));
+    close();
+    for (auto [grid, menu] :
+         {std::pair{main->DBGridCost, main->pMenuCost}, std::pair{main->DBGridCostLnk, main->pMenuCostLnk}}) {
+        grid->setFocus();
+        press(Qt::Key_F10, Qt::ShiftModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return opened() == menu; })) << menu->objectName().toStdString();
+        close();
+    }
+}
+
 TEST_F(MainWindow, AColumnHeaderSortsAsItsSortButton)
 {
     exec("INSERT INTO Cost (Cost_Number, Cost_Date, Cust_Name, Area) VALUES ('1', '2026-01-02', 'Ґудзь', 5), "
@@ -259,7 +314,8 @@ TEST_F(MainWindow, ANewEstimateIsCreatedThroughTheCard)
 }
 
 // The register's names are offered for picking, never put in place of what was typed: a
-// customer typed short of one in the list, and the arrow keys pressed in it, save as typed.
+// customer typed short of one in the list, and the arrow keys pressed in it, save as typed
+// when Enter is pressed.
 TEST_F(MainWindow, TheCardSavesNamesExactlyAsTyped)
 {
     sql(QStringLiteral(
@@ -282,14 +338,32 @@ TEST_F(MainWindow, TheCardSavesNamesExactlyAsTyped)
             QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
             typeKeys(QString::fromUtf8(f.typed));
             press(Qt::Key_Down);
-            press(Qt::Key_Return);
             EXPECT_EQ(box->currentText(), QString::fromUtf8(f.typed));
         }
-        card.SpeedButton1->click();
+        press(Qt::Key_Return); // saves, as the card's default button
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !card.isVisible(); }));
     });
     run("nCostAppendClick");
+    EXPECT_EQ(NewCost->Hint, QStringLiteral("Ok"));
     EXPECT_EQ(rows(QStringLiteral("SELECT Cust_Name, Address, Agreement FROM Cost WHERE Cost_Number = '3'")),
               QStringList(QStringLiteral("Коваль Андрій|вул. Садова|Кадастрова")));
+}
+
+// Enter in the comments starts a new line; Ctrl+Enter saves the card from there.
+TEST_F(MainWindow, CtrlEnterSavesTheCardFromItsComments)
+{
+    cardUser([&](TNewCost &card) {
+        ASSERT_TRUE(activate(card));
+        QTest::mouseClick(card.DBMemo1->viewport(), Qt::LeftButton);
+        typeKeys(QStringLiteral("перший"));
+        press(Qt::Key_Return);
+        typeKeys(QStringLiteral("другий"));
+        EXPECT_TRUE(card.isVisible());
+        press(Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !card.isVisible(); }));
+    });
+    run("nCostAppendClick");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Note FROM Cost")).toString(), QStringLiteral("перший\nдругий"));
 }
 
 // A name typed over in the register's grid is saved when the program is closed, Enter or not.

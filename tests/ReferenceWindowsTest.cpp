@@ -264,8 +264,8 @@ TEST_F(ReferenceWindowsTest, TheRateTableIsEditedInItsGridAndPastesRows)
     for (QAction *a : list.PopupMenu1->actions())
         items << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(items,
-              (QStringList{QStringLiteral("Створити"), QStringLiteral("Змінити"), QStringLiteral("Видалити"),
-                           QStringLiteral("-"), QStringLiteral("Вставити"), QStringLiteral("Обрати")}));
+              (QStringList{QStringLiteral("&Створити"), QStringLiteral("&Змінити"), QStringLiteral("&Видалити"),
+                           QStringLiteral("-"), QStringLiteral("Вс&тавити"), QStringLiteral("&Обрати")}));
 
     user<TListSrvTable>([&](TListSrvTable &l) {
         EXPECT_EQ(dm.TbSrvTable.state(), Dataset::State::Insert);

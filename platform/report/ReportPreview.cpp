@@ -8,6 +8,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportFont.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Mnemonics.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -163,6 +164,7 @@ QToolBar *ReportPreview::buildToolBar()
     QAction *tools = m_commands["tools"];
     tools->setMenu(new QMenu(this));
     m_commands.place(tools->menu(), {"fitWidth", "fitPage", "restoreTexts", "copyPageText", "fullScreen"});
+    platform::giveMnemonics(tools->menu());
     m_commands.place(bar, {"find", "outline", "edit", "tools", "", "first", "previous", "next", "last", "", "close"});
     if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(tools)))
         button->setPopupMode(QToolButton::InstantPopup);

@@ -132,6 +132,14 @@ void DbGrid::keyPressEvent(QKeyEvent *event)
         guarded([&] { dataset.post(); });
         return;
     }
+    const bool menuKey =
+        event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menuKey && contextMenuPolicy() == Qt::CustomContextMenu) {
+        // The keyboard's menu opens at the current row, where a click would.
+        const QRect cell = visualRect(currentIndex());
+        emit customContextMenuRequested(cell.isValid() ? cell.center() : QPoint(0, 0));
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 
 namespace platform {
 
@@ -46,6 +47,10 @@ void ModeForm::addSaveCancelButtons(QBoxLayout *layout, QPushButton *&save, QPus
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
+    // Enter in a one-line field saves; a memo keeps Enter for its lines, so Ctrl+Enter saves there.
+    save->setDefault(true);
+    for (const QKeyCombination key : {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter})
+        connect(new QShortcut(key, this), &QShortcut::activated, save, &QPushButton::click);
     layout->addLayout(buttons);
 }
 

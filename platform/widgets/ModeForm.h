@@ -36,7 +36,7 @@ public:
 
 protected:
     // The cards' "Зберегти" and "Відмінити" at the right of a strip added to `layout`; Enter
-    // presses neither, so it can move between fields.
+    // (Ctrl+Enter in a memo) presses "Зберегти".
     void addSaveCancelButtons(QBoxLayout *layout, QPushButton *&save, QPushButton *&cancel);
     // Cards open in the middle of the screen; lists where they were designed.
     void setCentredOnScreen(bool centred) { m_centred = centred; }

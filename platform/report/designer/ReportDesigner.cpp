@@ -15,6 +15,7 @@
 #include "platform/report/designer/ScriptEditor.h"
 #include "platform/report/designer/VariablesDialog.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Mnemonics.h"
 
 #include <QAction>
 #include <QApplication>
@@ -251,6 +252,8 @@ QMenuBar *ReportDesigner::buildMenus()
     m_commands.place(bar->addMenu(QStringLiteral("&Сценарій")), {"checkScript"});
     m_contextMenu = new QMenu(this);
     m_commands.place(m_contextMenu, {"cut", "copy", "paste", "delete", "", "toFront", "toBack", "", "bandUp", "bandDown"});
+    platform::giveMnemonics(bar);
+    platform::giveMnemonics(m_contextMenu);
     return bar;
     // clang-format on
 }
