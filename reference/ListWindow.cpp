@@ -14,6 +14,7 @@
 #include "reference/EstimateUse.h"
 #include "reference/ReferenceWindows.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSplitter>
@@ -58,6 +59,8 @@ TListWindow::TListWindow(ReferenceWindows &windows, ListConfig config, QWidget *
 
     DBGrid1 = new platform::DbGrid(*m_config.source, m_config.columns, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    // The names, last, take what a wider window gives.
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     if (editsInGrid()) {
         DBGrid1->setReadOnly(false);
         DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -226,6 +226,30 @@ TEST_F(ReferenceWindowsTest, ACardRefusesABlankNameAndStaysOpen)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Name FROM ListService")).toString(), QStringLiteral("Зйомка М 1:500"));
 }
 
+// A list window widened shows longer names, and opens again as large as it was left.
+TEST_F(ReferenceWindowsTest, AListWindowKeepsTheSizeItWasGivenAndWidensItsNames)
+{
+    sql(QStringLiteral("INSERT INTO Service (ID_Service, Name) VALUES (1, 'Збірник 1')"));
+    reopen();
+    TListService &list = windows->listService();
+    const auto names = [&] { return list.DBGrid1->columnWidth(1); };
+    int before = 0;
+    user<TListService>([&](TListService &l) {
+        before = names();
+        l.resize(l.width() + 300, l.height() + 100);
+        settle();
+        l.close();
+    });
+    list.showWithMode(QStringLiteral("Edit"));
+    const QSize left = list.size();
+    user<TListService>([&](TListService &l) {
+        EXPECT_EQ(l.size(), left);
+        EXPECT_GE(names(), before + 300);
+        l.close();
+    });
+    list.showWithMode(QStringLiteral("Edit"));
+}
+
 // Typed into and closed by the title bar: the typing and the appended row are gone.
 TEST_F(ReferenceWindowsTest, ACardClosedByItsTitleBarDropsTheRow)
 {
