@@ -1,6 +1,7 @@
 #include "reference/EdService.h"
 
 #include "data/Data4.h"
+#include "platform/widgets/DateBox.h"
 #include "platform/widgets/DbEdit.h"
 #include "reference/ReferenceWindows.h"
 
@@ -25,6 +26,6 @@ CardConfig config()
 TNewService::TNewService(ReferenceWindows &windows, QWidget *parent)
     : TCardWindow(windows, windows.dm().DbService, config(), parent)
 {
-    setFirstField(addEdit(QStringLiteral("Дата збірника"), QStringLiteral("Date")));
+    setFirstField(addDate(QStringLiteral("Дата збірника"), QStringLiteral("Date")));
     addMemo(QStringLiteral("Найменування"), QStringLiteral("Name"));
 }

@@ -3,6 +3,7 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookup.h"
 #include "platform/widgets/DbRadioGroup.h"
+#include "reference/EdService.h"
 #include "reference/EdSrvNote.h"
 #include "reference/EdSrvParam.h"
 #include "reference/EdTemplateLst.h"
@@ -202,6 +203,32 @@ TEST_F(ReferenceWindowsTest, DeletingWhatEstimatesUseSaysHowManyFirst)
     EXPECT_EQ(dialogs.messages,
               QStringList{QStringLiteral("confirm: Бажаєте видалити розділ збірника цін - Зйомка ?")});
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ServiceList")).toInt(), 1);
+}
+
+// The collection's date is a date box, as the estimate's: the keyboard lands on its check mark,
+// which lets the date in, and the date is typed as digits.
+TEST_F(ReferenceWindowsTest, ACollectionsDateIsTypedIntoADateBox)
+{
+    user<TNewService>([&](TNewService &card) {
+        ASSERT_TRUE(activate(card));
+        press(Qt::Key_Tab);
+        typeKeys(QStringLiteral("Збірник 2024"));
+        save(card); // no date yet
+        EXPECT_TRUE(card.isVisible());
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        press(Qt::Key_Space);
+        press(Qt::Key_Tab);
+        typeKeys(QStringLiteral("15032024"));
+        press(Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !card.isVisible(); }));
+    });
+    user<TListService>([](TListService &l) { l.close(); });
+    windows->listService().showWithMode(QStringLiteral("Edit"));
+    EXPECT_EQ(dialogs.messages,
+              QStringList(QStringLiteral("error: Перед збереженням необхідно заповнити поля "
+                                         "\"Дата збірника\" та \"Найменування\" !")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Date, Name FROM Service")),
+              QStringList(QStringLiteral("2024-03-15|Збірник 2024")));
 }
 
 // A name of blanks is no name: the message, and the card stays with its row unposted.
@@ -459,6 +486,17 @@ TEST_F(ReferenceWindowsTest, TheKindCardStoresTheFormatsCodes)
     };
     const Case cases[] = {{0, "дробне", 0},        {10, "площа, тис.га", 10}, {11, "площа, млн.га", 13},
                           {12, "периметр, м", 11}, {13, "периметр, км", 12},  {15, "кількість точок", 15}};
+    // A kind without its format cannot be saved.
+    user<TNewTypeParameter>([&](TNewTypeParameter &card) {
+        type(card, "Name", QStringLiteral("Без формату"));
+        save(card);
+        EXPECT_TRUE(card.isVisible());
+        cancel(card);
+    });
+    windows->listTypeParameter().ToolButton3Click();
+    EXPECT_EQ(dialogs.messages,
+              QStringList(QStringLiteral("error: Перед збереженням необхідно заповнити поля "
+                                         "\"Найменування\" та \"Формат параметру\" !")));
     for (const Case &c : cases) {
         user<TNewTypeParameter>([&](TNewTypeParameter &card) {
             EXPECT_EQ(card.DBRadioGroup1->count(), 16);

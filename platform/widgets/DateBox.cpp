@@ -35,7 +35,8 @@ DateBox::DateBox(QWidget *parent)
     layout->addWidget(m_edit, 1);
     m_edit->setCalendarPopup(true);
     m_edit->setDisplayFormat(shortDateFormat());
-    setFocusProxy(m_edit);
+    // The keyboard comes to the check mark, which the date follows: an unchecked date takes none.
+    setFocusProxy(m_check);
     connect(m_check, &QCheckBox::toggled, m_edit, &QDateEdit::setEnabled);
 }
 
