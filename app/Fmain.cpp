@@ -25,6 +25,7 @@
 #include "reference/LstTemplate.h"
 #include "reference/ReferenceWindows.h"
 #include "reporting/DesignCommands.h"
+#include "reporting/EstimatePrinting.h"
 #include "reporting/PrintCommands.h"
 #include "reporting/ReportDatasets.h"
 #include "reporting/frxOriLib.h"
@@ -117,6 +118,13 @@ QList<platform::Dataset *> savedDatasets(TDM4 &dm)
             &dm.TsSrvCat,  &dm.TbSrvParam,    &dm.TsSrvParam,       &dm.TbSrvTable,      &dm.TbSrvNote,
             &dm.TsSrvNote, &dm.TbListService, &dm.TbListServiceLnk, &dm.TbTypeParameter, &dm.TbCost,
             &dm.TbCostLnk, &dm.TbCostParam,   &dm.TbCostValue};
+}
+
+// The report of the register's current estimate is named after it.
+QString currentEstimateName(TDM4 &dm)
+{
+    platform::Dataset &cost = dm.TbCost;
+    return estimateReportName(cost.isEmpty() ? QString() : cost.fieldByName(QStringLiteral("Cost_Number")).asString());
 }
 
 } // namespace
@@ -507,9 +515,9 @@ void TMain::N6Click() { deleteSelectedSection(*m_dm); }
 
 void TMain::nCalcClick() { tellUnpriced(recalculateEstimate(*m_dm)); }
 
-void TMain::nPrintSmetaClick() { printEstimate(*frxReport, WorkDir, this); }
+void TMain::nPrintSmetaClick() { printEstimate(*frxReport, WorkDir, currentEstimateName(*m_dm), this); }
 
-void TMain::nFROpenClick() { printWithChosenTemplate(*frxReport, WorkDir, this); }
+void TMain::nFROpenClick() { printWithChosenTemplate(*frxReport, WorkDir, currentEstimateName(*m_dm), this); }
 
 void TMain::nFREditClick() { designChosenTemplate(*frxReport, WorkDir, this); }
 
@@ -526,7 +534,7 @@ void TMain::OfferTemplate()
 void TMain::completeFromTemplate()
 {
     nEditParamClick();
-    printEstimate(*frxReport, WorkDir, this);
+    printEstimate(*frxReport, WorkDir, currentEstimateName(*m_dm), this);
 }
 
 // However the pick ends, the sections get their parameter rows and the estimate its values.

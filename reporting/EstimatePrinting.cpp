@@ -5,6 +5,16 @@
 #include "platform/report/Report.h"
 #include "reporting/ReportDatasets.h"
 
+QString estimateReportName(const QString &number)
+{
+    QString name = number.trimmed();
+    for (QChar &c : name) {
+        if (c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('-');
+    }
+    return name.isEmpty() ? QStringLiteral("Кошторис") : QStringLiteral("Кошторис ") + name;
+}
+
 QString defaultTemplatePath(const QString &workDir) { return workDir + QStringLiteral("/Смета.fr3"); }
 
 int printToPdf(TDM4 &dm, const QString &templatePath, const QString &pdfPath)

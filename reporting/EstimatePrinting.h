@@ -7,6 +7,10 @@
 
 class TDM4;
 
+// What an estimate's report and its files are called: "Кошторис 4-2026" for number "4/2026".
+// Characters that a file name cannot hold become "-", so the number never reaches a folder.
+QString estimateReportName(const QString &number);
+
 // The default template of a working folder.
 QString defaultTemplatePath(const QString &workDir);
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-void loadAndShow(platform::report::Report &report, const QString &path, QWidget *parent)
+void loadAndShow(platform::report::Report &report, const QString &path, const QString &name, QWidget *parent)
 {
     try {
         report.loadFromFile(path);
@@ -16,20 +16,21 @@ void loadAndShow(platform::report::Report &report, const QString &path, QWidget 
         platform::report::reportEngineError(parent, e.message());
         return;
     }
-    platform::report::showReport(report, parent);
+    platform::report::showReport(report, parent, name);
 }
 
 } // namespace
 
-void printEstimate(platform::report::Report &report, const QString &workDir, QWidget *parent)
+void printEstimate(platform::report::Report &report, const QString &workDir, const QString &name, QWidget *parent)
 {
-    loadAndShow(report, defaultTemplatePath(workDir), parent);
+    loadAndShow(report, defaultTemplatePath(workDir), name, parent);
 }
 
-void printWithChosenTemplate(platform::report::Report &report, const QString &workDir, QWidget *parent)
+void printWithChosenTemplate(platform::report::Report &report, const QString &workDir, const QString &name,
+                             QWidget *parent)
 {
     const QString path = platform::Dialogs::openFileName(parent, QStringLiteral("Відкрити шаблон звіту"), workDir,
                                                          QStringLiteral("Шаблон звіту (*.fr3)"));
     if (!path.isEmpty())
-        loadAndShow(report, path, parent);
+        loadAndShow(report, path, name, parent);
 }

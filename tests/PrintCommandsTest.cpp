@@ -2,6 +2,7 @@
 
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
+#include "reporting/EstimatePrinting.h"
 #include "tests/support/PrintFixture.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@ protected:
         dialogs.users.push_back([this](QDialog &d) {
             auto &preview = dynamic_cast<platform::report::ReportPreview &>(d);
             pages = preview.pageCount();
+            title = preview.windowTitle();
             zoom = preview.zoom();
             outlineHidden = preview.outline()->isHidden();
             found =
@@ -27,6 +29,7 @@ protected:
     }
 
     int pages = -1;
+    QString title;
     double zoom = 0;
     bool outlineHidden = false;
     bool found = false;
@@ -70,7 +73,19 @@ TEST_F(PrintCommands, PrintingAfterOpeningAnotherTemplateUsesTheDefaultAgain)
     EXPECT_EQ(texts, QStringList({QStringLiteral("Стандартний"), QStringLiteral("Розділ другого")}))
         << "only the sections of the selected estimate";
     EXPECT_TRUE(found) << "find text in the preview";
+    EXPECT_EQ(title, QStringLiteral("Попередній перегляд — Кошторис 2")) << "named after the estimate";
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+// The estimate's number names its files; what a file name cannot hold never makes a folder.
+TEST(EstimateReportName, IsTheNumberMadeSafeForAFileName)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"4/2026", "Кошторис 4-2026"},       {" 12 ", "Кошторис 12"},          {"", "Кошторис"},
+        {"../../etc", "Кошторис ..-..-etc"}, {"a\\b:c*?", "Кошторис a-b-c--"}, {"7\n", "Кошторис 7"},
+    };
+    for (const auto &[number, name] : cases)
+        EXPECT_EQ(estimateReportName(QString::fromUtf8(number)), QString::fromUtf8(name)) << number;
 }
 
 TEST_F(PrintCommands, ACancelledOpenDialogChangesNothing)

@@ -297,7 +297,7 @@ void ReportPreview::exportPdf()
 
 QString ReportPreview::quickExport()
 {
-    // Never over an earlier export: "Смета.pdf", then "Смета (2).pdf" and so on.
+    // Never over an earlier export: "Кошторис 4-2026.pdf", then "Кошторис 4-2026 (2).pdf" and so on.
     const QFileInfo first(fileInFolder(kPdf));
     QString path = first.filePath();
     for (int n = 2; QFileInfo::exists(path); ++n)
@@ -384,7 +384,7 @@ void reportEngineError(QWidget *parent, const QString &message)
     Dialogs::error(parent, QStringLiteral("Помилка звіту.\n%1").arg(message));
 }
 
-bool showReport(const Report &report, QWidget *parent)
+bool showReport(const Report &report, QWidget *parent, const QString &name)
 {
     PreparedReport prepared;
     {
@@ -404,7 +404,9 @@ bool showReport(const Report &report, QWidget *parent)
             return false;
         }
     }
-    if (!report.fileName().isEmpty())
+    if (!name.isEmpty())
+        prepared.name = name;
+    else if (!report.fileName().isEmpty())
         prepared.name = QFileInfo(report.fileName()).completeBaseName();
     ReportPreview preview(std::move(prepared), parent);
     Dialogs::showModal(preview);

@@ -99,8 +99,9 @@ private:
 
 // The report component's "show report": prepares the report anew (with progress and a way
 // to cancel) and shows it in the preview. A failure shows the engine's error box and no
-// preview. Returns whether the preview was shown.
-bool showReport(const Report &report, QWidget *parent);
+// preview. Returns whether the preview was shown. `name` names the preview and the files it
+// writes; by default the template's file name.
+bool showReport(const Report &report, QWidget *parent, const QString &name = {});
 
 // The engine's error box.
 void reportEngineError(QWidget *parent, const QString &message);

@@ -112,13 +112,13 @@ gone "Попередній перегляд"
 click "$main" 346 37
 shot "Попередній перегляд" preview
 xdotool key ctrl+e
-for _ in $(seq 1 50); do [ -s "$work/Смета.pdf" ] && break; sleep 0.2; done
-[ -s "$work/Смета.pdf" ] || fail "the preview wrote no PDF"
+for _ in $(seq 1 50); do [ -s "$work/Кошторис 4-2026.pdf" ] && break; sleep 0.2; done
+[ -s "$work/Кошторис 4-2026.pdf" ] || fail "the preview wrote no PDF"
 xdotool key Escape
 gone "Попередній перегляд"
 shot "$main" register
 
-text=$(pdftotext -layout "$work/Смета.pdf" - | tr -s ' \n' ' ')
+text=$(pdftotext -layout "$work/Кошторис 4-2026.pdf" - | tr -s ' \n' ' ')
 sum=$(sqlite3 "$work/smeta.sqlite" "select printf('%.2f', Sum_Full) from Cost where Cust_Name like 'Бондар%'")
 [ -n "$sum" ] || fail "the estimate was not saved with its customer"
 [ "$sum" != "0.00" ] || fail "the estimate was priced at nothing"
@@ -129,5 +129,5 @@ for expected in "КОШТОРИС № 4/2026" "Бондар Марія Олек�
     *) fail "the PDF does not say «$expected»: $text" ;;
   esac
 done
-cp "$work/Смета.pdf" "$out/"
+cp "$work/Кошторис 4-2026.pdf" "$out/"
 echo "newcomer: estimate 4/2026 for Бондар Марія Олексіївна, $money грн with VAT, printed to PDF"
