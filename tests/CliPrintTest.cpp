@@ -197,6 +197,25 @@ TEST(CliPrint, TheDemoEstimatesPrintWithTheirSumsVatAndWords)
             EXPECT_TRUE(text.contains(line)) << number << ": " << line.toStdString() << "\n" << text.toStdString();
         expectStoredSums(number);
     }
+    const auto printed = [&](const char *number) {
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        run(QStringLiteral(VARNELA_CLI),
+            {QStringLiteral("print"), QStringLiteral("--estimate"), QLatin1String(number), QStringLiteral("--pdf"), pdf},
+            dir.path(), &code);
+        return flat(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, dir.path(), &code));
+    };
+    EXPECT_TRUE(printed("1/2026").contains(QStringLiteral("Площа: 2 500,00 кв. м (0,25 га) Периметр: 210,00 м")));
+    // Data that is not there gets no label.
+    {
+        TDM4 dm(dir.path());
+        dm.database().connection().execute(QStringLiteral(
+            "UPDATE Cost SET Cust_Name = '', Address = NULL, Agreement = NULL, Area = NULL, Perimetr = 0 "
+            "WHERE Cost_Number = '3/2026'"));
+    }
+    const QString bare = printed("3/2026");
+    for (const char *label : {"Замовник:", "Адреса:", "Площа:", "кв. м", "Периметр:", "виконання робіт"})
+        EXPECT_FALSE(bare.contains(QString::fromUtf8(label))) << label << "\n" << bare.toStdString();
+    EXPECT_TRUE(bare.contains(QStringLiteral("КОШТОРИС № 3/2026 Дата:"))) << bare.toStdString();
 }
 
 // The lists and the section pick walk the demonstration collection: its sections show, and under
