@@ -425,6 +425,8 @@ void TMain::attachData(TDM4 &dm)
     DBGridCost->viewport()->installEventFilter(this);
     DBGridCost->verticalHeader()->installEventFilter(this);
     placeSortButtons();
+    // The keyboard starts in the register.
+    DBGridCost->setFocus();
 }
 
 void TMain::SortCost()

@@ -174,3 +174,11 @@ void ParameterValueList::keyPressEvent(QKeyEvent *event)
     }
     QTableWidget::keyPressEvent(event);
 }
+
+// Reached with Tab, the list is typed into at once, as after a click on the value.
+void ParameterValueList::focusInEvent(QFocusEvent *event)
+{
+    QTableWidget::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        editCurrentValue();
+}

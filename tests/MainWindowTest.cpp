@@ -128,7 +128,7 @@ TEST_F(MainWindow, TheRegistersKeysCreateChangeAndDeleteEstimates)
     exec("INSERT INTO Cost (Cost_Number, Cost_Date) VALUES ('7', '2026-01-01')");
     dm.TbCost.refresh();
     ASSERT_TRUE(activate(*main));
-    main->DBGridCost->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), main->DBGridCost) << "the keyboard starts in the register";
     QStringList cards;
     const auto look = [&](TNewCost &card) {
         cards << card.windowTitle();

@@ -169,6 +169,25 @@ TEST_F(ParameterTyping, UpAndDownMoveBetweenRowsAndTheEditingFollows)
     EXPECT_EQ(stored(1, 6), QStringLiteral("100"));
 }
 
+// The keyboard alone: the sections have it first, Tab takes it on to the values, and a value
+// typed there is stored on Enter.
+TEST_F(ParameterTyping, TheKeyboardAloneGoesFromTheSectionsToTheValues)
+{
+    user<TEditParam>([&](TEditParam &editor) {
+        ASSERT_TRUE(activate(editor));
+        EXPECT_EQ(keyboard(), editor.DBGrid1);
+        press(Qt::Key_Tab);
+        EXPECT_EQ(editedRow(*editor.ListEdit), 0);
+        for (int row = 0; row < District; ++row)
+            press(Qt::Key_Down);
+        typeKeys(QStringLiteral("7"));
+        press(Qt::Key_Return);
+        editor.close();
+    });
+    run("nEditParamClick");
+    EXPECT_EQ(stored(1, 7), QStringLiteral("7"));
+}
+
 // A choice is taken when it is picked: Enter on the highlighted line of the list that F4 opened,
 // or a click on a line of the list that Alt+Down opened.
 TEST_F(ParameterTyping, AChoiceIsTakenWhenPickedFromTheOpenedList)

@@ -65,6 +65,8 @@ DbGrid::DbGrid(DataSource &source, QList<GridColumn> columns, QWidget *parent)
 void DbGrid::setReadOnly(bool readOnly)
 {
     m_model->setReadOnly(readOnly);
+    // Tab steps through the cells only where they are typed into; else it goes on to the next field.
+    setTabKeyNavigation(!readOnly);
     setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                             | QAbstractItemView::AnyKeyPressed);

@@ -28,9 +28,13 @@ inline void typeKeys(const QString &text)
     }
 }
 
+// The key is let go wherever the keyboard is by then, as a key pressed to leave a field is.
 inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QTest::keyClick(keyboard(), key, modifiers);
+    QTest::keyPress(keyboard(), key, modifiers);
+    settle();
+    if (QWidget *now = keyboard())
+        QTest::keyRelease(now, key, modifiers);
     settle();
 }
 
