@@ -39,7 +39,8 @@ struct Expr
     int column = 0;
     int depth = 1; // of the subtree, capped by the parser
     Value literal;
-    QString name; // upper case
+    QString name;     // upper case
+    QString spelling; // a name as written, for messages
     Tok op = Tok::End;
     std::vector<ExprPtr> args;
     bool parens = false; // a call written with "(...)"
@@ -87,9 +88,10 @@ struct Variable
 
 struct Param
 {
-    QString name;
+    QString name; // upper case
     TypeRef type;
     ParamMode mode = ParamMode::Value;
+    QString spelling;
 };
 
 // A routine's heading, as scripts declare it and as hosts declare their functions.

@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/script/Interpreter.h"
 #include "platform/script/TextFormat.h"
+#include "platform/script/Type.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DateValue.h"
 #include "platform/system/Locale.h"
@@ -219,7 +220,13 @@ const Builtin kBuiltins[] = {
          if (n < 0 || n > kMaxLength)
              conversion(QStringLiteral("Неправильна довжина %1").arg(n));
          if (a[0].kind() == K::Array) {
-             a[0].array()->items.resize(size_t(n));
+             // New items start as the element type's zero, each array item an array of its own.
+             ArrayValue &array = *a[0].array();
+             const size_t old = std::min(array.items.size(), size_t(n));
+             array.items.resize(size_t(n));
+             if (array.element)
+                 for (size_t i = old; i < size_t(n); ++i)
+                     array.items[i] = array.element->initial();
          } else {
              QString s = a[0].toText();
              s.resize(qsizetype(n), QLatin1Char(' '));

@@ -16,6 +16,13 @@ constexpr std::ptrdiff_t kStackBudget = 2 * 1024 * 1024;
 
 [[noreturn]] void fail(const QString &message, int line, int column) { throw ScriptError(message, line, column); }
 
+// Null stored in a number names the variable it was meant for.
+void checkNull(const Type *type, const Value &value, const QString &name)
+{
+    if (value.isNull() && type && type->refusesNull())
+        throw ConversionError(nullToNumber(name));
+}
+
 QString padded(const QString &text, qint64 width)
 {
     return width > text.size()
@@ -88,8 +95,10 @@ Value Interpreter::callRoutine(const Routine &routine, std::vector<Value> &args)
 
     std::vector<Value> frame(size_t(routine.slotCount));
     const std::vector<Param> &params = routine.sig.params;
-    for (size_t i = 0; i < params.size(); ++i)
+    for (size_t i = 0; i < params.size(); ++i) {
+        checkNull(params[i].type.get(), args[i], params[i].spelling);
         frame[i] = params[i].type->convert(args[i]);
+    }
     std::vector<Value> *outerLocals = m_locals;
     const Routine *outerRoutine = m_routine;
     m_locals = &frame;
@@ -114,9 +123,19 @@ Value Interpreter::callRoutine(const Routine &routine, std::vector<Value> &args)
     if (routine.resultSlot >= 0)
         frame[size_t(routine.resultSlot)] = routine.sig.result->initial();
     execList(routine.body);
-    for (size_t i = 0; i < params.size(); ++i)
-        if (params[i].mode == ParamMode::Var)
+    for (size_t i = 0; i < params.size(); ++i) {
+        if (params[i].mode != ParamMode::Var)
+            continue;
+        // A var open array works on the caller's own items, whatever their bounds.
+        if (params[i].type->kind == TypeKind::OpenArray && args[i].kind() == Value::Kind::Array
+            && frame[i].kind() == Value::Kind::Array) {
+            std::vector<Value> &items = args[i].array()->items;
+            const std::vector<Value> &changed = frame[i].array()->items;
+            std::copy_n(changed.begin(), std::min(items.size(), changed.size()), items.begin());
+        } else {
             args[i] = std::move(frame[i]);
+        }
+    }
     return routine.resultSlot >= 0 ? frame[size_t(routine.resultSlot)] : Value();
 }
 
@@ -203,8 +222,11 @@ Interpreter::Flow Interpreter::exec(const Stmt &s)
         case StmtKind::Break: return Flow::Break;
         case StmtKind::Continue: return Flow::Continue;
         case StmtKind::Exit:
-            if (s.value)
-                (*m_locals)[size_t(m_routine->resultSlot)] = m_routine->sig.result->convert(eval(*s.value));
+            if (s.value) {
+                const Value result = eval(*s.value);
+                checkNull(m_routine->sig.result.get(), result, m_routine->sig.spelling);
+                (*m_locals)[size_t(m_routine->resultSlot)] = m_routine->sig.result->convert(result);
+            }
             return Flow::Exit;
         case StmtKind::Raise:
             if (!s.value && m_exceptionMessage.isNull())
@@ -457,14 +479,20 @@ void Interpreter::assign(const Expr &target, const Value &value)
 {
     if (target.kind == ExprKind::Var) {
         Value &s = slot(target);
-        if (target.type && target.type->kind != TypeKind::Variant)
+        if (target.type && target.type->kind != TypeKind::Variant) {
+            checkNull(target.type, value, target.spelling);
             s = target.type->convert(value);
-        else
+        } else {
             s = value;
+        }
         return;
     }
     // An element of an array, or a character of a text variable.
     const qint64 i = eval(*target.args[1]).toInt();
+    const Expr *array = &target;
+    while (array->kind == ExprKind::Index)
+        array = array->args[0].get();
+    checkNull(target.type, value, array->spelling);
     const Value converted = target.type ? target.type->convert(value) : value;
     Value &base = lvalue(*target.args[0]);
     if (base.kind() == Value::Kind::Text) {

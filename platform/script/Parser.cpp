@@ -260,10 +260,20 @@ private:
         else if (accept(Tok::Const))
             mode = ParamMode::Const;
         const size_t first = params.size();
-        do
-            params.push_back({expect(Tok::Identifier, QStringLiteral("назва параметра")).text, nullptr, mode});
-        while (accept(Tok::Comma));
-        const TypeRef t = accept(Tok::Colon) ? type() : simpleType(TypeKind::Variant);
+        do {
+            const Token &name = expect(Tok::Identifier, QStringLiteral("назва параметра"));
+            params.push_back({name.text, nullptr, mode, name.spelling});
+        } while (accept(Tok::Comma));
+        TypeRef t = simpleType(TypeKind::Variant);
+        if (accept(Tok::Colon)) {
+            const bool open = at(Tok::Array);
+            t = type();
+            if (open && t->kind == TypeKind::DynamicArray) {
+                auto o = std::make_shared<Type>(*t);
+                o->kind = TypeKind::OpenArray;
+                t = o;
+            }
+        }
         for (size_t i = first; i < params.size(); ++i)
             params[i].type = t;
     }
@@ -459,6 +469,7 @@ private:
         const Token &var = expect(Tok::Identifier, QStringLiteral("змінна циклу"));
         s->target = node(ExprKind::Name, var);
         s->target->name = var.text;
+        s->target->spelling = var.spelling;
         expect(Tok::Assign);
         s->value = expression();
         if (accept(Tok::Downto))
@@ -596,6 +607,7 @@ private:
             next();
             ExprPtr e = node(ExprKind::Name, t);
             e->name = t.text;
+            e->spelling = t.spelling;
             if (accept(Tok::LParen)) {
                 e->kind = ExprKind::Call;
                 e->parens = true;

@@ -198,7 +198,7 @@ void Resolver::expression(Expr &e)
         expression(*e.args[0]);
         expression(*e.args[1]);
         const Type *base = e.args[0]->type;
-        if (base && (base->kind == TypeKind::StaticArray || base->kind == TypeKind::DynamicArray))
+        if (base && base->isArray())
             e.type = base->element.get();
         return;
     }

@@ -48,6 +48,7 @@ Script::Script()
     const Constant constants[] = {
         {"TRUE", Value(true)},
         {"FALSE", Value(false)},
+        {"NULL", Value()},
         {"RFREPLACEALL", Value(1)},
         {"RFIGNORECASE", Value(2)},
     };

@@ -6,10 +6,13 @@ namespace platform::script {
 
 namespace {
 
+// A static array keeps its declared bounds and an open array parameter counts from 0, whatever
+// the bounds of the array they were given.
 std::shared_ptr<ArrayValue> copyArray(const ArrayValue &from, const Type &type)
 {
     auto a = std::make_shared<ArrayValue>();
-    a->low = from.low;
+    a->low = type.kind == TypeKind::StaticArray ? type.low : 0;
+    a->element = type.element;
     a->items.reserve(from.items.size());
     for (const Value &v : from.items)
         a->items.push_back(type.element ? type.element->convert(v) : v);
@@ -17,6 +20,14 @@ std::shared_ptr<ArrayValue> copyArray(const ArrayValue &from, const Type &type)
 }
 
 } // namespace
+
+bool Type::refusesNull() const { return kind == TypeKind::Integer || kind == TypeKind::Real; }
+
+QString nullToNumber(const QString &name)
+{
+    return name.isEmpty() ? QStringLiteral("Null не можна присвоїти числовій змінній")
+                          : QStringLiteral("Null не можна присвоїти числовій змінній «%1»").arg(name);
+}
 
 Value Type::initial() const
 {
@@ -30,13 +41,16 @@ Value Type::initial() const
     case TypeKind::StaticArray: {
         auto a = std::make_shared<ArrayValue>();
         a->low = low;
+        a->element = element;
         a->items.reserve(size_t(high - low + 1));
         for (qint64 i = low; i <= high; ++i)
             a->items.push_back(element->initial());
         return Value(std::move(a));
     }
-    case TypeKind::DynamicArray: {
+    case TypeKind::DynamicArray:
+    case TypeKind::OpenArray: {
         auto a = std::make_shared<ArrayValue>();
+        a->element = element;
         return Value(std::move(a));
     }
     }
@@ -50,10 +64,15 @@ Value Type::convert(const Value &value) const
     case TypeKind::Integer:
         if (value.kind() == Value::Kind::Int)
             return value;
+        if (value.isNull())
+            throw ConversionError(nullToNumber(QString()));
         if (value.kind() == Value::Kind::Real)
             throw ConversionError(QStringLiteral("Дійсне число не можна присвоїти цілій змінній"));
         return Value(value.toInt());
-    case TypeKind::Real: return value.kind() == Value::Kind::Real ? value : Value(value.toReal());
+    case TypeKind::Real:
+        if (value.isNull())
+            throw ConversionError(nullToNumber(QString()));
+        return value.kind() == Value::Kind::Real ? value : Value(value.toReal());
     case TypeKind::Bool: return value.kind() == Value::Kind::Bool ? value : Value(value.toBool());
     case TypeKind::Char:
     case TypeKind::Text:
@@ -65,14 +84,15 @@ Value Type::convert(const Value &value) const
         return Value(value.toText());
     case TypeKind::StaticArray:
     case TypeKind::DynamicArray:
+    case TypeKind::OpenArray:
         if (value.kind() != Value::Kind::Array)
             throw ConversionError(QStringLiteral("Очікується масив, а не %1").arg(Value::kindName(value.kind())));
-        // A static array is a value: the variable gets its own copy.
-        if (kind == TypeKind::StaticArray) {
-            if (qint64(value.array()->items.size()) != high - low + 1)
-                throw ConversionError(QStringLiteral("Розміри масивів не збігаються"));
+        // A static array is a value: the variable gets its own copy. So does an open array
+        // parameter, which must not change the caller's array through a value parameter.
+        if (kind == TypeKind::StaticArray && qint64(value.array()->items.size()) != high - low + 1)
+            throw ConversionError(QStringLiteral("Розміри масивів не збігаються"));
+        if (kind != TypeKind::DynamicArray)
             return Value(copyArray(*value.array(), *this));
-        }
         return value;
     }
     return value;

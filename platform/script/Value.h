@@ -13,6 +13,7 @@
 namespace platform::script {
 
 struct ArrayValue;
+struct Type;
 
 class Value
 {
@@ -89,6 +90,8 @@ struct ArrayValue
 {
     qint64 low = 0;
     std::vector<Value> items;
+    // What SetLength fills new items with; null for an array literal, whose items are variants.
+    std::shared_ptr<const Type> element;
 };
 
 // The bridge to the host's fields and data. Dates come in as date values; an array has no
