@@ -83,6 +83,22 @@ Value step(Args &a, int sign)
     return Value();
 }
 
+// SetLength(a, n1, n2, …): the lengths of the array and of the arrays inside it. New items
+// start as the element type's zero, each array item an array of its own.
+void resize(ArrayValue &array, const Args &lengths, size_t dimension)
+{
+    const qint64 n = lengths[dimension].toInt();
+    const size_t kept = std::min(array.items.size(), size_t(n));
+    array.items.resize(size_t(n));
+    if (array.element)
+        for (size_t i = kept; i < size_t(n); ++i)
+            array.items[i] = array.element->initial();
+    if (dimension + 1 < lengths.size())
+        for (Value &item : array.items)
+            if (item.kind() == K::Array)
+                resize(*item.array(), lengths, dimension + 1);
+}
+
 QString written(Args &a)
 {
     QString line;
@@ -214,19 +230,20 @@ const Builtin kBuiltins[] = {
          return Value(qint64(sub.isEmpty() ? 0 : a[1].toText().indexOf(sub) + 1));
      }},
     {"ROUND", 1, 1, 0, [](Interpreter &, Args &a) { return Value(realToInt(std::nearbyint(a[0].toReal()))); }},
-    {"SETLENGTH", 2, 2, 1,
+    {"SETLENGTH", 2, 8, 1,
      [](Interpreter &, Args &a) {
          const qint64 n = a[1].toInt();
          if (n < 0 || n > kMaxLength)
              conversion(QStringLiteral("Неправильна довжина %1").arg(n));
          if (a[0].kind() == K::Array) {
-             // New items start as the element type's zero, each array item an array of its own.
-             ArrayValue &array = *a[0].array();
-             const size_t old = std::min(array.items.size(), size_t(n));
-             array.items.resize(size_t(n));
-             if (array.element)
-                 for (size_t i = old; i < size_t(n); ++i)
-                     array.items[i] = array.element->initial();
+             qint64 cells = 1;
+             for (size_t i = 1; i < a.size(); ++i) {
+                 const qint64 length = a[i].toInt();
+                 cells *= std::max<qint64>(length, 1);
+                 if (length < 0 || cells > kMaxLength)
+                     conversion(QStringLiteral("Неправильна довжина %1").arg(length));
+             }
+             resize(*a[0].array(), a, 1);
          } else {
              QString s = a[0].toText();
              s.resize(qsizetype(n), QLatin1Char(' '));

@@ -2,6 +2,9 @@
 
 #include "platform/Errors.h"
 #include "platform/script/Lexer.h"
+#include "platform/script/Operators.h"
+
+#include <optional>
 
 namespace platform::script {
 
@@ -10,6 +13,8 @@ namespace {
 // Deeper nesting than this is refused rather than risking the native stack.
 constexpr int kMaxNesting = 200;
 constexpr int kMaxExprDepth = 1000;
+// Items of one static array, nested arrays counted in.
+constexpr qint64 kMaxCells = 10'000'000;
 
 // Binding strength of the binary operators; 0 is not a binary operator. ORDER TOKEN
 int precedence(Tok t)
@@ -46,6 +51,7 @@ public:
     {}
 
     // program := ["program" ident ";"] ["uses" ident {"," ident} ";"] {declaration} [block] ["."]
+    // declaration := "var" var-section | "const" const-section | "type" type-section | routine
     Program program()
     {
         Program p;
@@ -64,6 +70,8 @@ public:
                 varSection(p.globals, true);
             else if (accept(Tok::Const))
                 constSection(p.constants);
+            else if (accept(Tok::Type))
+                typeSection();
             else if (at(Tok::Procedure) || at(Tok::Function))
                 p.routines.push_back(routine());
             else
@@ -183,7 +191,7 @@ private:
         parent.args.push_back(std::move(child));
     }
 
-    // var-section := ident {"," ident} ":" type ["=" expression] ";" {...}
+    // var-section := ident {"," ident} ":" type ["=" initial-value] ";" {...}
     void varSection(std::vector<Variable> &into, bool initializers)
     {
         do {
@@ -195,7 +203,7 @@ private:
             const TypeRef t = type();
             ExprPtr init;
             if (initializers && names.size() == 1 && accept(Tok::Equal))
-                init = expression();
+                init = initialValue(*t);
             expect(Tok::Semicolon);
             for (const Token &n : names)
                 into.push_back({n.text, n.spelling, t, nullptr});
@@ -203,7 +211,7 @@ private:
         } while (at(Tok::Identifier));
     }
 
-    // const-section := ident [":" type] "=" expression ";" {...}
+    // const-section := ident [":" type] "=" initial-value ";" {...}
     void constSection(std::vector<Variable> &into)
     {
         do {
@@ -212,43 +220,135 @@ private:
             if (accept(Tok::Colon))
                 t = type();
             expect(Tok::Equal);
-            into.push_back({n.text, n.spelling, t, expression()});
+            ExprPtr value = initialValue(*t);
+            if (const std::optional<Value> v = folded(*value))
+                m_constants.insert(n.text, *v);
+            into.push_back({n.text, n.spelling, t, std::move(value)});
             expect(Tok::Semicolon);
         } while (at(Tok::Identifier));
     }
 
-    // type := "array" ["[" expression ".." expression "]"] "of" type | ident
+    // initial-value := "(" initial-value {"," initial-value} ")" for an array | expression
+    ExprPtr initialValue(const Type &t)
+    {
+        if (!t.isArray() || !at(Tok::LParen))
+            return expression();
+        Level level(*this);
+        const Token &open = next();
+        ExprPtr e = node(ExprKind::Set, open);
+        do {
+            adopt(*e, initialValue(t.element ? *t.element : *simpleType(TypeKind::Variant)), open);
+            e->args.push_back(nullptr);
+        } while (accept(Tok::Comma));
+        expectClose(Tok::RParen, open, QStringLiteral("("));
+        const qint64 given = qint64(e->args.size() / 2);
+        if (t.kind == TypeKind::StaticArray && given != t.high - t.low + 1)
+            fail(QStringLiteral("Елементів у масиві %1, а задано %2").arg(t.high - t.low + 1).arg(given), open);
+        return e;
+    }
+
+    // type-section := ident "=" type ";" {...}
+    void typeSection()
+    {
+        do {
+            const Token &n = expect(Tok::Identifier, QStringLiteral("назва типу"));
+            expect(Tok::Equal);
+            m_types.insert(n.text, type());
+            expect(Tok::Semicolon);
+        } while (at(Tok::Identifier));
+    }
+
+    // type := "array" ["[" range {"," range} "]"] "of" type | ident;  range := constant ".." constant
+    // array[1..3, 1..4] of T is array[1..3] of array[1..4] of T.
     TypeRef type()
     {
         Level level(*this);
-        if (accept(Tok::Array)) {
-            auto t = std::make_shared<Type>();
-            t->kind = TypeKind::DynamicArray;
-            if (accept(Tok::LBracket)) {
-                t->kind = TypeKind::StaticArray;
-                t->low = constantInteger();
-                expect(Tok::DotDot);
-                t->high = constantInteger();
-                expect(Tok::RBracket);
-                if (t->high < t->low || t->high - t->low >= 10'000'000)
-                    fail(QStringLiteral("Неправильні межі масиву"), cur());
-            }
-            expect(Tok::Of);
-            t->element = type();
+        if (!accept(Tok::Array)) {
+            const Token &n = expect(Tok::Identifier, QStringLiteral("назва типу"));
+            const TypeRef t = m_types.value(n.text);
+            if (!t)
+                fail(QStringLiteral("Невідомий тип «%1»").arg(n.spelling), n);
             return t;
         }
-        const Token &n = expect(Tok::Identifier, QStringLiteral("назва типу"));
-        const TypeRef t = m_types.value(n.text);
-        if (!t)
-            fail(QStringLiteral("Невідомий тип «%1»").arg(n.spelling), n);
+        std::vector<std::pair<qint64, qint64>> ranges;
+        const Token &open = cur();
+        if (accept(Tok::LBracket)) {
+            do {
+                const qint64 low = constantInteger();
+                expect(Tok::DotDot);
+                const qint64 high = constantInteger();
+                if (high < low || high - low >= kMaxCells)
+                    fail(QStringLiteral("Неправильні межі масиву"), open);
+                ranges.emplace_back(low, high);
+            } while (accept(Tok::Comma));
+            expect(Tok::RBracket);
+        }
+        expect(Tok::Of);
+        TypeRef t = type();
+        if (ranges.empty()) {
+            auto a = std::make_shared<Type>();
+            a->kind = TypeKind::DynamicArray;
+            a->element = t;
+            return a;
+        }
+        qint64 cells = staticCells(*t);
+        for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
+            cells *= range->second - range->first + 1;
+            if (cells > kMaxCells)
+                fail(QStringLiteral("Занадто великий масив"), open);
+            auto a = std::make_shared<Type>();
+            a->kind = TypeKind::StaticArray;
+            a->low = range->first;
+            a->high = range->second;
+            a->element = t;
+            t = a;
+        }
         return t;
     }
 
+    static qint64 staticCells(const Type &t)
+    {
+        return t.kind == TypeKind::StaticArray ? (t.high - t.low + 1) * staticCells(*t.element) : 1;
+    }
+
+    // Array bounds: literals and constants declared before, with arithmetic.
     qint64 constantInteger()
     {
-        bool negative = accept(Tok::Minus);
-        const Token &t = expect(Tok::Integer, QStringLiteral("ціле число"));
-        return negative ? -t.integer : t.integer;
+        const Token &start = cur();
+        const ExprPtr e = expression();
+        const std::optional<Value> v = folded(*e);
+        if (!v || v->kind() != Value::Kind::Int)
+            fail(QStringLiteral("Очікується стале ціле число, а знайдено %1").arg(describe(start)), start);
+        return v->integer();
+    }
+
+    // The value of an expression made of literals and constants declared before; none when it
+    // names anything else.
+    std::optional<Value> folded(const Expr &e) const
+    {
+        try {
+            switch (e.kind) {
+            case ExprKind::Literal: return e.literal;
+            case ExprKind::Name:
+                if (const auto it = m_constants.constFind(e.name); it != m_constants.cend())
+                    return *it;
+                return std::nullopt;
+            case ExprKind::Unary:
+                if (const std::optional<Value> a = folded(*e.args[0]))
+                    return unaryOp(e.op, *a);
+                return std::nullopt;
+            case ExprKind::Binary:
+                if (e.op == Tok::In)
+                    return std::nullopt;
+                if (const std::optional<Value> a = folded(*e.args[0]))
+                    if (const std::optional<Value> b = folded(*e.args[1]))
+                        return binaryOp(e.op, *a, *b);
+                return std::nullopt;
+            default: return std::nullopt;
+            }
+        } catch (const Error &) { // 1 div 0 and the like: the resolver and interpreter tell
+            return std::nullopt;
+        }
     }
 
     // param-group := ["var" | "const"] ident {"," ident} [":" type]
@@ -278,14 +378,19 @@ private:
             params[i].type = t;
     }
 
-    // routine := heading ";" {"var" var-section | "const" const-section} block ";"
+    // routine := heading ";" {"var" var-section | "const" const-section | "type" type-section} block ";"
     std::unique_ptr<Routine> routine()
     {
+        // Types and constants declared inside a routine are its own.
+        const TypeNames outerTypes = m_types;
+        const QHash<QString, Value> outerConstants = m_constants;
         auto r = std::make_unique<Routine>();
         r->sig = signature();
         expect(Tok::Semicolon);
         for (;;) {
-            if (accept(Tok::Var)) {
+            if (accept(Tok::Type)) {
+                typeSection();
+            } else if (accept(Tok::Var)) {
                 varSection(r->locals, false);
             } else if (accept(Tok::Const)) {
                 // Local constants behave as initialised locals.
@@ -299,6 +404,8 @@ private:
         }
         r->body = block();
         expect(Tok::Semicolon);
+        m_types = outerTypes;
+        m_constants = outerConstants;
         return r;
     }
 
@@ -644,7 +751,8 @@ private:
 
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
-    const TypeNames &m_types;
+    TypeNames m_types; // the host's, and those the script declares
+    QHash<QString, Value> m_constants; // constants whose value is known while parsing
     int m_nesting = 0;
 };
 
