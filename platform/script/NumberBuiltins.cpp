@@ -9,6 +9,13 @@ namespace platform::script {
 
 namespace {
 
+std::optional<qint64> readInteger(const QString &text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
 Value minMax(const Args &a, bool max)
 {
     if (a[0].kind() == K::Int && a[1].kind() == K::Int)
@@ -86,14 +93,17 @@ const Builtin kNumbers[] = {
              conversion(QStringLiteral("«%1» не є числом").arg(a[0].toText()));
          return Value(*r);
      }},
+    {"STRTOFLOATDEF", 2, 2, 0,
+     [](Interpreter &, Args &a) { return Value(readReal(a[0].toText()).value_or(a[1].toReal())); }},
     {"STRTOINT", 1, 1, 0,
      [](Interpreter &, Args &a) {
-         bool ok = false;
-         const qint64 n = a[0].toText().trimmed().toLongLong(&ok);
-         if (!ok)
+         const std::optional<qint64> n = readInteger(a[0].toText());
+         if (!n)
              conversion(QStringLiteral("«%1» не є цілим числом").arg(a[0].toText()));
-         return Value(n);
+         return Value(*n);
      }},
+    {"STRTOINTDEF", 2, 2, 0,
+     [](Interpreter &, Args &a) { return Value(readInteger(a[0].toText()).value_or(a[1].toInt())); }},
     {"TRUNC", 1, 1, 0, [](Interpreter &, Args &a) { return Value(realToInt(std::trunc(a[0].toReal()))); }},
 };
 

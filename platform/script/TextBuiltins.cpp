@@ -51,6 +51,7 @@ const Builtin kText[] = {
              conversion(QStringLiteral("Неправильний код символу %1").arg(n));
          return Value(QString(QChar(char16_t(n))));
      }},
+    {"COMPARETEXT", 2, 2, 0, [](Interpreter &, Args &a) { return Value(compareText(a[0].toText(), a[1].toText())); }},
     {"COPY", 3, 3, 0,
      [](Interpreter &, Args &a) {
          const QString s = a[0].toText();
@@ -85,6 +86,23 @@ const Builtin kText[] = {
      [](Interpreter &, Args &a) {
          const QString sub = a[0].toText();
          return Value(qint64(sub.isEmpty() ? 0 : a[1].toText().indexOf(sub) + 1));
+     }},
+    {"QUOTEDSTR", 1, 1, 0,
+     [](Interpreter &, Args &a) {
+         QString quoted = a[0].toText();
+         quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+         return Value(QLatin1Char('\'') + quoted + QLatin1Char('\''));
+     }},
+    {"SAMETEXT", 2, 2, 0, [](Interpreter &, Args &a) { return Value(compareText(a[0].toText(), a[1].toText()) == 0); }},
+    {"STRINGOFCHAR", 2, 2, 0,
+     [](Interpreter &, Args &a) {
+         const QString c = a[0].toText();
+         const qint64 n = a[1].toInt();
+         if (c.size() != 1)
+             conversion(QStringLiteral("StringOfChar потребує одного символу"));
+         if (n > kMaxLength)
+             conversion(QStringLiteral("Занадто довгий текст"));
+         return Value(n > 0 ? QString(qsizetype(n), c[0]) : QString(""));
      }},
     {"STRINGREPLACE", 4, 4, 0,
      [](Interpreter &, Args &a) {
