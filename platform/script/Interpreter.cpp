@@ -255,13 +255,17 @@ Interpreter::Flow Interpreter::execFor(const Stmt &s)
 {
     const Value start = eval(*s.value);
     const Value limit = eval(*s.limit);
-    if (start.kind() != Value::Kind::Int || limit.kind() != Value::Kind::Int)
-        fail(QStringLiteral("Межі циклу «for» мають бути цілими"), s.line, s.column);
-    const qint64 from = start.integer(), to = limit.integer();
+    // A loop runs over integers or over characters.
+    const auto isChar = [](const Value &v) { return v.kind() == Value::Kind::Text && v.text().size() == 1; };
+    const bool chars = isChar(start) && isChar(limit);
+    if (!chars && (start.kind() != Value::Kind::Int || limit.kind() != Value::Kind::Int))
+        fail(QStringLiteral("Межі циклу «for» мають бути цілими або символами"), s.line, s.column);
+    const qint64 from = chars ? start.text()[0].unicode() : start.integer();
+    const qint64 to = chars ? limit.text()[0].unicode() : limit.integer();
     if (s.down ? from < to : from > to)
         return Flow::Normal;
     for (qint64 i = from;; s.down ? --i : ++i) {
-        assign(*s.target, Value(i));
+        assign(*s.target, chars ? Value(QString(QChar(char16_t(i)))) : Value(i));
         const Flow f = execList(s.body);
         if (f == Flow::Break)
             break;
