@@ -27,6 +27,7 @@ enum class ExprKind {
     Binary, // args[0] op args[1]
     Set,    // [a, b..c]: args in pairs, the second null unless a range
     Format, // value:width[:decimals] in a WriteLn argument
+    Member, // args[0].name: a property of an exception object
 };
 
 enum class Scope { Global, Local };
@@ -56,6 +57,16 @@ struct Expr
 enum class StmtKind { Empty, Assign, Call, Block, If, Case, For, While, Repeat, Break, Continue, Exit, Raise, TryExcept, TryFinally };
 // clang-format on
 
+// "on [E:] EClass do statement" in an except part.
+struct Handler
+{
+    QString className; // as spelled in the class table
+    QString variable;  // upper case; empty when the handler names no variable
+    Scope scope = Scope::Global;
+    int slot = -1;
+    StmtPtr body;
+};
+
 struct CaseArm
 {
     std::vector<std::pair<ExprPtr, ExprPtr>> labels; // value, or range low..high
@@ -74,6 +85,8 @@ struct Stmt
     std::vector<StmtPtr> body;     // Block, Repeat, Try; If then; For/While: one
     std::vector<StmtPtr> elseBody; // If else, Case else, except or finally part
     std::vector<CaseArm> arms;
+    std::vector<Handler> handlers; // TryExcept: elseBody is then the "else" part
+    QString className;             // Raise: the class of Cls.Create(...), as written
 };
 
 enum class ParamMode { Value, Var, Const };

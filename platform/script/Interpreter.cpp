@@ -228,10 +228,19 @@ Interpreter::Flow Interpreter::exec(const Stmt &s)
                 (*m_locals)[size_t(m_routine->resultSlot)] = m_routine->sig.result->convert(result);
             }
             return Flow::Exit;
-        case StmtKind::Raise:
-            if (!s.value && m_exceptionMessage.isNull())
-                fail(QStringLiteral("«raise» без винятку поза обробником"), s.line, s.column);
-            throw RaisedError(s.value ? eval(*s.value).toText() : m_exceptionMessage, s.line, s.column);
+        case StmtKind::Raise: {
+            if (!s.value) {
+                if (m_exception.message.isNull())
+                    fail(QStringLiteral("«raise» без винятку поза обробником"), s.line, s.column);
+                throw RaisedError(m_exception.className, m_exception.message, s.line, s.column);
+            }
+            const Value raised = eval(*s.value);
+            // raise E: the handler's exception object, raised again.
+            if (s.value->type && s.value->type->kind == TypeKind::Exception && raised.kind() == Value::Kind::Array)
+                throw RaisedError(raised.array()->items[0].text(), raised.array()->items[1].text(), s.line, s.column);
+            throw RaisedError(s.className.isEmpty() ? QStringLiteral("Exception") : s.className, raised.toText(),
+                              s.line, s.column);
+        }
         case StmtKind::TryExcept:
         case StmtKind::TryFinally: return execTry(s);
         }
@@ -240,7 +249,13 @@ Interpreter::Flow Interpreter::exec(const Stmt &s)
             throw;
         if (dynamic_cast<const LimitError *>(&e))
             throw LimitError(e.message(), s.line, s.column);
+        if (const auto *raised = dynamic_cast<const RaisedError *>(&e))
+            throw RaisedError(raised->className(), e.message(), s.line, s.column);
         fail(e.message(), s.line, s.column);
+    } catch (const ConversionError &e) {
+        throw RaisedError(QStringLiteral("EConvertError"), e.message(), s.line, s.column);
+    } catch (const DatabaseError &e) {
+        throw RaisedError(QStringLiteral("EDatabaseError"), e.message(), s.line, s.column);
     } catch (const platform::Error &e) {
         fail(e.message(), s.line, s.column);
     } catch (const std::bad_alloc &) {
@@ -312,16 +327,39 @@ Interpreter::Flow Interpreter::execTry(const Stmt &s)
     } catch (const LimitError &) {
         throw;
     } catch (const ScriptError &e) {
-        const QString outer = m_exceptionMessage;
-        m_exceptionMessage = e.message();
+        const auto *raised = dynamic_cast<const RaisedError *>(&e);
         struct Restore
         {
-            QString &message;
-            QString saved;
-            ~Restore() { message = saved; }
-        } restore{m_exceptionMessage, outer};
+            Exception &current;
+            Exception saved;
+            ~Restore() { current = saved; }
+        } restore{m_exception, m_exception};
+        m_exception = {raised ? raised->className() : QStringLiteral("Exception"), e.message()};
+        if (s.handlers.empty())
+            return execList(s.elseBody);
+        for (const Handler &h : s.handlers) {
+            if (!inheritsFrom(m_exception.className, h.className))
+                continue;
+            if (h.slot >= 0) {
+                // The exception object: its class name and message.
+                auto object = std::make_shared<ArrayValue>();
+                object->items = {Value(m_exception.className), Value(m_exception.message)};
+                slot(h.scope, h.slot) = Value(std::move(object));
+            }
+            return exec(*h.body);
+        }
+        if (s.elseBody.empty())
+            throw;
         return execList(s.elseBody);
     }
+}
+
+Value Interpreter::evalMember(const Expr &e)
+{
+    const Value object = eval(*e.args[0]);
+    if (object.kind() != Value::Kind::Array || object.array()->items.size() != 2)
+        fail(QStringLiteral("Змінна винятку ще не має винятку"), e.line, e.column);
+    return object.array()->items[e.name == QLatin1String("CLASSNAME") ? 0 : 1];
 }
 
 Value Interpreter::eval(const Expr &e)
@@ -350,6 +388,7 @@ Value Interpreter::eval(const Expr &e)
     case ExprKind::Index: return evalIndex(e);
     case ExprKind::Set: return evalSet(e);
     case ExprKind::Format: return evalFormat(e);
+    case ExprKind::Member: return evalMember(e);
     case ExprKind::Name: break;
     }
     fail(QStringLiteral("Невідомий ідентифікатор «%1»").arg(e.name), e.line, e.column);

@@ -1,6 +1,7 @@
 #include "platform/script/Operators.h"
 
 #include "platform/Errors.h"
+#include "platform/script/RuntimeErrors.h"
 
 #include <cmath>
 #include <limits>
@@ -17,7 +18,7 @@ using K = Value::Kind;
                           .arg(tokenName(op), Value::kindName(a.kind()), Value::kindName(b.kind())));
 }
 
-[[noreturn]] void overflow() { throw ScriptError(QStringLiteral("Переповнення цілого числа")); }
+[[noreturn]] void overflow() { throw RaisedError(QStringLiteral("EIntOverflow"), QStringLiteral("Переповнення цілого числа")); }
 
 bool isInt(const Value &v) { return v.kind() == K::Int; }
 bool isNumeric(const Value &v) { return v.isNumber(); }
@@ -34,7 +35,7 @@ Value checked(Op op, qint64 a, qint64 b)
 double realDivide(double a, double b)
 {
     if (b == 0)
-        throw ScriptError(QStringLiteral("Ділення на нуль"));
+        throw RaisedError(QStringLiteral("EZeroDivide"), QStringLiteral("Ділення на нуль"));
     return a / b;
 }
 
@@ -65,7 +66,7 @@ Value integerOnly(Tok op, const Value &a, const Value &b)
     case Tok::Div:
     case Tok::Mod:
         if (y == 0)
-            throw ScriptError(QStringLiteral("Ділення на нуль"));
+            throw RaisedError(QStringLiteral("EDivByZero"), QStringLiteral("Ділення на нуль"));
         if (y == -1) // the one case that overflows
             return op == Tok::Div
                 ? checked([](qint64 p, qint64 q, qint64 *r) { return __builtin_sub_overflow(p, q, r); }, 0, x)

@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/script/Lexer.h"
 #include "platform/script/Operators.h"
+#include "platform/script/RuntimeErrors.h"
 
 #include <optional>
 
@@ -472,7 +473,7 @@ private:
             next();
             StmtPtr s = stmt(StmtKind::Raise, start);
             if (!at(Tok::Semicolon) && !at(Tok::EndKw) && !at(Tok::Else) && !at(Tok::Until))
-                s->value = raiseValue();
+                s->value = raiseValue(*s);
             return s;
         }
         case Tok::Identifier: return simpleStatement();
@@ -480,21 +481,33 @@ private:
         }
     }
 
-    // raise-value := "Exception" "." "Create" "(" expression ")" | expression
-    ExprPtr raiseValue()
+    // raise-value := class "." "Create" "(" expression ")"
+    //              | class "." "CreateFmt" "(" expression "," expression ")" | expression
+    ExprPtr raiseValue(Stmt &raise)
     {
-        if (at(Tok::Identifier) && m_tokens[m_pos + 1].kind == Tok::Dot) {
-            next();
-            next();
-            const Token &create = expect(Tok::Identifier, QStringLiteral("«Create»"));
-            if (create.text != QLatin1String("CREATE"))
-                fail(QStringLiteral("Очікується «Create»"), create);
-            expect(Tok::LParen);
-            ExprPtr message = expression();
-            expect(Tok::RParen);
-            return message;
+        if (!at(Tok::Identifier) || m_tokens[m_pos + 1].kind != Tok::Dot)
+            return expression();
+        raise.className = next().spelling;
+        next();
+        const Token &create = expect(Tok::Identifier, QStringLiteral("«Create»"));
+        const bool formatted = create.text == QLatin1String("CREATEFMT");
+        if (!formatted && create.text != QLatin1String("CREATE"))
+            fail(QStringLiteral("Очікується «Create» або «CreateFmt»"), create);
+        const Token &open = expect(Tok::LParen);
+        ExprPtr message = expression();
+        if (formatted) {
+            // The message is Format(text, values).
+            ExprPtr format = node(ExprKind::Call, create);
+            format->name = QStringLiteral("FORMAT");
+            format->spelling = create.spelling;
+            format->parens = true;
+            adopt(*format, std::move(message), create);
+            expect(Tok::Comma);
+            adopt(*format, expression(), create);
+            message = std::move(format);
         }
-        return expression();
+        expectClose(Tok::RParen, open, create.spelling + QStringLiteral("("));
+        return message;
     }
 
     // simple := designator ":=" expression | call | "break" | "continue" | "exit" ["(" expression ")"]
@@ -610,7 +623,7 @@ private:
         return s;
     }
 
-    // try := "try" statements ("except" statements | "finally" statements) "end"
+    // try := "try" statements ("except" (handlers | statements) | "finally" statements) "end"
     StmtPtr tryStatement()
     {
         const Token &open = next();
@@ -620,9 +633,43 @@ private:
             s->kind = StmtKind::TryFinally;
         else
             expectClose(Tok::Except, open, QStringLiteral("try"));
-        s->elseBody = statements(open, QStringLiteral("try"));
+        if (s->kind == StmtKind::TryExcept && atHandler())
+            handlers(*s, open);
+        else
+            s->elseBody = statements(open, QStringLiteral("try"));
         expectClose(Tok::EndKw, open, QStringLiteral("try"));
         return s;
+    }
+
+    // "on" is no reserved word: a handler starts with it and a class or variable name.
+    bool atHandler() const
+    {
+        return at(Tok::Identifier) && cur().text == QLatin1String("ON") && m_tokens[m_pos + 1].kind == Tok::Identifier;
+    }
+
+    // handlers := handler {";" handler} [";"] ["else" statements]
+    // handler := "on" [ident ":"] ident "do" statement
+    void handlers(Stmt &s, const Token &open)
+    {
+        while (atHandler()) {
+            next();
+            Handler h;
+            const Token *name = &expect(Tok::Identifier, QStringLiteral("клас винятку"));
+            if (accept(Tok::Colon)) {
+                h.variable = name->text;
+                name = &expect(Tok::Identifier, QStringLiteral("клас винятку"));
+            }
+            h.className = exceptionClass(name->spelling);
+            if (h.className.isEmpty())
+                fail(QStringLiteral("Невідомий клас винятку «%1»").arg(name->spelling), *name);
+            expect(Tok::Do);
+            h.body = statement();
+            s.handlers.push_back(std::move(h));
+            if (!accept(Tok::Semicolon))
+                break;
+        }
+        if (accept(Tok::Else))
+            s.elseBody = statements(open, QStringLiteral("try"));
     }
 
     // expression := unary {binop unary}, binding by the precedence table
@@ -663,11 +710,23 @@ private:
         return postfix();
     }
 
-    // postfix := primary {"[" expression {"," expression} "]"}
+    // postfix := primary {"[" expression {"," expression} "]" | "." ident}
     ExprPtr postfix()
     {
         ExprPtr e = primary();
-        while (at(Tok::LBracket)) {
+        for (;;) {
+            if (at(Tok::Dot) && m_tokens[m_pos + 1].kind == Tok::Identifier) {
+                const Token &dot = next();
+                const Token &member = next();
+                ExprPtr m = node(ExprKind::Member, member);
+                m->name = member.text;
+                m->spelling = member.spelling;
+                adopt(*m, std::move(e), dot);
+                e = std::move(m);
+                continue;
+            }
+            if (!at(Tok::LBracket))
+                return e;
             const Token &open = next();
             do {
                 ExprPtr index = node(ExprKind::Index, open);
@@ -677,7 +736,6 @@ private:
             } while (accept(Tok::Comma));
             expect(Tok::RBracket);
         }
-        return e;
     }
 
     // argument := expression [":" expression [":" expression]]

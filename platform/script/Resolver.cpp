@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/script/Builtins.h"
 #include "platform/script/HostFunction.h"
+#include "platform/script/RuntimeErrors.h"
 
 namespace platform::script {
 
@@ -163,17 +164,60 @@ void Resolver::statement(Stmt &s)
         statements(s.elseBody);
         return;
     case StmtKind::Raise:
+        if (!s.className.isEmpty()) {
+            const QString known = exceptionClass(s.className);
+            if (known.isEmpty())
+                fail(QStringLiteral("Невідомий клас винятку «%1»").arg(s.className), s.line, s.column);
+            s.className = known;
+        }
         if (s.value)
             expression(*s.value);
         return;
+    case StmtKind::TryExcept:
+        statements(s.body);
+        handlers(s);
+        statements(s.elseBody);
+        return;
     case StmtKind::If: expression(*s.value); [[fallthrough]];
     case StmtKind::Block:
-    case StmtKind::TryExcept:
     case StmtKind::TryFinally:
         statements(s.body);
         statements(s.elseBody);
         return;
     }
+}
+
+// A handler's variable lives in a slot of its own, in the routine's frame or among the globals,
+// and is known by name only in the handler's statement.
+void Resolver::handlers(Stmt &s)
+{
+    const Type *exception = simpleType(TypeKind::Exception).get();
+    for (Handler &h : s.handlers) {
+        if (h.variable.isEmpty()) {
+            statement(*h.body);
+            continue;
+        }
+        Local at{0, exception, true, m_routine ? Scope::Local : Scope::Global};
+        if (m_routine) {
+            at.slot = m_routine->slotCount++;
+        } else {
+            at.slot = int(m_globalTypes.size());
+            m_globalTypes.push_back(exception);
+        }
+        h.scope = at.scope;
+        h.slot = at.slot;
+        m_handlerVariables.emplace_back(h.variable, at);
+        statement(*h.body);
+        m_handlerVariables.pop_back();
+    }
+}
+
+void Resolver::bind(Expr &e, const Local &at)
+{
+    e.kind = ExprKind::Var;
+    e.scope = at.scope;
+    e.slot = at.slot;
+    e.type = at.type;
 }
 
 void Resolver::assignable(Expr &e, bool forLoop)
@@ -183,8 +227,9 @@ void Resolver::assignable(Expr &e, bool forLoop)
         root = root->args[0].get();
     if (root->kind != ExprKind::Var)
         fail(QStringLiteral("Присвоювати можна лише змінній"), e.line, e.column);
-    const bool readOnly =
-        root->scope == Scope::Local ? m_locals.value(root->name).readOnly : m_readOnlyGlobals.contains(root->name);
+    const bool handlerVariable = root->type && root->type->kind == TypeKind::Exception;
+    const bool readOnly = handlerVariable
+        || (root->scope == Scope::Local ? m_locals.value(root->name).readOnly : m_readOnlyGlobals.contains(root->name));
     if (readOnly)
         fail(QStringLiteral("«%1» не можна змінювати").arg(root->name), e.line, e.column);
 }
@@ -202,6 +247,15 @@ void Resolver::expression(Expr &e)
             e.type = base->element.get();
         return;
     }
+    case ExprKind::Member: {
+        expression(*e.args[0]);
+        const Type *object = e.args[0]->type;
+        if (!object || object->kind != TypeKind::Exception)
+            fail(QStringLiteral("Властивість «%1» можлива лише у змінної винятку").arg(e.spelling), e.line, e.column);
+        if (e.name != QLatin1String("MESSAGE") && e.name != QLatin1String("CLASSNAME"))
+            fail(QStringLiteral("У винятку немає властивості «%1»").arg(e.spelling), e.line, e.column);
+        return;
+    }
     default:
         for (ExprPtr &a : e.args)
             if (a)
@@ -212,6 +266,12 @@ void Resolver::expression(Expr &e)
 
 void Resolver::name(Expr &e)
 {
+    for (auto v = m_handlerVariables.rbegin(); v != m_handlerVariables.rend(); ++v) {
+        if (v->first == e.name) {
+            bind(e, v->second);
+            return;
+        }
+    }
     if (auto it = m_locals.constFind(e.name); it != m_locals.cend()) {
         e.kind = ExprKind::Var;
         e.scope = Scope::Local;

@@ -44,6 +44,7 @@ private:
         int slot;
         const Type *type;
         bool readOnly;
+        Scope scope = Scope::Local;
     };
 
     void declareGlobal(const Variable &v, bool readOnly);
@@ -53,6 +54,8 @@ private:
     void name(Expr &e);
     void call(Expr &e);
     void assignable(Expr &e, bool forLoop = false);
+    void handlers(Stmt &s);
+    void bind(Expr &e, const Local &at);
     bool isKnown(const QString &upper) const;
 
     HostNames m_host; // references into the Script, which outlives its resolver
@@ -64,6 +67,8 @@ private:
     // While resolving a routine body.
     Routine *m_routine = nullptr;
     QHash<QString, Local> m_locals;
+    // The variables of the exception handlers being resolved, innermost last.
+    std::vector<std::pair<QString, Local>> m_handlerVariables;
     int m_loops = 0;
 };
 

@@ -32,7 +32,8 @@ QString nullToNumber(const QString &name)
 Value Type::initial() const
 {
     switch (kind) {
-    case TypeKind::Variant: return Value();
+    case TypeKind::Variant:
+    case TypeKind::Exception: return Value();
     case TypeKind::Integer: return Value(qint64(0));
     case TypeKind::Real: return Value(0.0);
     case TypeKind::Bool: return Value(false);
@@ -60,7 +61,8 @@ Value Type::initial() const
 Value Type::convert(const Value &value) const
 {
     switch (kind) {
-    case TypeKind::Variant: return value;
+    case TypeKind::Variant:
+    case TypeKind::Exception: return value;
     case TypeKind::Integer:
         if (value.kind() == Value::Kind::Int)
             return value;
@@ -98,6 +100,7 @@ Value Type::convert(const Value &value) const
     return value;
 }
 
+// ORDER TYPEKIND
 TypeRef simpleType(TypeKind kind)
 {
     static const TypeRef kinds[] = {
@@ -107,6 +110,7 @@ TypeRef simpleType(TypeKind kind)
         std::make_shared<Type>(Type{TypeKind::Bool, 0, -1, nullptr}),
         std::make_shared<Type>(Type{TypeKind::Char, 0, -1, nullptr}),
         std::make_shared<Type>(Type{TypeKind::Text, 0, -1, nullptr}),
+        std::make_shared<Type>(Type{TypeKind::Exception, 0, -1, nullptr}),
     };
     return kinds[int(kind)];
 }

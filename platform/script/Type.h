@@ -11,8 +11,9 @@
 
 namespace platform::script {
 
-// OpenArray is a parameter written "array of T": it takes any array, seen from index 0.
-enum class TypeKind { Variant, Integer, Real, Bool, Char, Text, StaticArray, DynamicArray, OpenArray };
+// Exception is the variable of an "on E: EClass do" handler. OpenArray is a parameter written
+// "array of T": it takes any array, seen from index 0. ORDER TYPEKIND: simpleType's table.
+enum class TypeKind { Variant, Integer, Real, Bool, Char, Text, Exception, StaticArray, DynamicArray, OpenArray };
 
 struct Type
 {
