@@ -8,6 +8,7 @@
 #include "platform/script/Value.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::script {
@@ -48,6 +49,7 @@ struct Expr
 
     Scope scope = Scope::Global;
     int slot = -1;
+    int up = 0; // a local of the routine this many levels out, for nested routines
     Callee callee = Callee::None;
     int target = -1;            // routine, host function or builtin index
     const Type *type = nullptr; // Var and Index: what an assignment converts to; null for any
@@ -105,6 +107,7 @@ struct Param
     TypeRef type;
     ParamMode mode = ParamMode::Value;
     QString spelling;
+    std::optional<Value> defaultValue; // "= constant": the argument may be left out
 };
 
 // A routine's heading, as scripts declare it and as hosts declare their functions.
@@ -116,11 +119,23 @@ struct Signature
     TypeRef result; // null for a procedure
     int line = 0;
     int column = 0;
+
+    // Arguments a call must give: those before the first parameter with a default value.
+    size_t required() const
+    {
+        size_t n = 0;
+        while (n < params.size() && !params[n].defaultValue)
+            ++n;
+        return n;
+    }
 };
 
 struct Routine
 {
     Signature sig;
+    // A nested routine sees the variables of the routine it is declared in.
+    const Routine *parent = nullptr;
+    std::vector<std::unique_ptr<Routine>> nested; // until the parser lists them in Program
     std::vector<Variable> locals;
     std::vector<StmtPtr> body;
     // Frame layout: parameters, then locals, then Result.

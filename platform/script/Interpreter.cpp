@@ -93,29 +93,42 @@ Value Interpreter::callRoutine(const Routine &routine, std::vector<Value> &args)
     if (m_depth >= kMaxDepth || m_stackBase - here > kStackBudget)
         throw LimitError(QStringLiteral("Занадто глибока рекурсія"), routine.sig.line, routine.sig.column);
 
-    std::vector<Value> frame(size_t(routine.slotCount));
+    // A nested routine reaches the latest frame of the routine it is declared in, which the
+    // caller is or is inside of.
+    Frame *outer = m_frame;
+    while (outer && outer->routine != routine.parent)
+        outer = outer->outer;
+    if (routine.parent && !outer)
+        throw ScriptError(QStringLiteral("Вкладену підпрограму «%1» можна викликати лише зсередини").arg(routine.sig.spelling),
+                          routine.sig.line, routine.sig.column);
+    Frame frameOf{std::vector<Value>(size_t(routine.slotCount)), outer, &routine};
+    std::vector<Value> &frame = frameOf.values;
     const std::vector<Param> &params = routine.sig.params;
+    for (size_t i = args.size(); i < params.size(); ++i)
+        args.push_back(*params[i].defaultValue);
     for (size_t i = 0; i < params.size(); ++i) {
         checkNull(params[i].type.get(), args[i], params[i].spelling);
         frame[i] = params[i].type->convert(args[i]);
     }
-    std::vector<Value> *outerLocals = m_locals;
+    Frame *callerFrame = m_frame;
     const Routine *outerRoutine = m_routine;
+    m_frame = &frameOf;
     m_locals = &frame;
     m_routine = &routine;
     ++m_depth;
     struct Restore
     {
         Interpreter &in;
-        std::vector<Value> *locals;
+        Frame *frame;
         const Routine *routine;
         ~Restore()
         {
-            in.m_locals = locals;
+            in.m_frame = frame;
+            in.m_locals = frame ? &frame->values : nullptr;
             in.m_routine = routine;
             --in.m_depth;
         }
-    } restore{*this, outerLocals, outerRoutine};
+    } restore{*this, callerFrame, outerRoutine};
 
     size_t slot = params.size();
     for (const Variable &v : routine.locals)
@@ -137,6 +150,16 @@ Value Interpreter::callRoutine(const Routine &routine, std::vector<Value> &args)
         }
     }
     return routine.resultSlot >= 0 ? frame[size_t(routine.resultSlot)] : Value();
+}
+
+Value &Interpreter::outerSlot(const Expr &var)
+{
+    Frame *f = m_frame;
+    for (int i = 0; i < var.up && f; ++i)
+        f = f->outer;
+    if (!f)
+        fail(QStringLiteral("Змінна «%1» недоступна тут").arg(var.spelling), var.line, var.column);
+    return f->values[size_t(var.slot)];
 }
 
 Value Interpreter::evaluate(const Expr &expr)
@@ -403,7 +426,7 @@ void Interpreter::evalArgs(const Expr &e, std::vector<Value> &args)
 
 void Interpreter::writeBack(const Expr &e, const std::vector<Value> &args, unsigned varMask)
 {
-    for (size_t i = 0; i < args.size() && i < 32; ++i)
+    for (size_t i = 0; i < e.args.size() && i < 32; ++i)
         if ((varMask >> i) & 1)
             assign(*e.args[i], args[i]);
 }
@@ -425,6 +448,8 @@ Value Interpreter::evalCall(const Expr &e)
     }
     case Callee::Host: {
         const HostFunction &f = m_hosts[size_t(e.target)];
+        for (size_t i = args.size(); i < f.sig.params.size(); ++i)
+            args.push_back(*f.sig.params[i].defaultValue);
         Value result = f.handler(f.sig.name, args);
         return f.sig.result ? f.sig.result->convert(result) : Value();
     }

@@ -56,14 +56,23 @@ private:
     {
         return scope == Scope::Global ? m_globals[size_t(index)] : (*m_locals)[size_t(index)];
     }
-    Value &slot(const Expr &var) { return slot(var.scope, var.slot); }
+    Value &slot(const Expr &var) { return var.up == 0 ? slot(var.scope, var.slot) : outerSlot(var); }
+    Value &outerSlot(const Expr &var);
     Value &lvalue(const Expr &e);
     void assign(const Expr &target, const Value &value);
 
     const Program &m_program;
     std::vector<Value> &m_globals;
     const std::vector<HostFunction> &m_hosts;
-    std::vector<Value> *m_locals = nullptr;
+    // A running routine's variables; `outer` is the frame of the routine it is nested in.
+    struct Frame
+    {
+        std::vector<Value> values;
+        Frame *outer;
+        const Routine *routine;
+    };
+    Frame *m_frame = nullptr;
+    std::vector<Value> *m_locals = nullptr; // m_frame's values
     const Routine *m_routine = nullptr;
     std::function<void(const QString &)> m_output;
     QString m_pendingLine;

@@ -74,9 +74,19 @@ public:
             else if (accept(Tok::Type))
                 typeSection();
             else if (at(Tok::Procedure) || at(Tok::Function))
-                p.routines.push_back(routine());
+                routine(p.routines);
             else
                 break;
+        }
+        checkForwards();
+        // Nested routines join the program's list, each after the routine it is declared in.
+        for (size_t i = 0; i < p.routines.size(); ++i) {
+            Routine &r = *p.routines[i];
+            for (auto &n : r.nested) {
+                n->parent = &r;
+                p.routines.push_back(std::move(n));
+            }
+            r.nested.clear();
         }
         if (at(Tok::Begin)) {
             p.main = block();
@@ -375,21 +385,47 @@ private:
                 t = o;
             }
         }
-        for (size_t i = first; i < params.size(); ++i)
+        std::optional<Value> byDefault;
+        if (at(Tok::Equal)) {
+            const Token &equal = next();
+            byDefault = folded(*expression());
+            if (!byDefault || mode == ParamMode::Var)
+                fail(QStringLiteral("Значенням за замовчуванням може бути лише стала параметра-значення"), equal);
+        }
+        for (size_t i = first; i < params.size(); ++i) {
             params[i].type = t;
+            params[i].defaultValue = byDefault;
+        }
     }
 
-    // routine := heading ";" {"var" var-section | "const" const-section | "type" type-section} block ";"
-    std::unique_ptr<Routine> routine()
+    // routine := heading ";" ("forward" ";" | {local-declaration} block ";")
+    // local-declaration := "var" var-section | "const" const-section | "type" type-section | routine
+    void routine(std::vector<std::unique_ptr<Routine>> &into)
     {
-        // Types and constants declared inside a routine are its own.
-        const TypeNames outerTypes = m_types;
-        const QHash<QString, Value> outerConstants = m_constants;
+        Level level(*this);
         auto r = std::make_unique<Routine>();
         r->sig = signature();
         expect(Tok::Semicolon);
+        if (at(Tok::Identifier) && cur().text == QLatin1String("FORWARD")) {
+            next();
+            expect(Tok::Semicolon);
+            m_forwards.back().insert(r->sig.name, r->sig);
+            return;
+        }
+        // The body may leave out the heading's parameters when a forward declaration gave them.
+        if (const auto f = m_forwards.back().constFind(r->sig.name); f != m_forwards.back().cend()) {
+            if (r->sig.params.empty() && !r->sig.result)
+                r->sig = *f;
+            m_forwards.back().erase(f);
+        }
+        // Types and constants declared inside a routine are its own, and so are its forwards.
+        const TypeNames outerTypes = m_types;
+        const QHash<QString, Value> outerConstants = m_constants;
+        m_forwards.emplace_back();
         for (;;) {
-            if (accept(Tok::Type)) {
+            if (at(Tok::Procedure) || at(Tok::Function)) {
+                routine(r->nested);
+            } else if (accept(Tok::Type)) {
                 typeSection();
             } else if (accept(Tok::Var)) {
                 varSection(r->locals, false);
@@ -403,11 +439,20 @@ private:
                 break;
             }
         }
+        checkForwards();
+        m_forwards.pop_back();
         r->body = block();
         expect(Tok::Semicolon);
         m_types = outerTypes;
         m_constants = outerConstants;
-        return r;
+        into.push_back(std::move(r));
+    }
+
+    void checkForwards() const
+    {
+        for (const Signature &f : m_forwards.back())
+            fail(QStringLiteral("Підпрограму «%1» оголошено наперед, але не визначено").arg(f.spelling),
+                 Token{Tok::Identifier, f.name, f.spelling, 0, 0, f.line, f.column});
     }
 
     // block := "begin" statement {";" statement} "end"
@@ -811,6 +856,7 @@ private:
     size_t m_pos = 0;
     TypeNames m_types; // the host's, and those the script declares
     QHash<QString, Value> m_constants; // constants whose value is known while parsing
+    std::vector<QHash<QString, Signature>> m_forwards{1}; // declared "forward", per routine level
     int m_nesting = 0;
 };
 

@@ -57,40 +57,77 @@ void Resolver::resolveProgram(Program &program)
             expression(*v.init);
         declareGlobal(v, false);
     }
-    // Routines may call each other in any order.
+    declareRoutines(program);
     for (size_t i = 0; i < program.routines.size(); ++i) {
-        const Signature &sig = program.routines[i]->sig;
-        if (isKnown(sig.name))
-            fail(QStringLiteral("Ідентифікатор «%1» уже оголошено").arg(sig.spelling), sig.line, sig.column);
-        m_routines.insert(sig.name, int(i));
-    }
-    for (auto &routine : program.routines) {
-        m_routine = routine.get();
-        m_locals.clear();
-        int slot = 0;
-        for (const Param &p : routine->sig.params)
-            m_locals.insert(p.name, {slot++, p.type.get(), p.mode == ParamMode::Const});
-        for (Variable &v : routine->locals) {
+        m_routine = program.routines[i].get();
+        m_current = int(i);
+        for (Variable &v : m_routine->locals)
             if (v.init)
                 expression(*v.init);
-            m_locals.insert(v.name, {slot++, v.type.get(), false});
-        }
-        if (routine->sig.result) {
-            routine->resultSlot = slot++;
-            m_locals.insert(QStringLiteral("RESULT"), {routine->resultSlot, routine->sig.result.get(), false});
-        }
-        routine->slotCount = slot;
-        statements(routine->body);
+        statements(m_routine->body);
     }
     m_routine = nullptr;
-    m_locals.clear();
+    m_current = -1;
     statements(program.main);
+}
+
+// Routines may call each other in any order; a nested one is known inside the routine it is
+// declared in. Every routine's frame is laid out before any body is resolved, so that nested
+// routines find their parents' variables.
+void Resolver::declareRoutines(Program &program)
+{
+    m_scopes.assign(program.routines.size(), {});
+    QHash<const Routine *, int> index;
+    for (size_t i = 0; i < program.routines.size(); ++i)
+        index.insert(program.routines[i].get(), int(i));
+    for (size_t i = 0; i < program.routines.size(); ++i) {
+        Routine &routine = *program.routines[i];
+        const Signature &sig = routine.sig;
+        const bool taken = routine.parent ? m_scopes[size_t(index.value(routine.parent))].routines.contains(sig.name)
+                                          : isKnown(sig.name);
+        if (taken)
+            fail(QStringLiteral("Ідентифікатор «%1» уже оголошено").arg(sig.spelling), sig.line, sig.column);
+        if (routine.parent) {
+            m_scopes[i].parent = index.value(routine.parent);
+            m_scopes[size_t(m_scopes[i].parent)].routines.insert(sig.name, int(i));
+        } else {
+            m_routines.insert(sig.name, int(i));
+        }
+        QHash<QString, Local> &locals = m_scopes[i].locals;
+        int slot = 0;
+        for (const Param &p : sig.params)
+            locals.insert(p.name, {slot++, p.type.get(), p.mode == ParamMode::Const});
+        for (const Variable &v : routine.locals)
+            locals.insert(v.name, {slot++, v.type.get(), false});
+        if (sig.result) {
+            routine.resultSlot = slot++;
+            locals.insert(QStringLiteral("RESULT"), {routine.resultSlot, sig.result.get(), false});
+        }
+        routine.slotCount = slot;
+    }
+}
+
+const Resolver::Local *Resolver::findLocal(const QString &name, int &up) const
+{
+    up = 0;
+    for (int r = m_current; r >= 0; r = m_scopes[size_t(r)].parent, ++up)
+        if (const auto it = m_scopes[size_t(r)].locals.constFind(name); it != m_scopes[size_t(r)].locals.cend())
+            return &*it;
+    return nullptr;
+}
+
+int Resolver::findRoutine(const QString &name) const
+{
+    for (int r = m_current; r >= 0; r = m_scopes[size_t(r)].parent)
+        if (const auto it = m_scopes[size_t(r)].routines.constFind(name); it != m_scopes[size_t(r)].routines.cend())
+            return *it;
+    return m_routines.value(name, -1);
 }
 
 void Resolver::resolveExpression(Expr &expr)
 {
     m_routine = nullptr;
-    m_locals.clear();
+    m_current = -1;
     expression(expr);
 }
 
@@ -227,9 +264,11 @@ void Resolver::assignable(Expr &e, bool forLoop)
         root = root->args[0].get();
     if (root->kind != ExprKind::Var)
         fail(QStringLiteral("Присвоювати можна лише змінній"), e.line, e.column);
+    int up = 0;
+    const Local *local = root->scope == Scope::Local ? findLocal(root->name, up) : nullptr;
     const bool handlerVariable = root->type && root->type->kind == TypeKind::Exception;
-    const bool readOnly = handlerVariable
-        || (root->scope == Scope::Local ? m_locals.value(root->name).readOnly : m_readOnlyGlobals.contains(root->name));
+    const bool readOnly = handlerVariable || (local && local->readOnly)
+        || (root->scope == Scope::Global && m_readOnlyGlobals.contains(root->name));
     if (readOnly)
         fail(QStringLiteral("«%1» не можна змінювати").arg(root->name), e.line, e.column);
 }
@@ -272,11 +311,10 @@ void Resolver::name(Expr &e)
             return;
         }
     }
-    if (auto it = m_locals.constFind(e.name); it != m_locals.cend()) {
-        e.kind = ExprKind::Var;
-        e.scope = Scope::Local;
-        e.slot = it->slot;
-        e.type = it->type;
+    int up = 0;
+    if (const Local *local = findLocal(e.name, up)) {
+        bind(e, *local);
+        e.up = up;
         return;
     }
     if (auto it = m_globals.constFind(e.name); it != m_globals.cend()) {
@@ -301,18 +339,20 @@ void Resolver::call(Expr &e)
     for (ExprPtr &a : e.args)
         expression(*a);
     std::vector<ParamMode> modes;
-    if (auto it = m_routines.constFind(e.name); m_program && it != m_routines.cend()) {
+    const Signature *sig = nullptr;
+    if (const int r = m_program ? findRoutine(e.name) : -1; r >= 0) {
         e.callee = Callee::Routine;
-        e.target = *it;
-        for (const Param &p : m_program->routines[size_t(*it)]->sig.params)
-            modes.push_back(p.mode);
-        checkCount(e, modes.size(), modes.size());
+        e.target = r;
+        sig = &m_program->routines[size_t(r)]->sig;
     } else if (auto it = m_host.functionIndex.constFind(e.name); it != m_host.functionIndex.cend()) {
         e.callee = Callee::Host;
         e.target = *it;
-        for (const Param &p : m_host.functions[size_t(*it)].sig.params)
+        sig = &m_host.functions[size_t(*it)].sig;
+    }
+    if (sig) {
+        for (const Param &p : sig->params)
             modes.push_back(p.mode);
-        checkCount(e, modes.size(), modes.size());
+        checkCount(e, sig->required(), modes.size());
     } else if (const int b = findBuiltin(e.name); b >= 0) {
         e.callee = Callee::Builtin;
         e.target = b;

@@ -153,7 +153,7 @@ bool Script::hasRoutine(const QString &name) const
         return false;
     const QString upper = name.toUpper();
     return std::any_of(m_program->routines.begin(), m_program->routines.end(),
-                       [&](const auto &r) { return r->sig.name == upper; });
+                       [&](const auto &r) { return !r->parent && r->sig.name == upper; });
 }
 
 Value Script::call(const QString &name, std::vector<Value> args)
@@ -162,9 +162,9 @@ Value Script::call(const QString &name, std::vector<Value> args)
         noScript();
     const QString upper = name.toUpper();
     for (const auto &r : m_program->routines) {
-        if (r->sig.name != upper)
+        if (r->parent || r->sig.name != upper)
             continue;
-        if (args.size() != r->sig.params.size())
+        if (args.size() < r->sig.required() || args.size() > r->sig.params.size())
             throw ScriptError(
                 QStringLiteral("Неправильна кількість аргументів «%1»: %2").arg(r->sig.spelling).arg(args.size()),
                 r->sig.line, r->sig.column);
