@@ -76,8 +76,12 @@ const Builtin kCore[] = {
          in.write(a[0].toText() + QLatin1Char('\n'));
          return Value();
      }},
+    {"VARISEMPTY", 1, 1, 0, [](Interpreter &, Args &a) { return Value(a[0].isEmpty()); }},
     {"VARISNULL", 1, 1, 0, [](Interpreter &, Args &a) { return Value(a[0].isNull()); }},
     {"VARTOSTR", 1, 1, 0, [](Interpreter &, Args &a) { return Value(a[0].toText()); }},
+    // The default stands in for Null only; an unassigned variant reads as '', as in Free Pascal.
+    {"VARTOSTRDEF", 2, 2, 0,
+     [](Interpreter &, Args &a) { return Value(a[0].isNull() ? a[1].toText() : a[0].toText()); }},
     {"WRITE", 0, 255, 0,
      [](Interpreter &in, Args &a) {
          in.write(written(a));

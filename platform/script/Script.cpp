@@ -22,7 +22,7 @@ const TypeName kTypes[] = {
     {"LONGINT", TypeKind::Integer}, {"CARDINAL", TypeKind::Integer}, {"INT64", TypeKind::Integer},
     {"BOOLEAN", TypeKind::Bool},    {"REAL", TypeKind::Real},        {"SINGLE", TypeKind::Real},
     {"DOUBLE", TypeKind::Real},     {"EXTENDED", TypeKind::Real},    {"CURRENCY", TypeKind::Real},
-    {"TDATE", TypeKind::Real},      {"TTIME", TypeKind::Real},       {"TDATETIME", TypeKind::Real},
+    {"TDATE", TypeKind::Date},      {"TTIME", TypeKind::Date},       {"TDATETIME", TypeKind::Date},
     {"CHAR", TypeKind::Char},       {"STRING", TypeKind::Text},      {"VARIANT", TypeKind::Variant},
 };
 
@@ -49,6 +49,7 @@ Script::Script()
         {"TRUE", Value(true)},
         {"FALSE", Value(false)},
         {"NULL", Value()},
+        {"UNASSIGNED", Value::unassigned()},
         {"RFREPLACEALL", Value(1)},
         {"RFIGNORECASE", Value(2)},
     };

@@ -21,7 +21,10 @@ std::shared_ptr<ArrayValue> copyArray(const ArrayValue &from, const Type &type)
 
 } // namespace
 
-bool Type::refusesNull() const { return kind == TypeKind::Integer || kind == TypeKind::Real; }
+bool Type::refusesNull() const
+{
+    return kind == TypeKind::Integer || kind == TypeKind::Real || kind == TypeKind::Date;
+}
 
 QString nullToNumber(const QString &name)
 {
@@ -32,8 +35,9 @@ QString nullToNumber(const QString &name)
 Value Type::initial() const
 {
     switch (kind) {
-    case TypeKind::Variant:
+    case TypeKind::Variant: return Value::unassigned();
     case TypeKind::Exception: return Value();
+    case TypeKind::Date: return Value::date(0);
     case TypeKind::Integer: return Value(qint64(0));
     case TypeKind::Real: return Value(0.0);
     case TypeKind::Bool: return Value(false);
@@ -68,13 +72,17 @@ Value Type::convert(const Value &value) const
             return value;
         if (value.isNull())
             throw ConversionError(nullToNumber(QString()));
-        if (value.kind() == Value::Kind::Real)
+        if (value.kind() == Value::Kind::Real || value.kind() == Value::Kind::Date)
             throw ConversionError(QStringLiteral("Дійсне число не можна присвоїти цілій змінній"));
         return Value(value.toInt());
     case TypeKind::Real:
         if (value.isNull())
             throw ConversionError(nullToNumber(QString()));
         return value.kind() == Value::Kind::Real ? value : Value(value.toReal());
+    case TypeKind::Date:
+        if (value.isNull())
+            throw ConversionError(nullToNumber(QString()));
+        return value.kind() == Value::Kind::Date ? value : Value::date(value.toReal());
     case TypeKind::Bool: return value.kind() == Value::Kind::Bool ? value : Value(value.toBool());
     case TypeKind::Char:
     case TypeKind::Text:
@@ -111,6 +119,7 @@ TypeRef simpleType(TypeKind kind)
         std::make_shared<Type>(Type{TypeKind::Char, 0, -1, nullptr}),
         std::make_shared<Type>(Type{TypeKind::Text, 0, -1, nullptr}),
         std::make_shared<Type>(Type{TypeKind::Exception, 0, -1, nullptr}),
+        std::make_shared<Type>(Type{TypeKind::Date, 0, -1, nullptr}),
     };
     return kinds[int(kind)];
 }

@@ -13,7 +13,7 @@ namespace platform::script {
 
 // Exception is the variable of an "on E: EClass do" handler. OpenArray is a parameter written
 // "array of T": it takes any array, seen from index 0. ORDER TYPEKIND: simpleType's table.
-enum class TypeKind { Variant, Integer, Real, Bool, Char, Text, Exception, StaticArray, DynamicArray, OpenArray };
+enum class TypeKind { Variant, Integer, Real, Bool, Char, Text, Exception, Date, StaticArray, DynamicArray, OpenArray };
 
 struct Type
 {
