@@ -13,7 +13,12 @@
 namespace {
 
 class FpcProgram : public ScriptFixture, public ::testing::WithParamInterface<QString>
-{};
+{
+protected:
+    // Free Pascal's short date format, d/m/y with "-" between; the programs that print dates
+    // include four_digit_years.inc for the four-digit years the program always writes.
+    FpcProgram() { platform::setShortDateFormat(QStringLiteral("d-M-yyyy")); }
+};
 
 QString fpcOutput(const QString &source)
 {
