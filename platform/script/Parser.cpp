@@ -373,7 +373,7 @@ private:
         const size_t first = params.size();
         do {
             const Token &name = expect(Tok::Identifier, QStringLiteral("назва параметра"));
-            params.push_back({name.text, nullptr, mode, name.spelling});
+            params.push_back({name.text, nullptr, mode, name.spelling, std::nullopt});
         } while (accept(Tok::Comma));
         TypeRef t = simpleType(TypeKind::Variant);
         if (accept(Tok::Colon)) {
