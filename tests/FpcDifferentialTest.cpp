@@ -1,4 +1,4 @@
-// Each program under tests/fpc is compiled with Free Pascal and run; our interpreter must
+// Each program under tests/fpc is compiled with Free Pascal (in its Delphi mode) and run; our interpreter must
 // print the same lines.
 
 #include "tests/support/QtPrinters.h"
@@ -13,7 +13,12 @@
 namespace {
 
 class FpcProgram : public ScriptFixture, public ::testing::WithParamInterface<QString>
-{};
+{
+protected:
+    // Free Pascal's short date format, d/m/y with "-" between; the programs that print dates
+    // include four_digit_years.inc for the four-digit years the program always writes.
+    FpcProgram() { platform::setShortDateFormat(QStringLiteral("d-M-yyyy")); }
+};
 
 QString fpcOutput(const QString &source)
 {
@@ -21,7 +26,7 @@ QString fpcOutput(const QString &source)
     QProcess fpc;
     fpc.setWorkingDirectory(dir.path());
     fpc.start(QStringLiteral("fpc"),
-              {QStringLiteral("-v0"), QStringLiteral("-FE") + dir.path(),
+              {QStringLiteral("-v0"), QStringLiteral("-Mdelphi"), QStringLiteral("-FE") + dir.path(),
                QStringLiteral("-o") + dir.filePath(QStringLiteral("program")), source});
     if (!fpc.waitForFinished(120000) || fpc.exitCode() != 0)
         return QStringLiteral("fpc failed: ") + QString::fromUtf8(fpc.readAllStandardOutput());

@@ -266,6 +266,13 @@ private:
         return Value();
     }
 
+    bool isAggregated(const ReportBand &band) const
+    {
+        return std::any_of(m_aggregates.begin(), m_aggregates.end(), [&](const Aggregate &a) {
+            return a.band.compare(band.name, Qt::CaseInsensitive) == 0;
+        });
+    }
+
     void accumulate(const ReportBand &band)
     {
         for (std::size_t i = 0; i < m_aggregates.size(); ++i) {
@@ -401,6 +408,15 @@ private:
             newPage();
         if (!band.onBeforePrint.isEmpty())
             where(band.name, [&] { return m_script.call(band.onBeforePrint); });
+        // A row counts in the totals before its own texts are read, so that a running total
+        // includes its row. Should the row move to the next page, the totals the page break
+        // prints are those without it.
+        const bool counted = isAggregated(band);
+        std::vector<Accumulator> withoutRow;
+        if (counted) {
+            withoutRow = m_accumulators;
+            accumulate(band);
+        }
         std::vector<PreparedItem> items;
         double height = band.height;
         for (const ReportObject &object : band.objects) {
@@ -414,8 +430,13 @@ private:
         for (PreparedItem &item : items)
             if (qFuzzyCompare(item.rect.bottom() + 1, band.height + 1))
                 item.rect.setBottom(height);
-        if (band.kind != BandKind::PageFooter && m_y + height > m_bottom && m_y > m_contentTop)
+        if (band.kind != BandKind::PageFooter && m_y + height > m_bottom && m_y > m_contentTop) {
+            if (counted)
+                std::swap(m_accumulators, withoutRow);
             newPage();
+            if (counted)
+                std::swap(m_accumulators, withoutRow);
+        }
         const double top =
             band.kind == BandKind::PageFooter ? m_page->height() - m_page->bottomMargin - band.height : m_y;
         for (PreparedItem &item : items) {
@@ -424,7 +445,6 @@ private:
         }
         if (band.kind != BandKind::PageFooter)
             m_y += height;
-        accumulate(band);
         if (band.kind == BandKind::GroupFooter || band.kind == BandKind::Footer)
             for (const ReportObject &object : band.objects)
                 for (int i : m_compiled.at(&object).aggregates)

@@ -8,6 +8,7 @@
 #include "platform/script/Value.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::script {
@@ -27,6 +28,7 @@ enum class ExprKind {
     Binary, // args[0] op args[1]
     Set,    // [a, b..c]: args in pairs, the second null unless a range
     Format, // value:width[:decimals] in a WriteLn argument
+    Member, // args[0].name: a property of an exception object
 };
 
 enum class Scope { Global, Local };
@@ -39,13 +41,15 @@ struct Expr
     int column = 0;
     int depth = 1; // of the subtree, capped by the parser
     Value literal;
-    QString name; // upper case
+    QString name;     // upper case
+    QString spelling; // a name as written, for messages
     Tok op = Tok::End;
     std::vector<ExprPtr> args;
     bool parens = false; // a call written with "(...)"
 
     Scope scope = Scope::Global;
     int slot = -1;
+    int up = 0; // a local of the routine this many levels out, for nested routines
     Callee callee = Callee::None;
     int target = -1;            // routine, host function or builtin index
     const Type *type = nullptr; // Var and Index: what an assignment converts to; null for any
@@ -54,6 +58,16 @@ struct Expr
 // clang-format off
 enum class StmtKind { Empty, Assign, Call, Block, If, Case, For, While, Repeat, Break, Continue, Exit, Raise, TryExcept, TryFinally };
 // clang-format on
+
+// "on [E:] EClass do statement" in an except part.
+struct Handler
+{
+    QString className; // as spelled in the class table
+    QString variable;  // upper case; empty when the handler names no variable
+    Scope scope = Scope::Global;
+    int slot = -1;
+    StmtPtr body;
+};
 
 struct CaseArm
 {
@@ -73,6 +87,8 @@ struct Stmt
     std::vector<StmtPtr> body;     // Block, Repeat, Try; If then; For/While: one
     std::vector<StmtPtr> elseBody; // If else, Case else, except or finally part
     std::vector<CaseArm> arms;
+    std::vector<Handler> handlers; // TryExcept: elseBody is then the "else" part
+    QString className;             // Raise: the class of Cls.Create(...), as written
 };
 
 enum class ParamMode { Value, Var, Const };
@@ -87,9 +103,11 @@ struct Variable
 
 struct Param
 {
-    QString name;
+    QString name; // upper case
     TypeRef type;
     ParamMode mode = ParamMode::Value;
+    QString spelling;
+    std::optional<Value> defaultValue; // "= constant": the argument may be left out
 };
 
 // A routine's heading, as scripts declare it and as hosts declare their functions.
@@ -101,11 +119,23 @@ struct Signature
     TypeRef result; // null for a procedure
     int line = 0;
     int column = 0;
+
+    // Arguments a call must give: those before the first parameter with a default value.
+    size_t required() const
+    {
+        size_t n = 0;
+        while (n < params.size() && !params[n].defaultValue)
+            ++n;
+        return n;
+    }
 };
 
 struct Routine
 {
     Signature sig;
+    // A nested routine sees the variables of the routine it is declared in.
+    const Routine *parent = nullptr;
+    std::vector<std::unique_ptr<Routine>> nested; // until the parser lists them in Program
     std::vector<Variable> locals;
     std::vector<StmtPtr> body;
     // Frame layout: parameters, then locals, then Result.

@@ -16,6 +16,13 @@ constexpr std::ptrdiff_t kStackBudget = 2 * 1024 * 1024;
 
 [[noreturn]] void fail(const QString &message, int line, int column) { throw ScriptError(message, line, column); }
 
+// Null stored in a number names the variable it was meant for.
+void checkNull(const Type *type, const Value &value, const QString &name)
+{
+    if (value.isNull() && type && type->refusesNull())
+        throw ConversionError(nullToNumber(name));
+}
+
 QString padded(const QString &text, qint64 width)
 {
     return width > text.size()
@@ -86,27 +93,42 @@ Value Interpreter::callRoutine(const Routine &routine, std::vector<Value> &args)
     if (m_depth >= kMaxDepth || m_stackBase - here > kStackBudget)
         throw LimitError(QStringLiteral("Занадто глибока рекурсія"), routine.sig.line, routine.sig.column);
 
-    std::vector<Value> frame(size_t(routine.slotCount));
+    // A nested routine reaches the latest frame of the routine it is declared in, which the
+    // caller is or is inside of.
+    Frame *outer = m_frame;
+    while (outer && outer->routine != routine.parent)
+        outer = outer->outer;
+    if (routine.parent && !outer)
+        throw ScriptError(QStringLiteral("Вкладену підпрограму «%1» можна викликати лише зсередини").arg(routine.sig.spelling),
+                          routine.sig.line, routine.sig.column);
+    Frame frameOf{std::vector<Value>(size_t(routine.slotCount)), outer, &routine};
+    std::vector<Value> &frame = frameOf.values;
     const std::vector<Param> &params = routine.sig.params;
-    for (size_t i = 0; i < params.size(); ++i)
+    for (size_t i = args.size(); i < params.size(); ++i)
+        args.push_back(*params[i].defaultValue);
+    for (size_t i = 0; i < params.size(); ++i) {
+        checkNull(params[i].type.get(), args[i], params[i].spelling);
         frame[i] = params[i].type->convert(args[i]);
-    std::vector<Value> *outerLocals = m_locals;
+    }
+    Frame *callerFrame = m_frame;
     const Routine *outerRoutine = m_routine;
+    m_frame = &frameOf;
     m_locals = &frame;
     m_routine = &routine;
     ++m_depth;
     struct Restore
     {
         Interpreter &in;
-        std::vector<Value> *locals;
+        Frame *frame;
         const Routine *routine;
         ~Restore()
         {
-            in.m_locals = locals;
+            in.m_frame = frame;
+            in.m_locals = frame ? &frame->values : nullptr;
             in.m_routine = routine;
             --in.m_depth;
         }
-    } restore{*this, outerLocals, outerRoutine};
+    } restore{*this, callerFrame, outerRoutine};
 
     size_t slot = params.size();
     for (const Variable &v : routine.locals)
@@ -114,10 +136,30 @@ Value Interpreter::callRoutine(const Routine &routine, std::vector<Value> &args)
     if (routine.resultSlot >= 0)
         frame[size_t(routine.resultSlot)] = routine.sig.result->initial();
     execList(routine.body);
-    for (size_t i = 0; i < params.size(); ++i)
-        if (params[i].mode == ParamMode::Var)
+    for (size_t i = 0; i < params.size(); ++i) {
+        if (params[i].mode != ParamMode::Var)
+            continue;
+        // A var open array works on the caller's own items, whatever their bounds.
+        if (params[i].type->kind == TypeKind::OpenArray && args[i].kind() == Value::Kind::Array
+            && frame[i].kind() == Value::Kind::Array) {
+            std::vector<Value> &items = args[i].array()->items;
+            const std::vector<Value> &changed = frame[i].array()->items;
+            std::copy_n(changed.begin(), std::min(items.size(), changed.size()), items.begin());
+        } else {
             args[i] = std::move(frame[i]);
+        }
+    }
     return routine.resultSlot >= 0 ? frame[size_t(routine.resultSlot)] : Value();
+}
+
+Value &Interpreter::outerSlot(const Expr &var)
+{
+    Frame *f = m_frame;
+    for (int i = 0; i < var.up && f; ++i)
+        f = f->outer;
+    if (!f)
+        fail(QStringLiteral("Змінна «%1» недоступна тут").arg(var.spelling), var.line, var.column);
+    return f->values[size_t(var.slot)];
 }
 
 Value Interpreter::evaluate(const Expr &expr)
@@ -203,13 +245,25 @@ Interpreter::Flow Interpreter::exec(const Stmt &s)
         case StmtKind::Break: return Flow::Break;
         case StmtKind::Continue: return Flow::Continue;
         case StmtKind::Exit:
-            if (s.value)
-                (*m_locals)[size_t(m_routine->resultSlot)] = m_routine->sig.result->convert(eval(*s.value));
+            if (s.value) {
+                const Value result = eval(*s.value);
+                checkNull(m_routine->sig.result.get(), result, m_routine->sig.spelling);
+                (*m_locals)[size_t(m_routine->resultSlot)] = m_routine->sig.result->convert(result);
+            }
             return Flow::Exit;
-        case StmtKind::Raise:
-            if (!s.value && m_exceptionMessage.isNull())
-                fail(QStringLiteral("«raise» без винятку поза обробником"), s.line, s.column);
-            throw RaisedError(s.value ? eval(*s.value).toText() : m_exceptionMessage, s.line, s.column);
+        case StmtKind::Raise: {
+            if (!s.value) {
+                if (m_exception.message.isNull())
+                    fail(QStringLiteral("«raise» без винятку поза обробником"), s.line, s.column);
+                throw RaisedError(m_exception.className, m_exception.message, s.line, s.column);
+            }
+            const Value raised = eval(*s.value);
+            // raise E: the handler's exception object, raised again.
+            if (s.value->type && s.value->type->kind == TypeKind::Exception && raised.kind() == Value::Kind::Array)
+                throw RaisedError(raised.array()->items[0].text(), raised.array()->items[1].text(), s.line, s.column);
+            throw RaisedError(s.className.isEmpty() ? QStringLiteral("Exception") : s.className, raised.toText(),
+                              s.line, s.column);
+        }
         case StmtKind::TryExcept:
         case StmtKind::TryFinally: return execTry(s);
         }
@@ -218,7 +272,13 @@ Interpreter::Flow Interpreter::exec(const Stmt &s)
             throw;
         if (dynamic_cast<const LimitError *>(&e))
             throw LimitError(e.message(), s.line, s.column);
+        if (const auto *raised = dynamic_cast<const RaisedError *>(&e))
+            throw RaisedError(raised->className(), e.message(), s.line, s.column);
         fail(e.message(), s.line, s.column);
+    } catch (const ConversionError &e) {
+        throw RaisedError(QStringLiteral("EConvertError"), e.message(), s.line, s.column);
+    } catch (const DatabaseError &e) {
+        throw RaisedError(QStringLiteral("EDatabaseError"), e.message(), s.line, s.column);
     } catch (const platform::Error &e) {
         fail(e.message(), s.line, s.column);
     } catch (const std::bad_alloc &) {
@@ -233,13 +293,17 @@ Interpreter::Flow Interpreter::execFor(const Stmt &s)
 {
     const Value start = eval(*s.value);
     const Value limit = eval(*s.limit);
-    if (start.kind() != Value::Kind::Int || limit.kind() != Value::Kind::Int)
-        fail(QStringLiteral("Межі циклу «for» мають бути цілими"), s.line, s.column);
-    const qint64 from = start.integer(), to = limit.integer();
+    // A loop runs over integers or over characters.
+    const auto isChar = [](const Value &v) { return v.kind() == Value::Kind::Text && v.text().size() == 1; };
+    const bool chars = isChar(start) && isChar(limit);
+    if (!chars && (start.kind() != Value::Kind::Int || limit.kind() != Value::Kind::Int))
+        fail(QStringLiteral("Межі циклу «for» мають бути цілими або символами"), s.line, s.column);
+    const qint64 from = chars ? start.text()[0].unicode() : start.integer();
+    const qint64 to = chars ? limit.text()[0].unicode() : limit.integer();
     if (s.down ? from < to : from > to)
         return Flow::Normal;
     for (qint64 i = from;; s.down ? --i : ++i) {
-        assign(*s.target, Value(i));
+        assign(*s.target, chars ? Value(QString(QChar(char16_t(i)))) : Value(i));
         const Flow f = execList(s.body);
         if (f == Flow::Break)
             break;
@@ -286,16 +350,39 @@ Interpreter::Flow Interpreter::execTry(const Stmt &s)
     } catch (const LimitError &) {
         throw;
     } catch (const ScriptError &e) {
-        const QString outer = m_exceptionMessage;
-        m_exceptionMessage = e.message();
+        const auto *raised = dynamic_cast<const RaisedError *>(&e);
         struct Restore
         {
-            QString &message;
-            QString saved;
-            ~Restore() { message = saved; }
-        } restore{m_exceptionMessage, outer};
+            Exception &current;
+            Exception saved;
+            ~Restore() { current = saved; }
+        } restore{m_exception, m_exception};
+        m_exception = {raised ? raised->className() : QStringLiteral("Exception"), e.message()};
+        if (s.handlers.empty())
+            return execList(s.elseBody);
+        for (const Handler &h : s.handlers) {
+            if (!inheritsFrom(m_exception.className, h.className))
+                continue;
+            if (h.slot >= 0) {
+                // The exception object: its class name and message.
+                auto object = std::make_shared<ArrayValue>();
+                object->items = {Value(m_exception.className), Value(m_exception.message)};
+                slot(h.scope, h.slot) = Value(std::move(object));
+            }
+            return exec(*h.body);
+        }
+        if (s.elseBody.empty())
+            throw;
         return execList(s.elseBody);
     }
+}
+
+Value Interpreter::evalMember(const Expr &e)
+{
+    const Value object = eval(*e.args[0]);
+    if (object.kind() != Value::Kind::Array || object.array()->items.size() != 2)
+        fail(QStringLiteral("Змінна винятку ще не має винятку"), e.line, e.column);
+    return object.array()->items[e.name == QLatin1String("CLASSNAME") ? 0 : 1];
 }
 
 Value Interpreter::eval(const Expr &e)
@@ -324,6 +411,7 @@ Value Interpreter::eval(const Expr &e)
     case ExprKind::Index: return evalIndex(e);
     case ExprKind::Set: return evalSet(e);
     case ExprKind::Format: return evalFormat(e);
+    case ExprKind::Member: return evalMember(e);
     case ExprKind::Name: break;
     }
     fail(QStringLiteral("Невідомий ідентифікатор «%1»").arg(e.name), e.line, e.column);
@@ -338,7 +426,7 @@ void Interpreter::evalArgs(const Expr &e, std::vector<Value> &args)
 
 void Interpreter::writeBack(const Expr &e, const std::vector<Value> &args, unsigned varMask)
 {
-    for (size_t i = 0; i < args.size() && i < 32; ++i)
+    for (size_t i = 0; i < e.args.size() && i < 32; ++i)
         if ((varMask >> i) & 1)
             assign(*e.args[i], args[i]);
 }
@@ -360,6 +448,8 @@ Value Interpreter::evalCall(const Expr &e)
     }
     case Callee::Host: {
         const HostFunction &f = m_hosts[size_t(e.target)];
+        for (size_t i = args.size(); i < f.sig.params.size(); ++i)
+            args.push_back(*f.sig.params[i].defaultValue);
         Value result = f.handler(f.sig.name, args);
         return f.sig.result ? f.sig.result->convert(result) : Value();
     }
@@ -457,14 +547,20 @@ void Interpreter::assign(const Expr &target, const Value &value)
 {
     if (target.kind == ExprKind::Var) {
         Value &s = slot(target);
-        if (target.type && target.type->kind != TypeKind::Variant)
+        if (target.type && target.type->kind != TypeKind::Variant) {
+            checkNull(target.type, value, target.spelling);
             s = target.type->convert(value);
-        else
+        } else {
             s = value;
+        }
         return;
     }
     // An element of an array, or a character of a text variable.
     const qint64 i = eval(*target.args[1]).toInt();
+    const Expr *array = &target;
+    while (array->kind == ExprKind::Index)
+        array = array->args[0].get();
+    checkNull(target.type, value, array->spelling);
     const Value converted = target.type ? target.type->convert(value) : value;
     Value &base = lvalue(*target.args[0]);
     if (base.kind() == Value::Kind::Text) {

@@ -30,7 +30,7 @@ public:
 
     // For the built-ins.
     void write(const QString &text);
-    const QString &exceptionMessage() const { return m_exceptionMessage; }
+    const QString &exceptionMessage() const { return m_exception.message; }
 
 private:
     enum class Flow { Normal, Break, Continue, Exit };
@@ -47,21 +47,32 @@ private:
     Value evalIndex(const Expr &e);
     Value evalSet(const Expr &e);
     Value evalFormat(const Expr &e);
+    Value evalMember(const Expr &e);
     bool inSet(const Value &v, const Expr &set);
     void evalArgs(const Expr &e, std::vector<Value> &args);
     void writeBack(const Expr &e, const std::vector<Value> &args, unsigned varMask);
 
-    Value &slot(const Expr &var)
+    Value &slot(Scope scope, int index)
     {
-        return var.scope == Scope::Global ? m_globals[size_t(var.slot)] : (*m_locals)[size_t(var.slot)];
+        return scope == Scope::Global ? m_globals[size_t(index)] : (*m_locals)[size_t(index)];
     }
+    Value &slot(const Expr &var) { return var.up == 0 ? slot(var.scope, var.slot) : outerSlot(var); }
+    Value &outerSlot(const Expr &var);
     Value &lvalue(const Expr &e);
     void assign(const Expr &target, const Value &value);
 
     const Program &m_program;
     std::vector<Value> &m_globals;
     const std::vector<HostFunction> &m_hosts;
-    std::vector<Value> *m_locals = nullptr;
+    // A running routine's variables; `outer` is the frame of the routine it is nested in.
+    struct Frame
+    {
+        std::vector<Value> values;
+        Frame *outer;
+        const Routine *routine;
+    };
+    Frame *m_frame = nullptr;
+    std::vector<Value> *m_locals = nullptr; // m_frame's values
     const Routine *m_routine = nullptr;
     std::function<void(const QString &)> m_output;
     QString m_pendingLine;
@@ -70,7 +81,12 @@ private:
     qint64 m_stepLimit = 50'000'000;
     int m_depth = 0;
     const char *m_stackBase = nullptr;
-    QString m_exceptionMessage;
+    // The exception being handled; a null message outside every handler.
+    struct Exception
+    {
+        QString className;
+        QString message;
+    } m_exception;
 };
 
 } // namespace platform::script

@@ -12,7 +12,7 @@ namespace {
 const char *const kKeywords[] = {
     "AND", "ARRAY",    "BEGIN", "CASE", "CONST", "DIV",   "DO",   "DOWNTO", "ELSE",      "END",     "EXCEPT", "FINALLY",
     "FOR", "FUNCTION", "IF",    "IN",   "MOD",   "NOT",   "OF",   "OR",     "PROCEDURE", "PROGRAM", "RAISE",  "REPEAT",
-    "SHL", "SHR",      "THEN",  "TO",   "TRY",   "UNTIL", "USES", "VAR",    "WHILE",     "XOR",
+    "SHL", "SHR",      "THEN",  "TO",   "TRY",   "TYPE",  "UNTIL", "USES", "VAR",       "WHILE",   "XOR",
 };
 
 struct Sign

@@ -1,6 +1,7 @@
 #include "platform/script/Operators.h"
 
 #include "platform/Errors.h"
+#include "platform/script/RuntimeErrors.h"
 
 #include <cmath>
 #include <limits>
@@ -17,7 +18,7 @@ using K = Value::Kind;
                           .arg(tokenName(op), Value::kindName(a.kind()), Value::kindName(b.kind())));
 }
 
-[[noreturn]] void overflow() { throw ScriptError(QStringLiteral("Переповнення цілого числа")); }
+[[noreturn]] void overflow() { throw RaisedError(QStringLiteral("EIntOverflow"), QStringLiteral("Переповнення цілого числа")); }
 
 bool isInt(const Value &v) { return v.kind() == K::Int; }
 bool isNumeric(const Value &v) { return v.isNumber(); }
@@ -34,7 +35,7 @@ Value checked(Op op, qint64 a, qint64 b)
 double realDivide(double a, double b)
 {
     if (b == 0)
-        throw ScriptError(QStringLiteral("Ділення на нуль"));
+        throw RaisedError(QStringLiteral("EZeroDivide"), QStringLiteral("Ділення на нуль"));
     return a / b;
 }
 
@@ -65,7 +66,7 @@ Value integerOnly(Tok op, const Value &a, const Value &b)
     case Tok::Div:
     case Tok::Mod:
         if (y == 0)
-            throw ScriptError(QStringLiteral("Ділення на нуль"));
+            throw RaisedError(QStringLiteral("EDivByZero"), QStringLiteral("Ділення на нуль"));
         if (y == -1) // the one case that overflows
             return op == Tok::Div
                 ? checked([](qint64 p, qint64 q, qint64 *r) { return __builtin_sub_overflow(p, q, r); }, 0, x)
@@ -76,10 +77,26 @@ Value integerOnly(Tok op, const Value &a, const Value &b)
     }
 }
 
+// An unassigned variant counts as 0 beside a number and as '' beside a text.
+Value assigned(const Value &v, const Value &other)
+{
+    if (!v.isEmpty())
+        return v;
+    return other.kind() == K::Text ? Value(QString("")) : Value(qint64(0));
+}
+
+// Sums and differences with a date-time are date-times, as TDateTime arithmetic is in Pascal.
+Value dated(const Value &a, const Value &b, double r)
+{
+    return a.kind() == K::Date || b.kind() == K::Date ? Value::date(r) : Value(r);
+}
+
 Value arithmetic(Tok op, const Value &a, const Value &b)
 {
     if (a.isNull() || b.isNull())
         return Value();
+    if (a.isEmpty() || b.isEmpty())
+        return arithmetic(op, assigned(a, b), assigned(b, a));
     if (op == Tok::Plus && a.kind() == K::Text && b.kind() == K::Text) {
         Value joined = a;
         joined.appendText(b.text());
@@ -103,8 +120,8 @@ Value arithmetic(Tok op, const Value &a, const Value &b)
         }
     }
     switch (op) {
-    case Tok::Plus: return Value(a.real() + b.real());
-    case Tok::Minus: return Value(a.real() - b.real());
+    case Tok::Plus: return dated(a, b, a.real() + b.real());
+    case Tok::Minus: return dated(a, b, a.real() - b.real());
     default: return Value(a.real() * b.real());
     }
 }
@@ -113,6 +130,8 @@ Value arithmetic(Tok op, const Value &a, const Value &b)
 
 int compare(const Value &a, const Value &b)
 {
+    if (a.isEmpty() || b.isEmpty())
+        return a.isEmpty() && b.isEmpty() ? 0 : compare(assigned(a, b), assigned(b, a));
     if (isNumeric(a) && isNumeric(b)) {
         if (isInt(a) && isInt(b))
             return a.integer() < b.integer() ? -1 : a.integer() > b.integer();
@@ -134,6 +153,8 @@ bool equals(const Value &a, const Value &b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull();
+    if (a.isEmpty() && b.isEmpty())
+        return true;
     return compare(a, b) == 0;
 }
 
@@ -170,6 +191,8 @@ Value unaryOp(Tok op, const Value &a)
 {
     if (a.isNull())
         return a;
+    if (a.isEmpty())
+        return unaryOp(op, Value(qint64(0)));
     if (op == Tok::Not) {
         if (a.kind() == K::Bool)
             return Value(!a.flag());
@@ -179,7 +202,7 @@ Value unaryOp(Tok op, const Value &a)
         if (isInt(a))
             return checked([](qint64 x, qint64 y, qint64 *r) { return __builtin_sub_overflow(x, y, r); }, 0,
                            a.integer());
-        if (a.kind() == K::Real)
+        if (a.kind() == K::Real || a.kind() == K::Date)
             return Value(-a.real());
     }
     throw ScriptError(QStringLiteral("Операція %1 не застосовна до %2").arg(tokenName(op), Value::kindName(a.kind())));

@@ -2,6 +2,10 @@
 
 #include "platform/Errors.h"
 #include "platform/script/Lexer.h"
+#include "platform/script/Operators.h"
+#include "platform/script/RuntimeErrors.h"
+
+#include <optional>
 
 namespace platform::script {
 
@@ -10,6 +14,8 @@ namespace {
 // Deeper nesting than this is refused rather than risking the native stack.
 constexpr int kMaxNesting = 200;
 constexpr int kMaxExprDepth = 1000;
+// Items of one static array, nested arrays counted in.
+constexpr qint64 kMaxCells = 10'000'000;
 
 // Binding strength of the binary operators; 0 is not a binary operator. ORDER TOKEN
 int precedence(Tok t)
@@ -46,6 +52,7 @@ public:
     {}
 
     // program := ["program" ident ";"] ["uses" ident {"," ident} ";"] {declaration} [block] ["."]
+    // declaration := "var" var-section | "const" const-section | "type" type-section | routine
     Program program()
     {
         Program p;
@@ -64,10 +71,22 @@ public:
                 varSection(p.globals, true);
             else if (accept(Tok::Const))
                 constSection(p.constants);
+            else if (accept(Tok::Type))
+                typeSection();
             else if (at(Tok::Procedure) || at(Tok::Function))
-                p.routines.push_back(routine());
+                routine(p.routines);
             else
                 break;
+        }
+        checkForwards();
+        // Nested routines join the program's list, each after the routine it is declared in.
+        for (size_t i = 0; i < p.routines.size(); ++i) {
+            Routine &r = *p.routines[i];
+            for (auto &n : r.nested) {
+                n->parent = &r;
+                p.routines.push_back(std::move(n));
+            }
+            r.nested.clear();
         }
         if (at(Tok::Begin)) {
             p.main = block();
@@ -183,7 +202,7 @@ private:
         parent.args.push_back(std::move(child));
     }
 
-    // var-section := ident {"," ident} ":" type ["=" expression] ";" {...}
+    // var-section := ident {"," ident} ":" type ["=" initial-value] ";" {...}
     void varSection(std::vector<Variable> &into, bool initializers)
     {
         do {
@@ -195,7 +214,7 @@ private:
             const TypeRef t = type();
             ExprPtr init;
             if (initializers && names.size() == 1 && accept(Tok::Equal))
-                init = expression();
+                init = initialValue(*t);
             expect(Tok::Semicolon);
             for (const Token &n : names)
                 into.push_back({n.text, n.spelling, t, nullptr});
@@ -203,7 +222,7 @@ private:
         } while (at(Tok::Identifier));
     }
 
-    // const-section := ident [":" type] "=" expression ";" {...}
+    // const-section := ident [":" type] "=" initial-value ";" {...}
     void constSection(std::vector<Variable> &into)
     {
         do {
@@ -212,43 +231,135 @@ private:
             if (accept(Tok::Colon))
                 t = type();
             expect(Tok::Equal);
-            into.push_back({n.text, n.spelling, t, expression()});
+            ExprPtr value = initialValue(*t);
+            if (const std::optional<Value> v = folded(*value))
+                m_constants.insert(n.text, *v);
+            into.push_back({n.text, n.spelling, t, std::move(value)});
             expect(Tok::Semicolon);
         } while (at(Tok::Identifier));
     }
 
-    // type := "array" ["[" expression ".." expression "]"] "of" type | ident
+    // initial-value := "(" initial-value {"," initial-value} ")" for an array | expression
+    ExprPtr initialValue(const Type &t)
+    {
+        if (!t.isArray() || !at(Tok::LParen))
+            return expression();
+        Level level(*this);
+        const Token &open = next();
+        ExprPtr e = node(ExprKind::Set, open);
+        do {
+            adopt(*e, initialValue(t.element ? *t.element : *simpleType(TypeKind::Variant)), open);
+            e->args.push_back(nullptr);
+        } while (accept(Tok::Comma));
+        expectClose(Tok::RParen, open, QStringLiteral("("));
+        const qint64 given = qint64(e->args.size() / 2);
+        if (t.kind == TypeKind::StaticArray && given != t.high - t.low + 1)
+            fail(QStringLiteral("Елементів у масиві %1, а задано %2").arg(t.high - t.low + 1).arg(given), open);
+        return e;
+    }
+
+    // type-section := ident "=" type ";" {...}
+    void typeSection()
+    {
+        do {
+            const Token &n = expect(Tok::Identifier, QStringLiteral("назва типу"));
+            expect(Tok::Equal);
+            m_types.insert(n.text, type());
+            expect(Tok::Semicolon);
+        } while (at(Tok::Identifier));
+    }
+
+    // type := "array" ["[" range {"," range} "]"] "of" type | ident;  range := constant ".." constant
+    // array[1..3, 1..4] of T is array[1..3] of array[1..4] of T.
     TypeRef type()
     {
         Level level(*this);
-        if (accept(Tok::Array)) {
-            auto t = std::make_shared<Type>();
-            t->kind = TypeKind::DynamicArray;
-            if (accept(Tok::LBracket)) {
-                t->kind = TypeKind::StaticArray;
-                t->low = constantInteger();
-                expect(Tok::DotDot);
-                t->high = constantInteger();
-                expect(Tok::RBracket);
-                if (t->high < t->low || t->high - t->low >= 10'000'000)
-                    fail(QStringLiteral("Неправильні межі масиву"), cur());
-            }
-            expect(Tok::Of);
-            t->element = type();
+        if (!accept(Tok::Array)) {
+            const Token &n = expect(Tok::Identifier, QStringLiteral("назва типу"));
+            const TypeRef t = m_types.value(n.text);
+            if (!t)
+                fail(QStringLiteral("Невідомий тип «%1»").arg(n.spelling), n);
             return t;
         }
-        const Token &n = expect(Tok::Identifier, QStringLiteral("назва типу"));
-        const TypeRef t = m_types.value(n.text);
-        if (!t)
-            fail(QStringLiteral("Невідомий тип «%1»").arg(n.spelling), n);
+        std::vector<std::pair<qint64, qint64>> ranges;
+        const Token &open = cur();
+        if (accept(Tok::LBracket)) {
+            do {
+                const qint64 low = constantInteger();
+                expect(Tok::DotDot);
+                const qint64 high = constantInteger();
+                if (high < low || high - low >= kMaxCells)
+                    fail(QStringLiteral("Неправильні межі масиву"), open);
+                ranges.emplace_back(low, high);
+            } while (accept(Tok::Comma));
+            expect(Tok::RBracket);
+        }
+        expect(Tok::Of);
+        TypeRef t = type();
+        if (ranges.empty()) {
+            auto a = std::make_shared<Type>();
+            a->kind = TypeKind::DynamicArray;
+            a->element = t;
+            return a;
+        }
+        qint64 cells = staticCells(*t);
+        for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
+            cells *= range->second - range->first + 1;
+            if (cells > kMaxCells)
+                fail(QStringLiteral("Занадто великий масив"), open);
+            auto a = std::make_shared<Type>();
+            a->kind = TypeKind::StaticArray;
+            a->low = range->first;
+            a->high = range->second;
+            a->element = t;
+            t = a;
+        }
         return t;
     }
 
+    static qint64 staticCells(const Type &t)
+    {
+        return t.kind == TypeKind::StaticArray ? (t.high - t.low + 1) * staticCells(*t.element) : 1;
+    }
+
+    // Array bounds: literals and constants declared before, with arithmetic.
     qint64 constantInteger()
     {
-        bool negative = accept(Tok::Minus);
-        const Token &t = expect(Tok::Integer, QStringLiteral("ціле число"));
-        return negative ? -t.integer : t.integer;
+        const Token &start = cur();
+        const ExprPtr e = expression();
+        const std::optional<Value> v = folded(*e);
+        if (!v || v->kind() != Value::Kind::Int)
+            fail(QStringLiteral("Очікується стале ціле число, а знайдено %1").arg(describe(start)), start);
+        return v->integer();
+    }
+
+    // The value of an expression made of literals and constants declared before; none when it
+    // names anything else.
+    std::optional<Value> folded(const Expr &e) const
+    {
+        try {
+            switch (e.kind) {
+            case ExprKind::Literal: return e.literal;
+            case ExprKind::Name:
+                if (const auto it = m_constants.constFind(e.name); it != m_constants.cend())
+                    return *it;
+                return std::nullopt;
+            case ExprKind::Unary:
+                if (const std::optional<Value> a = folded(*e.args[0]))
+                    return unaryOp(e.op, *a);
+                return std::nullopt;
+            case ExprKind::Binary:
+                if (e.op == Tok::In)
+                    return std::nullopt;
+                if (const std::optional<Value> a = folded(*e.args[0]))
+                    if (const std::optional<Value> b = folded(*e.args[1]))
+                        return binaryOp(e.op, *a, *b);
+                return std::nullopt;
+            default: return std::nullopt;
+            }
+        } catch (const Error &) { // 1 div 0 and the like: the resolver and interpreter tell
+            return std::nullopt;
+        }
     }
 
     // param-group := ["var" | "const"] ident {"," ident} [":" type]
@@ -260,22 +371,63 @@ private:
         else if (accept(Tok::Const))
             mode = ParamMode::Const;
         const size_t first = params.size();
-        do
-            params.push_back({expect(Tok::Identifier, QStringLiteral("назва параметра")).text, nullptr, mode});
-        while (accept(Tok::Comma));
-        const TypeRef t = accept(Tok::Colon) ? type() : simpleType(TypeKind::Variant);
-        for (size_t i = first; i < params.size(); ++i)
+        do {
+            const Token &name = expect(Tok::Identifier, QStringLiteral("назва параметра"));
+            params.push_back({name.text, nullptr, mode, name.spelling, std::nullopt});
+        } while (accept(Tok::Comma));
+        TypeRef t = simpleType(TypeKind::Variant);
+        if (accept(Tok::Colon)) {
+            const bool open = at(Tok::Array);
+            t = type();
+            if (open && t->kind == TypeKind::DynamicArray) {
+                auto o = std::make_shared<Type>(*t);
+                o->kind = TypeKind::OpenArray;
+                t = o;
+            }
+        }
+        std::optional<Value> byDefault;
+        if (at(Tok::Equal)) {
+            const Token &equal = next();
+            byDefault = folded(*expression());
+            if (!byDefault || mode == ParamMode::Var)
+                fail(QStringLiteral("Значенням за замовчуванням може бути лише стала параметра-значення"), equal);
+        }
+        for (size_t i = first; i < params.size(); ++i) {
             params[i].type = t;
+            params[i].defaultValue = byDefault;
+        }
     }
 
-    // routine := heading ";" {"var" var-section | "const" const-section} block ";"
-    std::unique_ptr<Routine> routine()
+    // routine := heading ";" ("forward" ";" | {local-declaration} block ";")
+    // local-declaration := "var" var-section | "const" const-section | "type" type-section | routine
+    void routine(std::vector<std::unique_ptr<Routine>> &into)
     {
+        Level level(*this);
         auto r = std::make_unique<Routine>();
         r->sig = signature();
         expect(Tok::Semicolon);
+        if (at(Tok::Identifier) && cur().text == QLatin1String("FORWARD")) {
+            next();
+            expect(Tok::Semicolon);
+            m_forwards.back().insert(r->sig.name, r->sig);
+            return;
+        }
+        // The body may leave out the heading's parameters when a forward declaration gave them.
+        if (const auto f = m_forwards.back().constFind(r->sig.name); f != m_forwards.back().cend()) {
+            if (r->sig.params.empty() && !r->sig.result)
+                r->sig = *f;
+            m_forwards.back().erase(f);
+        }
+        // Types and constants declared inside a routine are its own, and so are its forwards.
+        const TypeNames outerTypes = m_types;
+        const QHash<QString, Value> outerConstants = m_constants;
+        m_forwards.emplace_back();
         for (;;) {
-            if (accept(Tok::Var)) {
+            if (at(Tok::Procedure) || at(Tok::Function)) {
+                routine(r->nested);
+            } else if (accept(Tok::Type)) {
+                typeSection();
+            } else if (accept(Tok::Var)) {
                 varSection(r->locals, false);
             } else if (accept(Tok::Const)) {
                 // Local constants behave as initialised locals.
@@ -287,9 +439,20 @@ private:
                 break;
             }
         }
+        checkForwards();
+        m_forwards.pop_back();
         r->body = block();
         expect(Tok::Semicolon);
-        return r;
+        m_types = outerTypes;
+        m_constants = outerConstants;
+        into.push_back(std::move(r));
+    }
+
+    void checkForwards() const
+    {
+        for (const Signature &f : m_forwards.back())
+            fail(QStringLiteral("Підпрограму «%1» оголошено наперед, але не визначено").arg(f.spelling),
+                 Token{Tok::Identifier, f.name, f.spelling, 0, 0, f.line, f.column});
     }
 
     // block := "begin" statement {";" statement} "end"
@@ -355,7 +518,7 @@ private:
             next();
             StmtPtr s = stmt(StmtKind::Raise, start);
             if (!at(Tok::Semicolon) && !at(Tok::EndKw) && !at(Tok::Else) && !at(Tok::Until))
-                s->value = raiseValue();
+                s->value = raiseValue(*s);
             return s;
         }
         case Tok::Identifier: return simpleStatement();
@@ -363,21 +526,33 @@ private:
         }
     }
 
-    // raise-value := "Exception" "." "Create" "(" expression ")" | expression
-    ExprPtr raiseValue()
+    // raise-value := class "." "Create" "(" expression ")"
+    //              | class "." "CreateFmt" "(" expression "," expression ")" | expression
+    ExprPtr raiseValue(Stmt &raise)
     {
-        if (at(Tok::Identifier) && m_tokens[m_pos + 1].kind == Tok::Dot) {
-            next();
-            next();
-            const Token &create = expect(Tok::Identifier, QStringLiteral("«Create»"));
-            if (create.text != QLatin1String("CREATE"))
-                fail(QStringLiteral("Очікується «Create»"), create);
-            expect(Tok::LParen);
-            ExprPtr message = expression();
-            expect(Tok::RParen);
-            return message;
+        if (!at(Tok::Identifier) || m_tokens[m_pos + 1].kind != Tok::Dot)
+            return expression();
+        raise.className = next().spelling;
+        next();
+        const Token &create = expect(Tok::Identifier, QStringLiteral("«Create»"));
+        const bool formatted = create.text == QLatin1String("CREATEFMT");
+        if (!formatted && create.text != QLatin1String("CREATE"))
+            fail(QStringLiteral("Очікується «Create» або «CreateFmt»"), create);
+        const Token &open = expect(Tok::LParen);
+        ExprPtr message = expression();
+        if (formatted) {
+            // The message is Format(text, values).
+            ExprPtr format = node(ExprKind::Call, create);
+            format->name = QStringLiteral("FORMAT");
+            format->spelling = create.spelling;
+            format->parens = true;
+            adopt(*format, std::move(message), create);
+            expect(Tok::Comma);
+            adopt(*format, expression(), create);
+            message = std::move(format);
         }
-        return expression();
+        expectClose(Tok::RParen, open, create.spelling + QStringLiteral("("));
+        return message;
     }
 
     // simple := designator ":=" expression | call | "break" | "continue" | "exit" ["(" expression ")"]
@@ -459,6 +634,7 @@ private:
         const Token &var = expect(Tok::Identifier, QStringLiteral("змінна циклу"));
         s->target = node(ExprKind::Name, var);
         s->target->name = var.text;
+        s->target->spelling = var.spelling;
         expect(Tok::Assign);
         s->value = expression();
         if (accept(Tok::Downto))
@@ -492,7 +668,7 @@ private:
         return s;
     }
 
-    // try := "try" statements ("except" statements | "finally" statements) "end"
+    // try := "try" statements ("except" (handlers | statements) | "finally" statements) "end"
     StmtPtr tryStatement()
     {
         const Token &open = next();
@@ -502,9 +678,43 @@ private:
             s->kind = StmtKind::TryFinally;
         else
             expectClose(Tok::Except, open, QStringLiteral("try"));
-        s->elseBody = statements(open, QStringLiteral("try"));
+        if (s->kind == StmtKind::TryExcept && atHandler())
+            handlers(*s, open);
+        else
+            s->elseBody = statements(open, QStringLiteral("try"));
         expectClose(Tok::EndKw, open, QStringLiteral("try"));
         return s;
+    }
+
+    // "on" is no reserved word: a handler starts with it and a class or variable name.
+    bool atHandler() const
+    {
+        return at(Tok::Identifier) && cur().text == QLatin1String("ON") && m_tokens[m_pos + 1].kind == Tok::Identifier;
+    }
+
+    // handlers := handler {";" handler} [";"] ["else" statements]
+    // handler := "on" [ident ":"] ident "do" statement
+    void handlers(Stmt &s, const Token &open)
+    {
+        while (atHandler()) {
+            next();
+            Handler h;
+            const Token *name = &expect(Tok::Identifier, QStringLiteral("клас винятку"));
+            if (accept(Tok::Colon)) {
+                h.variable = name->text;
+                name = &expect(Tok::Identifier, QStringLiteral("клас винятку"));
+            }
+            h.className = exceptionClass(name->spelling);
+            if (h.className.isEmpty())
+                fail(QStringLiteral("Невідомий клас винятку «%1»").arg(name->spelling), *name);
+            expect(Tok::Do);
+            h.body = statement();
+            s.handlers.push_back(std::move(h));
+            if (!accept(Tok::Semicolon))
+                break;
+        }
+        if (accept(Tok::Else))
+            s.elseBody = statements(open, QStringLiteral("try"));
     }
 
     // expression := unary {binop unary}, binding by the precedence table
@@ -545,11 +755,23 @@ private:
         return postfix();
     }
 
-    // postfix := primary {"[" expression {"," expression} "]"}
+    // postfix := primary {"[" expression {"," expression} "]" | "." ident}
     ExprPtr postfix()
     {
         ExprPtr e = primary();
-        while (at(Tok::LBracket)) {
+        for (;;) {
+            if (at(Tok::Dot) && m_tokens[m_pos + 1].kind == Tok::Identifier) {
+                const Token &dot = next();
+                const Token &member = next();
+                ExprPtr m = node(ExprKind::Member, member);
+                m->name = member.text;
+                m->spelling = member.spelling;
+                adopt(*m, std::move(e), dot);
+                e = std::move(m);
+                continue;
+            }
+            if (!at(Tok::LBracket))
+                return e;
             const Token &open = next();
             do {
                 ExprPtr index = node(ExprKind::Index, open);
@@ -559,7 +781,6 @@ private:
             } while (accept(Tok::Comma));
             expect(Tok::RBracket);
         }
-        return e;
     }
 
     // argument := expression [":" expression [":" expression]]
@@ -596,6 +817,7 @@ private:
             next();
             ExprPtr e = node(ExprKind::Name, t);
             e->name = t.text;
+            e->spelling = t.spelling;
             if (accept(Tok::LParen)) {
                 e->kind = ExprKind::Call;
                 e->parens = true;
@@ -632,7 +854,9 @@ private:
 
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
-    const TypeNames &m_types;
+    TypeNames m_types; // the host's, and those the script declares
+    QHash<QString, Value> m_constants; // constants whose value is known while parsing
+    std::vector<QHash<QString, Signature>> m_forwards{1}; // declared "forward", per routine level
     int m_nesting = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/script/Builtins.h"
 #include "platform/script/HostFunction.h"
+#include "platform/script/RuntimeErrors.h"
 
 namespace platform::script {
 
@@ -56,40 +57,77 @@ void Resolver::resolveProgram(Program &program)
             expression(*v.init);
         declareGlobal(v, false);
     }
-    // Routines may call each other in any order.
+    declareRoutines(program);
     for (size_t i = 0; i < program.routines.size(); ++i) {
-        const Signature &sig = program.routines[i]->sig;
-        if (isKnown(sig.name))
-            fail(QStringLiteral("Ідентифікатор «%1» уже оголошено").arg(sig.spelling), sig.line, sig.column);
-        m_routines.insert(sig.name, int(i));
-    }
-    for (auto &routine : program.routines) {
-        m_routine = routine.get();
-        m_locals.clear();
-        int slot = 0;
-        for (const Param &p : routine->sig.params)
-            m_locals.insert(p.name, {slot++, p.type.get(), p.mode == ParamMode::Const});
-        for (Variable &v : routine->locals) {
+        m_routine = program.routines[i].get();
+        m_current = int(i);
+        for (Variable &v : m_routine->locals)
             if (v.init)
                 expression(*v.init);
-            m_locals.insert(v.name, {slot++, v.type.get(), false});
-        }
-        if (routine->sig.result) {
-            routine->resultSlot = slot++;
-            m_locals.insert(QStringLiteral("RESULT"), {routine->resultSlot, routine->sig.result.get(), false});
-        }
-        routine->slotCount = slot;
-        statements(routine->body);
+        statements(m_routine->body);
     }
     m_routine = nullptr;
-    m_locals.clear();
+    m_current = -1;
     statements(program.main);
+}
+
+// Routines may call each other in any order; a nested one is known inside the routine it is
+// declared in. Every routine's frame is laid out before any body is resolved, so that nested
+// routines find their parents' variables.
+void Resolver::declareRoutines(Program &program)
+{
+    m_scopes.assign(program.routines.size(), {});
+    QHash<const Routine *, int> index;
+    for (size_t i = 0; i < program.routines.size(); ++i)
+        index.insert(program.routines[i].get(), int(i));
+    for (size_t i = 0; i < program.routines.size(); ++i) {
+        Routine &routine = *program.routines[i];
+        const Signature &sig = routine.sig;
+        const bool taken = routine.parent ? m_scopes[size_t(index.value(routine.parent))].routines.contains(sig.name)
+                                          : isKnown(sig.name);
+        if (taken)
+            fail(QStringLiteral("Ідентифікатор «%1» уже оголошено").arg(sig.spelling), sig.line, sig.column);
+        if (routine.parent) {
+            m_scopes[i].parent = index.value(routine.parent);
+            m_scopes[size_t(m_scopes[i].parent)].routines.insert(sig.name, int(i));
+        } else {
+            m_routines.insert(sig.name, int(i));
+        }
+        QHash<QString, Local> &locals = m_scopes[i].locals;
+        int slot = 0;
+        for (const Param &p : sig.params)
+            locals.insert(p.name, {slot++, p.type.get(), p.mode == ParamMode::Const});
+        for (const Variable &v : routine.locals)
+            locals.insert(v.name, {slot++, v.type.get(), false});
+        if (sig.result) {
+            routine.resultSlot = slot++;
+            locals.insert(QStringLiteral("RESULT"), {routine.resultSlot, sig.result.get(), false});
+        }
+        routine.slotCount = slot;
+    }
+}
+
+const Resolver::Local *Resolver::findLocal(const QString &name, int &up) const
+{
+    up = 0;
+    for (int r = m_current; r >= 0; r = m_scopes[size_t(r)].parent, ++up)
+        if (const auto it = m_scopes[size_t(r)].locals.constFind(name); it != m_scopes[size_t(r)].locals.cend())
+            return &*it;
+    return nullptr;
+}
+
+int Resolver::findRoutine(const QString &name) const
+{
+    for (int r = m_current; r >= 0; r = m_scopes[size_t(r)].parent)
+        if (const auto it = m_scopes[size_t(r)].routines.constFind(name); it != m_scopes[size_t(r)].routines.cend())
+            return *it;
+    return m_routines.value(name, -1);
 }
 
 void Resolver::resolveExpression(Expr &expr)
 {
     m_routine = nullptr;
-    m_locals.clear();
+    m_current = -1;
     expression(expr);
 }
 
@@ -163,17 +201,60 @@ void Resolver::statement(Stmt &s)
         statements(s.elseBody);
         return;
     case StmtKind::Raise:
+        if (!s.className.isEmpty()) {
+            const QString known = exceptionClass(s.className);
+            if (known.isEmpty())
+                fail(QStringLiteral("Невідомий клас винятку «%1»").arg(s.className), s.line, s.column);
+            s.className = known;
+        }
         if (s.value)
             expression(*s.value);
         return;
+    case StmtKind::TryExcept:
+        statements(s.body);
+        handlers(s);
+        statements(s.elseBody);
+        return;
     case StmtKind::If: expression(*s.value); [[fallthrough]];
     case StmtKind::Block:
-    case StmtKind::TryExcept:
     case StmtKind::TryFinally:
         statements(s.body);
         statements(s.elseBody);
         return;
     }
+}
+
+// A handler's variable lives in a slot of its own, in the routine's frame or among the globals,
+// and is known by name only in the handler's statement.
+void Resolver::handlers(Stmt &s)
+{
+    const Type *exception = simpleType(TypeKind::Exception).get();
+    for (Handler &h : s.handlers) {
+        if (h.variable.isEmpty()) {
+            statement(*h.body);
+            continue;
+        }
+        Local at{0, exception, true, m_routine ? Scope::Local : Scope::Global};
+        if (m_routine) {
+            at.slot = m_routine->slotCount++;
+        } else {
+            at.slot = int(m_globalTypes.size());
+            m_globalTypes.push_back(exception);
+        }
+        h.scope = at.scope;
+        h.slot = at.slot;
+        m_handlerVariables.emplace_back(h.variable, at);
+        statement(*h.body);
+        m_handlerVariables.pop_back();
+    }
+}
+
+void Resolver::bind(Expr &e, const Local &at)
+{
+    e.kind = ExprKind::Var;
+    e.scope = at.scope;
+    e.slot = at.slot;
+    e.type = at.type;
 }
 
 void Resolver::assignable(Expr &e, bool forLoop)
@@ -183,8 +264,11 @@ void Resolver::assignable(Expr &e, bool forLoop)
         root = root->args[0].get();
     if (root->kind != ExprKind::Var)
         fail(QStringLiteral("Присвоювати можна лише змінній"), e.line, e.column);
-    const bool readOnly =
-        root->scope == Scope::Local ? m_locals.value(root->name).readOnly : m_readOnlyGlobals.contains(root->name);
+    int up = 0;
+    const Local *local = root->scope == Scope::Local ? findLocal(root->name, up) : nullptr;
+    const bool handlerVariable = root->type && root->type->kind == TypeKind::Exception;
+    const bool readOnly = handlerVariable || (local && local->readOnly)
+        || (root->scope == Scope::Global && m_readOnlyGlobals.contains(root->name));
     if (readOnly)
         fail(QStringLiteral("«%1» не можна змінювати").arg(root->name), e.line, e.column);
 }
@@ -198,8 +282,17 @@ void Resolver::expression(Expr &e)
         expression(*e.args[0]);
         expression(*e.args[1]);
         const Type *base = e.args[0]->type;
-        if (base && (base->kind == TypeKind::StaticArray || base->kind == TypeKind::DynamicArray))
+        if (base && base->isArray())
             e.type = base->element.get();
+        return;
+    }
+    case ExprKind::Member: {
+        expression(*e.args[0]);
+        const Type *object = e.args[0]->type;
+        if (!object || object->kind != TypeKind::Exception)
+            fail(QStringLiteral("Властивість «%1» можлива лише у змінної винятку").arg(e.spelling), e.line, e.column);
+        if (e.name != QLatin1String("MESSAGE") && e.name != QLatin1String("CLASSNAME"))
+            fail(QStringLiteral("У винятку немає властивості «%1»").arg(e.spelling), e.line, e.column);
         return;
     }
     default:
@@ -212,11 +305,16 @@ void Resolver::expression(Expr &e)
 
 void Resolver::name(Expr &e)
 {
-    if (auto it = m_locals.constFind(e.name); it != m_locals.cend()) {
-        e.kind = ExprKind::Var;
-        e.scope = Scope::Local;
-        e.slot = it->slot;
-        e.type = it->type;
+    for (auto v = m_handlerVariables.rbegin(); v != m_handlerVariables.rend(); ++v) {
+        if (v->first == e.name) {
+            bind(e, v->second);
+            return;
+        }
+    }
+    int up = 0;
+    if (const Local *local = findLocal(e.name, up)) {
+        bind(e, *local);
+        e.up = up;
         return;
     }
     if (auto it = m_globals.constFind(e.name); it != m_globals.cend()) {
@@ -241,18 +339,20 @@ void Resolver::call(Expr &e)
     for (ExprPtr &a : e.args)
         expression(*a);
     std::vector<ParamMode> modes;
-    if (auto it = m_routines.constFind(e.name); m_program && it != m_routines.cend()) {
+    const Signature *sig = nullptr;
+    if (const int r = m_program ? findRoutine(e.name) : -1; r >= 0) {
         e.callee = Callee::Routine;
-        e.target = *it;
-        for (const Param &p : m_program->routines[size_t(*it)]->sig.params)
-            modes.push_back(p.mode);
-        checkCount(e, modes.size(), modes.size());
+        e.target = r;
+        sig = &m_program->routines[size_t(r)]->sig;
     } else if (auto it = m_host.functionIndex.constFind(e.name); it != m_host.functionIndex.cend()) {
         e.callee = Callee::Host;
         e.target = *it;
-        for (const Param &p : m_host.functions[size_t(*it)].sig.params)
+        sig = &m_host.functions[size_t(*it)].sig;
+    }
+    if (sig) {
+        for (const Param &p : sig->params)
             modes.push_back(p.mode);
-        checkCount(e, modes.size(), modes.size());
+        checkCount(e, sig->required(), modes.size());
     } else if (const int b = findBuiltin(e.name); b >= 0) {
         e.callee = Callee::Builtin;
         e.target = b;

@@ -44,6 +44,7 @@ private:
         int slot;
         const Type *type;
         bool readOnly;
+        Scope scope = Scope::Local;
     };
 
     void declareGlobal(const Variable &v, bool readOnly);
@@ -53,6 +54,12 @@ private:
     void name(Expr &e);
     void call(Expr &e);
     void assignable(Expr &e, bool forLoop = false);
+    void handlers(Stmt &s);
+    void bind(Expr &e, const Local &at);
+    void declareRoutines(Program &program);
+    // Seen from the routine being resolved, outwards through the routines it is nested in.
+    const Local *findLocal(const QString &name, int &up) const;
+    int findRoutine(const QString &name) const;
     bool isKnown(const QString &upper) const;
 
     HostNames m_host; // references into the Script, which outlives its resolver
@@ -60,10 +67,20 @@ private:
     QHash<QString, int> m_globals;
     QHash<QString, int> m_readOnlyGlobals;
     std::vector<const Type *> m_globalTypes;
-    QHash<QString, int> m_routines;
+    QHash<QString, int> m_routines; // the top-level ones
+    // Per routine, by index: its parameters, variables and Result, and the routines nested in it.
+    struct RoutineScope
+    {
+        QHash<QString, Local> locals;
+        QHash<QString, int> routines;
+        int parent = -1;
+    };
+    std::vector<RoutineScope> m_scopes;
     // While resolving a routine body.
     Routine *m_routine = nullptr;
-    QHash<QString, Local> m_locals;
+    int m_current = -1;
+    // The variables of the exception handlers being resolved, innermost last.
+    std::vector<std::pair<QString, Local>> m_handlerVariables;
     int m_loops = 0;
 };
 

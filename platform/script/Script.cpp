@@ -22,7 +22,7 @@ const TypeName kTypes[] = {
     {"LONGINT", TypeKind::Integer}, {"CARDINAL", TypeKind::Integer}, {"INT64", TypeKind::Integer},
     {"BOOLEAN", TypeKind::Bool},    {"REAL", TypeKind::Real},        {"SINGLE", TypeKind::Real},
     {"DOUBLE", TypeKind::Real},     {"EXTENDED", TypeKind::Real},    {"CURRENCY", TypeKind::Real},
-    {"TDATE", TypeKind::Real},      {"TTIME", TypeKind::Real},       {"TDATETIME", TypeKind::Real},
+    {"TDATE", TypeKind::Date},      {"TTIME", TypeKind::Date},       {"TDATETIME", TypeKind::Date},
     {"CHAR", TypeKind::Char},       {"STRING", TypeKind::Text},      {"VARIANT", TypeKind::Variant},
 };
 
@@ -48,6 +48,8 @@ Script::Script()
     const Constant constants[] = {
         {"TRUE", Value(true)},
         {"FALSE", Value(false)},
+        {"NULL", Value()},
+        {"UNASSIGNED", Value::unassigned()},
         {"RFREPLACEALL", Value(1)},
         {"RFIGNORECASE", Value(2)},
     };
@@ -152,7 +154,7 @@ bool Script::hasRoutine(const QString &name) const
         return false;
     const QString upper = name.toUpper();
     return std::any_of(m_program->routines.begin(), m_program->routines.end(),
-                       [&](const auto &r) { return r->sig.name == upper; });
+                       [&](const auto &r) { return !r->parent && r->sig.name == upper; });
 }
 
 Value Script::call(const QString &name, std::vector<Value> args)
@@ -161,9 +163,9 @@ Value Script::call(const QString &name, std::vector<Value> args)
         noScript();
     const QString upper = name.toUpper();
     for (const auto &r : m_program->routines) {
-        if (r->sig.name != upper)
+        if (r->parent || r->sig.name != upper)
             continue;
-        if (args.size() != r->sig.params.size())
+        if (args.size() < r->sig.required() || args.size() > r->sig.params.size())
             throw ScriptError(
                 QStringLiteral("Неправильна кількість аргументів «%1»: %2").arg(r->sig.spelling).arg(args.size()),
                 r->sig.line, r->sig.column);

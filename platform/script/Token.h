@@ -13,7 +13,7 @@ enum class Tok {
     // keywords
     And, Array, Begin, Case, Const, Div, Do, Downto, Else, EndKw, Except, Finally, For,
     Function, If, In, Mod, Not, Of, Or, Procedure, Program, Raise, Repeat, Shl, Shr, Then,
-    To, Try, Until, Uses, Var, While, Xor,
+    To, Try, Type, Until, Uses, Var, While, Xor,
     // signs
     Plus, Minus, Star, Slash, Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual,
     Assign, LParen, RParen, LBracket, RBracket, Comma, Semicolon, Colon, Dot, DotDot,

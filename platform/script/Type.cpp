@@ -6,10 +6,13 @@ namespace platform::script {
 
 namespace {
 
+// A static array keeps its declared bounds and an open array parameter counts from 0, whatever
+// the bounds of the array they were given.
 std::shared_ptr<ArrayValue> copyArray(const ArrayValue &from, const Type &type)
 {
     auto a = std::make_shared<ArrayValue>();
-    a->low = from.low;
+    a->low = type.kind == TypeKind::StaticArray ? type.low : 0;
+    a->element = type.element;
     a->items.reserve(from.items.size());
     for (const Value &v : from.items)
         a->items.push_back(type.element ? type.element->convert(v) : v);
@@ -18,10 +21,23 @@ std::shared_ptr<ArrayValue> copyArray(const ArrayValue &from, const Type &type)
 
 } // namespace
 
+bool Type::refusesNull() const
+{
+    return kind == TypeKind::Integer || kind == TypeKind::Real || kind == TypeKind::Date;
+}
+
+QString nullToNumber(const QString &name)
+{
+    return name.isEmpty() ? QStringLiteral("Null не можна присвоїти числовій змінній")
+                          : QStringLiteral("Null не можна присвоїти числовій змінній «%1»").arg(name);
+}
+
 Value Type::initial() const
 {
     switch (kind) {
-    case TypeKind::Variant: return Value();
+    case TypeKind::Variant: return Value::unassigned();
+    case TypeKind::Exception: return Value();
+    case TypeKind::Date: return Value::date(0);
     case TypeKind::Integer: return Value(qint64(0));
     case TypeKind::Real: return Value(0.0);
     case TypeKind::Bool: return Value(false);
@@ -30,13 +46,16 @@ Value Type::initial() const
     case TypeKind::StaticArray: {
         auto a = std::make_shared<ArrayValue>();
         a->low = low;
+        a->element = element;
         a->items.reserve(size_t(high - low + 1));
         for (qint64 i = low; i <= high; ++i)
             a->items.push_back(element->initial());
         return Value(std::move(a));
     }
-    case TypeKind::DynamicArray: {
+    case TypeKind::DynamicArray:
+    case TypeKind::OpenArray: {
         auto a = std::make_shared<ArrayValue>();
+        a->element = element;
         return Value(std::move(a));
     }
     }
@@ -46,14 +65,24 @@ Value Type::initial() const
 Value Type::convert(const Value &value) const
 {
     switch (kind) {
-    case TypeKind::Variant: return value;
+    case TypeKind::Variant:
+    case TypeKind::Exception: return value;
     case TypeKind::Integer:
         if (value.kind() == Value::Kind::Int)
             return value;
-        if (value.kind() == Value::Kind::Real)
+        if (value.isNull())
+            throw ConversionError(nullToNumber(QString()));
+        if (value.kind() == Value::Kind::Real || value.kind() == Value::Kind::Date)
             throw ConversionError(QStringLiteral("Дійсне число не можна присвоїти цілій змінній"));
         return Value(value.toInt());
-    case TypeKind::Real: return value.kind() == Value::Kind::Real ? value : Value(value.toReal());
+    case TypeKind::Real:
+        if (value.isNull())
+            throw ConversionError(nullToNumber(QString()));
+        return value.kind() == Value::Kind::Real ? value : Value(value.toReal());
+    case TypeKind::Date:
+        if (value.isNull())
+            throw ConversionError(nullToNumber(QString()));
+        return value.kind() == Value::Kind::Date ? value : Value::date(value.toReal());
     case TypeKind::Bool: return value.kind() == Value::Kind::Bool ? value : Value(value.toBool());
     case TypeKind::Char:
     case TypeKind::Text:
@@ -65,19 +94,21 @@ Value Type::convert(const Value &value) const
         return Value(value.toText());
     case TypeKind::StaticArray:
     case TypeKind::DynamicArray:
+    case TypeKind::OpenArray:
         if (value.kind() != Value::Kind::Array)
             throw ConversionError(QStringLiteral("Очікується масив, а не %1").arg(Value::kindName(value.kind())));
-        // A static array is a value: the variable gets its own copy.
-        if (kind == TypeKind::StaticArray) {
-            if (qint64(value.array()->items.size()) != high - low + 1)
-                throw ConversionError(QStringLiteral("Розміри масивів не збігаються"));
+        // A static array is a value: the variable gets its own copy. So does an open array
+        // parameter, which must not change the caller's array through a value parameter.
+        if (kind == TypeKind::StaticArray && qint64(value.array()->items.size()) != high - low + 1)
+            throw ConversionError(QStringLiteral("Розміри масивів не збігаються"));
+        if (kind != TypeKind::DynamicArray)
             return Value(copyArray(*value.array(), *this));
-        }
         return value;
     }
     return value;
 }
 
+// ORDER TYPEKIND
 TypeRef simpleType(TypeKind kind)
 {
     static const TypeRef kinds[] = {
@@ -87,6 +118,8 @@ TypeRef simpleType(TypeKind kind)
         std::make_shared<Type>(Type{TypeKind::Bool, 0, -1, nullptr}),
         std::make_shared<Type>(Type{TypeKind::Char, 0, -1, nullptr}),
         std::make_shared<Type>(Type{TypeKind::Text, 0, -1, nullptr}),
+        std::make_shared<Type>(Type{TypeKind::Exception, 0, -1, nullptr}),
+        std::make_shared<Type>(Type{TypeKind::Date, 0, -1, nullptr}),
     };
     return kinds[int(kind)];
 }

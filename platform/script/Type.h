@@ -11,7 +11,9 @@
 
 namespace platform::script {
 
-enum class TypeKind { Variant, Integer, Real, Bool, Char, Text, StaticArray, DynamicArray };
+// Exception is the variable of an "on E: EClass do" handler. OpenArray is a parameter written
+// "array of T": it takes any array, seen from index 0. ORDER TYPEKIND: simpleType's table.
+enum class TypeKind { Variant, Integer, Real, Bool, Char, Text, Exception, Date, StaticArray, DynamicArray, OpenArray };
 
 struct Type
 {
@@ -21,6 +23,10 @@ struct Type
     qint64 high = -1;
     std::shared_ptr<const Type> element;
 
+    bool isArray() const { return kind >= TypeKind::StaticArray; }
+    // Numbers have no reading of Null: a script that stores one in them gets an error, not 0.
+    bool refusesNull() const;
+
     // The value a fresh variable of this type holds.
     Value initial() const;
     // The value converted for storing in a variable of this type; throws
@@ -29,6 +35,9 @@ struct Type
 };
 
 using TypeRef = std::shared_ptr<const Type>;
+
+// The message for Null stored in a numeric variable; `name` may be empty.
+QString nullToNumber(const QString &name);
 // Type names as a script knows them, in upper case.
 using TypeNames = QHash<QString, TypeRef>;
 

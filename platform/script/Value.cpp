@@ -21,6 +21,16 @@ constexpr qsizetype kMaxText = 64 * 1024 * 1024;
                                    Value::kindName(v.kind()), QString::fromUtf8(target)));
 }
 
+// A date in the locale's short format, and the time when there is one.
+QString dateText(double value)
+{
+    const QDateTime at = dateTimeFromValue(value);
+    if (!at.isValid())
+        return formatReal(value);
+    const QString date = formatShortDate(at.date());
+    return at.time() == QTime(0, 0) ? date : date + at.time().toString(QStringLiteral(" hh:mm:ss"));
+}
+
 } // namespace
 
 void Value::appendText(const QString &tail)
@@ -35,8 +45,10 @@ bool Value::toBool() const
     switch (m_kind) {
     case Kind::Bool:
     case Kind::Int: return m_int != 0;
-    case Kind::Real: return m_real != 0;
-    case Kind::Null: return false;
+    case Kind::Real:
+    case Kind::Date: return m_real != 0;
+    case Kind::Null:
+    case Kind::Empty: return false;
     case Kind::Text: {
         const QString t = m_text.trimmed().toLower();
         if (t == QLatin1String("true"))
@@ -55,8 +67,10 @@ qint64 Value::toInt() const
     switch (m_kind) {
     case Kind::Bool:
     case Kind::Int: return m_int;
-    case Kind::Null: return 0;
+    case Kind::Null:
+    case Kind::Empty: return 0;
     case Kind::Real:
+    case Kind::Date:
         // Variants round when they become integers, as report writers are used to.
         if (std::isfinite(m_real) && std::fabs(m_real) < 9.2e18)
             return qint64(std::nearbyint(m_real));
@@ -78,8 +92,10 @@ double Value::toReal() const
     switch (m_kind) {
     case Kind::Bool:
     case Kind::Int: return double(m_int);
-    case Kind::Real: return m_real;
-    case Kind::Null: return 0;
+    case Kind::Real:
+    case Kind::Date: return m_real;
+    case Kind::Null:
+    case Kind::Empty: return 0;
     case Kind::Text:
         if (const std::optional<double> r = readReal(m_text))
             return *r;
@@ -92,7 +108,9 @@ double Value::toReal() const
 QString Value::toText() const
 {
     switch (m_kind) {
-    case Kind::Null: return QString();
+    case Kind::Null:
+    case Kind::Empty: return QString();
+    case Kind::Date: return dateText(m_real);
     case Kind::Bool: return m_int ? QStringLiteral("True") : QStringLiteral("False");
     case Kind::Int: return QString::number(m_int);
     case Kind::Real: return formatReal(m_real);
@@ -111,6 +129,8 @@ QString Value::kindName(Kind kind)
     case Kind::Real: return QStringLiteral("Real");
     case Kind::Text: return QStringLiteral("String");
     case Kind::Array: return QStringLiteral("Array");
+    case Kind::Empty: return QStringLiteral("Unassigned");
+    case Kind::Date: return QStringLiteral("TDateTime");
     }
     return QString();
 }
@@ -118,10 +138,12 @@ QString Value::kindName(Kind kind)
 QVariant toVariant(const Value &v)
 {
     switch (v.kind()) {
-    case Value::Kind::Null: return QVariant();
+    case Value::Kind::Null:
+    case Value::Kind::Empty: return QVariant();
     case Value::Kind::Bool: return v.flag();
     case Value::Kind::Int: return v.integer();
-    case Value::Kind::Real: return v.real();
+    case Value::Kind::Real:
+    case Value::Kind::Date: return v.real(); // fields take date values as numbers
     case Value::Kind::Text: return v.text();
     case Value::Kind::Array: break;
     }
@@ -140,8 +162,8 @@ Value fromVariant(const QVariant &v)
     case QMetaType::ULongLong: return Value(v.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float: return Value(v.toDouble());
-    case QMetaType::QDate: return Value(dateValue(v.toDate()));
-    case QMetaType::QDateTime: return Value(dateTimeValue(v.toDateTime()));
+    case QMetaType::QDate: return Value::date(dateValue(v.toDate()));
+    case QMetaType::QDateTime: return Value::date(dateTimeValue(v.toDateTime()));
     default: return Value(v.toString());
     }
 }

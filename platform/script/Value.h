@@ -1,7 +1,9 @@
 #pragma once
 
-// The one value type of the script language: null, flag, integer, real, text or array.
-// Date-times are reals (days since 30 December 1899); characters are one-character texts.
+// The one value type of the script language: null, flag, integer, real, text, array, the
+// unassigned value of a fresh variant, or a date-time. A date-time is a real (days since
+// 30 December 1899) that reads as a date when it becomes text; characters are
+// one-character texts.
 // Arrays are shared by reference; a static array variable copies on assignment.
 
 #include <QString>
@@ -13,11 +15,12 @@
 namespace platform::script {
 
 struct ArrayValue;
+struct Type;
 
 class Value
 {
 public:
-    enum class Kind : unsigned char { Null, Bool, Int, Real, Text, Array };
+    enum class Kind : unsigned char { Null, Bool, Int, Real, Text, Array, Empty, Date };
 
     Value() = default;
     Value(bool b)
@@ -49,9 +52,23 @@ public:
         , m_array(std::move(a))
     {}
 
+    static Value unassigned()
+    {
+        Value v;
+        v.m_kind = Kind::Empty;
+        return v;
+    }
+    static Value date(double dateTime)
+    {
+        Value v(dateTime);
+        v.m_kind = Kind::Date;
+        return v;
+    }
+
     Kind kind() const { return m_kind; }
     bool isNull() const { return m_kind == Kind::Null; }
-    bool isNumber() const { return m_kind == Kind::Int || m_kind == Kind::Real; }
+    bool isEmpty() const { return m_kind == Kind::Empty; }
+    bool isNumber() const { return m_kind == Kind::Int || m_kind == Kind::Real || m_kind == Kind::Date; }
 
     // Raw access; the caller has checked the kind.
     bool flag() const { return m_int != 0; }
@@ -69,7 +86,7 @@ public:
     bool toBool() const;
     qint64 toInt() const;
     double toReal() const;
-    QString toText() const; // null reads as ""
+    QString toText() const; // null and unassigned read as ""
 
     // The kind's name in messages.
     static QString kindName(Kind kind);
@@ -89,6 +106,8 @@ struct ArrayValue
 {
     qint64 low = 0;
     std::vector<Value> items;
+    // What SetLength fills new items with; null for an array literal, whose items are variants.
+    std::shared_ptr<const Type> element;
 };
 
 // The bridge to the host's fields and data. Dates come in as date values; an array has no

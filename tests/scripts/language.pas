@@ -32,8 +32,9 @@ begin
   // expect: TRUE TRUE FALSE
   case i of 1, 2: WriteLn('one-two'); 3..6: WriteLn('three-six') else WriteLn('other') end;
   // expect: three-six
-  WriteLn(VarIsNull(v), ' ', VarToStr(v), '|', v = v);
-  // expect: TRUE |TRUE
+  // A fresh variant is unassigned, not Null.
+  WriteLn(VarIsNull(v), ' ', VarIsEmpty(v), ' ', VarToStr(v), '|', v = v);
+  // expect: FALSE TRUE |TRUE
   {$mode delphi} (* comments of both kinds *) r := 2.5;
   WriteLn(r:0:2, '|', i:3, '|', Round(2.5), Round(3.5), Trunc(-2.7), ' ', Int(2.7), ' ', Frac(2.5));
   // expect: 2.50|  5|24-2 2 0.5
