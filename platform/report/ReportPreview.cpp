@@ -7,6 +7,7 @@
 #include "platform/report/PreparedTextDialog.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportFont.h"
+#include "platform/report/ReportSheet.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Mnemonics.h"
 
@@ -37,6 +38,8 @@ namespace {
 
 const QString kPdf = QStringLiteral("pdf");
 const QString kPdfFilter = QStringLiteral("Документ PDF (*.pdf)");
+const QString kXlsx = QStringLiteral("xlsx");
+const QString kXlsxFilter = QStringLiteral("Книга Excel (*.xlsx)");
 
 QString preparedSuffix() { return QLatin1String(kPreparedReportExtension); }
 
@@ -106,6 +109,8 @@ std::vector<Command> ReportPreview::fileCommands()
         {"save", "Зберегти", QKeySequence::Save, "document-save", [this] { saveReport(); },
          "Зберегти підготовлені сторінки у файл, щоб відкрити їх пізніше"},
         {"export", "Експорт у PDF", {}, "document-export", [this] { exportPdf(); }, "Зберегти звіт як документ PDF, вибравши файл"},
+        {"exportXlsx", "Експорт у Excel (*.xlsx)", {}, "x-office-spreadsheet", [this] { exportXlsx(); },
+         "Зберегти звіт як електронну таблицю: числа лишаються числами"},
         {"quickExport", "Швидкий PDF", Qt::CTRL | Qt::Key_E, "viewpdf", [this] { quickExport(); },
          "Одним клацанням зберегти звіт як PDF у теці останнього збереження"},
         {"pageSetup", "Параметри сторінки", {}, "page-simple", [this] { pageSetup(); }, "Папір, орієнтація і поля для друку"},
@@ -157,7 +162,7 @@ QToolBar *ReportPreview::buildToolBar()
         m_commands.declare(commands);
     auto *bar = new QToolBar(this);
     bar->setIconSize(QSize(22, 22)); // the size the icon set is drawn for
-    m_commands.place(bar, {"print", "open", "save", "export", "quickExport", "pageSetup", ""});
+    m_commands.place(bar, {"print", "open", "save", "export", "exportXlsx", "quickExport", "pageSetup", ""});
     bar->addWidget(buildZoomBox(bar));
     bar->addSeparator();
     bar->addWidget(buildFindBox(bar));
@@ -293,6 +298,14 @@ void ReportPreview::exportPdf()
         withSuffix(Dialogs::saveFileName(this, QStringLiteral("Експорт у PDF"), fileInFolder(kPdf), kPdfFilter), kPdf);
     if (!path.isEmpty())
         writeFile(path, &writePdf, QStringLiteral("Звіт збережено у PDF: %1"));
+}
+
+void ReportPreview::exportXlsx()
+{
+    const QString path = withSuffix(
+        Dialogs::saveFileName(this, QStringLiteral("Експорт у Excel"), fileInFolder(kXlsx), kXlsxFilter), kXlsx);
+    if (!path.isEmpty())
+        writeFile(path, &writeXlsx, QStringLiteral("Звіт збережено у Excel: %1"));
 }
 
 QString ReportPreview::quickExport()
