@@ -45,14 +45,6 @@ QString preparedSuffix() { return QLatin1String(kPreparedReportExtension); }
 
 QString preparedFilter() { return QStringLiteral("Підготовлений звіт Варнели (*.%1)").arg(preparedSuffix()); }
 
-// A name typed without the extension gets it, as the filter promised.
-QString withSuffix(QString path, const QString &suffix)
-{
-    if (!path.isEmpty() && QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
-        path += QLatin1Char('.') + suffix;
-    return path;
-}
-
 } // namespace
 
 ReportPreview::ReportPreview(PreparedReport report, QWidget *parent)
@@ -295,14 +287,14 @@ bool ReportPreview::writeFile(const QString &path, FileWriter write, const QStri
 void ReportPreview::exportPdf()
 {
     const QString path =
-        withSuffix(Dialogs::saveFileName(this, QStringLiteral("Експорт у PDF"), fileInFolder(kPdf), kPdfFilter), kPdf);
+        Dialogs::withSuffix(Dialogs::saveFileName(this, QStringLiteral("Експорт у PDF"), fileInFolder(kPdf), kPdfFilter), kPdf);
     if (!path.isEmpty())
         writeFile(path, &writePdf, QStringLiteral("Звіт збережено у PDF: %1"));
 }
 
 void ReportPreview::exportXlsx()
 {
-    const QString path = withSuffix(
+    const QString path = Dialogs::withSuffix(
         Dialogs::saveFileName(this, QStringLiteral("Експорт у Excel"), fileInFolder(kXlsx), kXlsxFilter), kXlsx);
     if (!path.isEmpty())
         writeFile(path, &writeXlsx, QStringLiteral("Звіт збережено у Excel: %1"));
@@ -320,7 +312,7 @@ QString ReportPreview::quickExport()
 
 void ReportPreview::saveReport()
 {
-    const QString path = withSuffix(Dialogs::saveFileName(this, QStringLiteral("Зберегти підготовлений звіт"),
+    const QString path = Dialogs::withSuffix(Dialogs::saveFileName(this, QStringLiteral("Зберегти підготовлений звіт"),
                                                           fileInFolder(preparedSuffix()), preparedFilter()),
                                     preparedSuffix());
     if (!path.isEmpty())
