@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -237,6 +238,9 @@ TEST_F(Preview, AnEditedTextIsShownExportedAndPrinted)
     });
     trigger(preview, "print");
     EXPECT_TRUE(pdfText(printed).contains(QStringLiteral("Виправлена шапка")));
+    // A machine without a print system is asked first whether to print into a file (yes here).
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        EXPECT_TRUE(dialogs.messages.size() == 1 && dialogs.messages.takeFirst().contains(QStringLiteral("Принтерів не знайдено")));
 
     trigger(preview, "restoreTexts");
     EXPECT_EQ(preview.preparedReport().texts(0), before);

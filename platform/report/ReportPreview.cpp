@@ -22,6 +22,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
@@ -370,10 +371,23 @@ void ReportPreview::toggleFullScreen() { setWindowState(windowState() ^ Qt::Wind
 
 void ReportPreview::print()
 {
+    // Without a print system the dialog could only offer a file: the user is told why first.
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        if (!Dialogs::confirm(this, QStringLiteral("Принтерів не знайдено: служба друку (CUPS) не працює або в ній "
+                                                   "немає жодного принтера.\nНадрукувати звіт у файл PDF?")))
+            return;
+        m_printer->setOutputFileName(fileInFolder(kPdf));
+    }
     QPrintDialog dialog(m_printer.get(), this);
     if (Dialogs::showModal(dialog) != QDialog::Accepted)
         return;
     paintReport(*m_printer, m_report, PageFit::DevicePage);
+    if (m_printer->printerState() == QPrinter::Error) {
+        reportEngineError(this, QStringLiteral("Звіт не надруковано: принтер «%1» недоступний.")
+                                    .arg(m_printer->printerName().isEmpty() ? m_printer->outputFileName()
+                                                                            : m_printer->printerName()));
+        return;
+    }
     tell(QStringLiteral("Звіт надіслано на друк: %1")
              .arg(m_printer->printerName().isEmpty() ? m_printer->outputFileName() : m_printer->printerName()));
 }
