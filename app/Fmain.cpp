@@ -14,6 +14,7 @@
 #include "estimates/FSeekCost.h"
 #include "estimates/SectionParameters.h"
 #include "platform/report/Report.h"
+#include "platform/sheet/DatasetSheet.h"
 #include "platform/widgets/CommandIcons.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbNavigator.h"
@@ -243,7 +244,8 @@ void TMain::buildToolBar()
 void TMain::buildMenus()
 {
     const MenuOfBar menus[] = {
-        {"Кошторис", {"nCostAppendClick", "nCostEditClick", "nCostDeleteClick", kSeparator, "nImportClick"}},
+        {"Кошторис",
+         {"nCostAppendClick", "nCostEditClick", "nCostDeleteClick", kSeparator, "nImportClick", "nCostExcelClick"}},
         {"Пошук", {"N19Click", "N20Click"}},
         {nullptr, {"nCalcClick"}},
         {"Списки", {"nListServiceClick", "nListTemplateClick", "N1Click"}},
@@ -508,6 +510,25 @@ void TMain::nListTemplateClick() { browseTemplates(*m_reference); }
 void TMain::N1Click() { maintainParameterKinds(*m_reference); }
 
 void TMain::nImportClick() { importWithWindow(*m_dm, this); }
+
+// The register as the user sees it: in its order, with its shown columns at their widths.
+void TMain::nCostExcelClick()
+{
+    if (!DBGridCost->finishRow())
+        return;
+    const QString path = platform::Dialogs::withSuffix(
+        platform::Dialogs::saveFileName(this, QStringLiteral("Реєстр у Excel"),
+                                        WorkDir + QStringLiteral("/Реєстр кошторисів.xlsx"),
+                                        QStringLiteral("Книга Excel (*.xlsx)")),
+        QStringLiteral("xlsx"));
+    if (path.isEmpty())
+        return;
+    std::vector<platform::sheet::SheetColumn> columns;
+    for (const platform::GridColumn &c : DBGridCost->shownColumns())
+        columns.push_back({c.field, c.title, c.width});
+    platform::sheet::writeDatasetXlsx(m_dm->TbCost, columns, QStringLiteral("Реєстр кошторисів"), path);
+    statusBar()->showMessage(QStringLiteral("Реєстр збережено у Excel: %1").arg(QDir::toNativeSeparators(path)));
+}
 
 void TMain::N13Click() { platform::HelpViewer::showTopic(HelpFile, QStringLiteral("Варнела")); }
 

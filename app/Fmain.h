@@ -48,6 +48,7 @@ public:
     void tbSaveClick();        // save
     void N13Click();           // help
     void nImportClick();       // bring over the previous program's data
+    void nCostExcelClick();    // the register as a spreadsheet
     void nListServiceClick();  // price collections
     void nListTemplateClick(); // estimate templates
     void N1Click();            // kinds of parameters

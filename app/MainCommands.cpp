@@ -40,6 +40,8 @@ const MainCommand kCommands[] = {
     {"N6Click", &TMain::N6Click, "list-remove", {}, nullptr, nullptr, nullptr, nullptr, "Видалити розділ"},
     {"nImportClick", &TMain::nImportClick, "document-import", {}, nullptr, nullptr,
      "Імпорт даних попередньої версії…", nullptr, nullptr},
+    {"nCostExcelClick", &TMain::nCostExcelClick, "x-office-spreadsheet", {}, nullptr, nullptr, "Реєстр у Excel…",
+     nullptr, nullptr},
     {"N13Click", &TMain::N13Click, "help-contents", Qt::Key_F1, nullptr, nullptr, "?", nullptr, nullptr},
 };
 // clang-format on

@@ -7,6 +7,8 @@
 #include "data/import/PreviousDataImport.h"
 #include "estimates/EstimateCommands.h"
 #include "platform/Errors.h"
+#include "platform/report/PageRenderer.h"
+#include "platform/report/ReportSheet.h"
 #include "platform/script/Script.h"
 #include "platform/system/Locale.h"
 #include "reporting/EstimatePrinting.h"
@@ -115,12 +117,13 @@ int calc(TDM4 &dm, const QStringList &args)
 }
 
 // Prints the estimate with that number (the one created last), as the current estimate of
-// the register, through the template (the folder's "Смета.fr3" unless given) into a PDF.
+// the register, through the template (the folder's "Смета.fr3" unless given) into a PDF, a
+// spreadsheet or both.
 int print(TDM4 &dm, const QStringList &args)
 {
-    QString number, templatePath = defaultTemplatePath(QDir::currentPath()), pdf;
+    QString number, templatePath = defaultTemplatePath(QDir::currentPath()), pdf, xlsx;
     const std::pair<const char *, QString *> options[] = {
-        {"--estimate", &number}, {"--template", &templatePath}, {"--pdf", &pdf}};
+        {"--estimate", &number}, {"--template", &templatePath}, {"--pdf", &pdf}, {"--xlsx", &xlsx}};
     for (qsizetype i = 0; i + 1 < args.size(); i += 2) {
         const auto *option = std::find_if(std::begin(options), std::end(options),
                                           [&](const auto &o) { return args[i] == QLatin1String(o.first); });
@@ -128,7 +131,7 @@ int print(TDM4 &dm, const QStringList &args)
             return usage();
         *option->second = args[i + 1];
     }
-    if (args.size() % 2 != 0 || number.isEmpty() || pdf.isEmpty())
+    if (args.size() % 2 != 0 || number.isEmpty() || (pdf.isEmpty() && xlsx.isEmpty()))
         return usage();
     dm.openDatasets({});
     const QVariant id = lastEstimateNumbered(dm, number);
@@ -136,8 +139,16 @@ int print(TDM4 &dm, const QStringList &args)
         QTextStream(stderr) << "varnela-cli print: no estimate numbered \"" << number << '"' << Qt::endl;
         return 1;
     }
-    const int pages = printToPdf(dm, templatePath, pdf);
-    out() << pdf << ": " << pages << " pages" << Qt::endl;
+    platform::report::PreparedReport prepared = prepareFromTemplate(dm, templatePath);
+    prepared.name = estimateReportName(number);
+    const std::pair<const QString &, void (*)(const platform::report::PreparedReport &, const QString &)> outputs[] = {
+        {pdf, &platform::report::writePdf}, {xlsx, &platform::report::writeXlsx}};
+    for (const auto &[path, write] : outputs) {
+        if (path.isEmpty())
+            continue;
+        write(prepared, path);
+        out() << path << ": " << prepared.pages.size() << " pages" << Qt::endl;
+    }
     return 0;
 }
 
@@ -203,8 +214,9 @@ const Command kCommands[] = {
     {"calc", " --estimate NUMBER | --all",
      "recalculate the estimate with that number (the one created last) or every estimate", calc},
     {"demo", "", "fill the empty current folder with the demonstration data, calculated and priced", demo, true},
-    {"print", " --estimate NUMBER [--template FILE] --pdf OUT.pdf",
-     "print the estimate with that number (the one created last) through the template into a PDF", print, true},
+    {"print", " --estimate NUMBER [--template FILE] [--pdf OUT.pdf] [--xlsx OUT.xlsx]",
+     "print the estimate with that number (the one created last) through the template into a PDF and/or a spreadsheet",
+     print, true},
     {"import", " FOLDER [--replace]",
      "bring the previous program's tables over from FOLDER into the empty register (or replace it, keeping a copy)",
      importPrevious},

@@ -1,12 +1,14 @@
 // Reports: the default estimate template over a 50-section estimate, prepared and written to
 // PDF as "Друк кошторису" and varnela-cli print do it; and a 1 000-page report, a master-data
-// band over 40 000 rows, prepared and written, with the peak memory of the process.
+// band over 40 000 rows, prepared and written as PDF or as a spreadsheet, with the peak memory
+// of the process.
 
 #include "bench/PricingData.h"
 #include "data/Data4.h"
 #include "estimates/EstimateCommands.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportSheet.h"
 #include "platform/report/TemplateFile.h"
 #include "reporting/EstimatePrinting.h"
 #include "reporting/ReportDatasets.h"
@@ -69,22 +71,24 @@ void ThousandPageReportToPdf(benchmark::State &state)
     platform::report::Report report;
     addReportDatasets(report, dm);
     report.setTemplate(platform::report::parseTemplate(kLongReport));
-    const QString pdf = folder() + QStringLiteral("/long.pdf");
-    const bool writing = state.range(0) != 0;
+    // ORDER: the argument picks the writer.
+    const std::pair<const char *, void (*)(const platform::report::PreparedReport &, const QString &)> writers[] = {
+        {nullptr, nullptr}, {"/long.pdf", &platform::report::writePdf}, {"/long.xlsx", &platform::report::writeXlsx}};
+    const auto &[file, write] = writers[state.range(0)];
     std::size_t pages = 0;
     for (auto _ : state) {
         const platform::report::PreparedReport prepared = report.prepare();
         pages = prepared.pages.size();
-        if (writing)
-            platform::report::writePdf(prepared, pdf);
+        if (write)
+            write(prepared, folder() + QLatin1String(file));
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["pages"] = double(pages);
     state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024;
 }
-// Argument 0 prepares only, 1 also writes the PDF.
-BENCHMARK(ThousandPageReportToPdf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Argument 0 prepares only, 1 also writes the PDF, 2 the spreadsheet.
+BENCHMARK(ThousandPageReportToPdf)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -17,12 +17,17 @@ QString estimateReportName(const QString &number)
 
 QString defaultTemplatePath(const QString &workDir) { return workDir + QStringLiteral("/Смета.fr3"); }
 
-int printToPdf(TDM4 &dm, const QString &templatePath, const QString &pdfPath)
+platform::report::PreparedReport prepareFromTemplate(TDM4 &dm, const QString &templatePath)
 {
     platform::report::Report report;
     addReportDatasets(report, dm);
     report.loadFromFile(templatePath);
-    const platform::report::PreparedReport prepared = report.prepare();
+    return report.prepare();
+}
+
+int printToPdf(TDM4 &dm, const QString &templatePath, const QString &pdfPath)
+{
+    const platform::report::PreparedReport prepared = prepareFromTemplate(dm, templatePath);
     platform::report::writePdf(prepared, pdfPath);
     return int(prepared.pages.size());
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 // Printing an estimate without windows: the report of the current estimate of the register,
-// from a template file, written as PDF.
+// from a template file, written as PDF or a spreadsheet.
+
+#include "platform/report/PreparedReport.h"
 
 #include <QString>
 
@@ -14,8 +16,11 @@ QString estimateReportName(const QString &number);
 // The default template of a working folder.
 QString defaultTemplatePath(const QString &workDir);
 
-// Loads the template (a missing file gives the empty report), prepares it over the data
-// module's report datasets as they stand and writes the PDF. Returns the number of pages.
+// Loads the template (a missing file gives the empty report) and prepares it over the data
+// module's report datasets as they stand.
+platform::report::PreparedReport prepareFromTemplate(TDM4 &dm, const QString &templatePath);
+
+// The same, written as PDF. Returns the number of pages.
 int printToPdf(TDM4 &dm, const QString &templatePath, const QString &pdfPath);
 
 // Prepares the report of each estimate of the register in turn and prints nothing: what the

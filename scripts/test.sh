@@ -8,6 +8,12 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cmake -S "$top" -B "$top/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARNELA_SANITIZE=ON >/dev/null
 cmake --build "$top/build-test"
 
+# The printing test prints to a real CUPS queue; whatever is started for it is stopped again,
+# also when a test fails or the run is interrupted.
+source "$top/scripts/print_queue.sh"
+trap stop_print_queue EXIT
+start_print_queue
+
 export QT_QPA_PLATFORM=offscreen
 cd "$top/build-test"
-exec ctest --output-on-failure -j "$(nproc)"
+ctest --output-on-failure -j "$(nproc)"

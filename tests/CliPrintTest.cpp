@@ -1,4 +1,4 @@
-// varnela-cli demo and print, read back from the PDF: the sums, VAT and words on the page are
+// varnela-cli demo and print, read back from the PDF and the spreadsheet: the sums, VAT and words on the page are
 // checked against sums computed here from the value lines, by the pricing rule of the help.
 
 #include "data/Data4.h"
@@ -7,6 +7,7 @@
 #include "platform/system/Locale.h"
 #include "platform/system/NumberFormat.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/XlsxCells.h"
 
 #include <gtest/gtest.h>
 
@@ -174,10 +175,10 @@ TEST(CliPrint, TheDemoEstimatesPrintWithTheirSumsVatAndWords)
         expectStoredSums(number);
 
     for (const char *number : {"1/2026", "2/2026", "3/2026"}) {
-        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf")), xlsx = dir.filePath(QStringLiteral("out.xlsx"));
         out = run(QStringLiteral(VARNELA_CLI),
                   {QStringLiteral("print"), QStringLiteral("--estimate"), QLatin1String(number),
-                   QStringLiteral("--pdf"), pdf},
+                   QStringLiteral("--pdf"), pdf, QStringLiteral("--xlsx"), xlsx},
                   dir.path(), &code);
         ASSERT_EQ(code, 0) << out.toStdString();
         const QString text = flat(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, dir.path(), &code));
@@ -196,6 +197,22 @@ TEST(CliPrint, TheDemoEstimatesPrintWithTheirSumsVatAndWords)
               QStringLiteral("Сторінка 1 з 1")})
             EXPECT_TRUE(text.contains(line)) << number << ": " << line.toStdString() << "\n" << text.toStdString();
         expectStoredSums(number);
+
+        // The same pages as a spreadsheet: the sums are number cells, the words as printed.
+        const XlsxFile sheet = readXlsx(xlsx);
+        QList<double> numbers;
+        QStringList texts;
+        for (const XlsxCell &cell : sheet.cells) {
+            if (cell.type == QLatin1String("n"))
+                numbers << cell.value.toDouble();
+            else
+                texts << cell.value;
+        }
+        EXPECT_TRUE(texts.contains(QStringLiteral("КОШТОРИС № %1").arg(QLatin1String(number)))) << sheet.dump().toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Всього з ПДВ, грн:"))) << sheet.dump().toStdString();
+        for (double sum : e.sections + QList<double>{e.vat, e.withVat})
+            EXPECT_TRUE(std::any_of(numbers.begin(), numbers.end(), [&](double n) { return std::fabs(n - sum) < 0.005; }))
+                << number << ": " << sum << " in " << sheet.dump().toStdString();
     }
     const auto printed = [&](const char *number) {
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));

@@ -7,6 +7,7 @@
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ToolPictures.h"
 #include "tests/support/Typing.h"
+#include "tests/support/XlsxCells.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -221,6 +222,41 @@ TEST_F(MainWindow, AColumnHeaderSortsAsItsSortButton)
     EXPECT_TRUE(main->sortButton(QStringLiteral("sbSortName"))->isChecked());
     dm.TbCost.first();
     EXPECT_EQ(text("Cust_Name"), QStringLiteral("Бойко"));
+}
+
+TEST_F(MainWindow, TheRegisterGoesToExcelInItsOrderWithItsColumns)
+{
+    exec("INSERT INTO Cost (Cost_Number, Cost_Date, Cust_Name, Address, Area, Sum_Full, Sum_Real) VALUES "
+         "('1', '2026-01-02', 'Ґудзь Олег', 'вул. Шевченка, 1', 1500.5, 1234.5, 0), "
+         "('2', '2026-01-01', 'Бойко', 'с. Їжаківка', 400, 100, 2000.25), ('3', NULL, 'Єрмак', '', 50, 0, 0)");
+    dm.TbCost.refresh();
+    sortBy("sbSortArea");
+    dialogs.fileNames << dir.filePath(QStringLiteral("реєстр"));
+    run("nCostExcelClick");
+
+    const XlsxFile xlsx = readXlsx(dir.filePath(QStringLiteral("реєстр.xlsx")));
+    const char *const titles[] = {"Номер", "Дата", "Замовник", "Адреса земельної ділянки", "Площа, кв.м", "Сума, грн."};
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(xlsx.cells.value(QChar('A' + c) + QStringLiteral("1")).value, QString::fromUtf8(titles[c]));
+    // By area, as the register shows it; the sum to pay, not the stored full sum.
+    const QString expected[][4] = {
+        {"Єрмак", "", "50", "0"},
+        {"Бойко", "2026-01-01T00:00:00", "400", "2000.25"},
+        {"Ґудзь Олег", "2026-01-02T00:00:00", "1500.5", "1234.5"},
+    };
+    for (int r = 0; r < 3; ++r) {
+        const QString row = QString::number(r + 2);
+        EXPECT_EQ(xlsx.cells.value(QStringLiteral("C") + row).value, expected[r][0]) << xlsx.dump().toStdString();
+        EXPECT_EQ(xlsx.cells.value(QStringLiteral("B") + row).value, expected[r][1]) << row.toStdString();
+        for (const auto &[column, value] : {std::pair{"E", expected[r][2]}, std::pair{"F", expected[r][3]}}) {
+            const XlsxCell cell = xlsx.cells.value(QLatin1String(column) + row);
+            EXPECT_EQ(cell.type, QStringLiteral("n")) << column << row.toStdString();
+            EXPECT_DOUBLE_EQ(cell.value.toDouble(), value.toDouble()) << column << row.toStdString();
+        }
+    }
+    EXPECT_EQ(xlsx.cells.value(QStringLiteral("F3")).format, QStringLiteral("0.00"));
+    EXPECT_EQ(xlsx.cells.value(QStringLiteral("B3")).format, QStringLiteral("dd.mm.yyyy"));
+    EXPECT_GT(xlsx.widths.value(QStringLiteral("C")), xlsx.widths.value(QStringLiteral("A")));
 }
 
 TEST_F(MainWindow, SortingKeepsTheCurrentEstimate)

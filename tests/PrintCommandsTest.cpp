@@ -6,7 +6,11 @@
 #include "tests/support/PrintFixture.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
 #include <QListWidget>
+#include <QProcess>
+#include <QTest>
 
 namespace {
 
@@ -118,6 +122,64 @@ TEST_F(PrintCommands, ABadTemplateOrAFailingScriptGetsTheEngineErrorBoxAndNoPrev
     EXPECT_TRUE(dialogs.messages[1].contains(QStringLiteral("сценарій звіту, рядок 1")))
         << dialogs.messages[1].toStdString();
     EXPECT_EQ(dialogs.users.size(), 1u) << "no preview after an error";
+}
+
+// A real print queue, which scripts/test.sh sets up: CUPS with its PDF printer. The estimate goes
+// from the preview's print button through the print dialog, where the printer is picked by its
+// name from the system's printers, to the queue; the PDF the queue writes is read back.
+TEST_F(PrintCommands, AnEstimateReachesARealPrintQueue)
+{
+    const QString printer = qEnvironmentVariable("VARNELA_TEST_PRINTER");
+    const QDir out(qEnvironmentVariable("VARNELA_TEST_PRINT_DIR"));
+    if (printer.isEmpty())
+        GTEST_SKIP() << "no print queue to print to: ./scripts/test.sh sets one up";
+    exec("UPDATE Cost SET Cust_Name = 'ТОВ «Ґудзик»', Sum_Full = 12345.6 WHERE ID_Cost = 2");
+    reopen();
+    ASSERT_TRUE(dm.TbCost.locate(QStringLiteral("ID_Cost"), 2));
+    write(QStringLiteral("Смета.fr3"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<VarnelaReport version="1"><Page><Band kind="ReportTitle" name="T" height="30">
+<Text name="N" width="150" height="8">КОШТОРИС № [&lt;frxCost."Cost_Number"&gt;]</Text>
+<Text name="C" top="10" width="150" height="8">Замовник: [&lt;frxCost."Cust_Name"&gt;]</Text>
+<Text name="S" top="20" width="150" height="8" format="#,##0.00">Всього, грн: [&lt;frxCost."Sum_Full"&gt;]</Text>
+</Band></Page></VarnelaReport>)");
+
+    QStringList listed;
+    dialogs.users.push_back([&](QDialog &preview) {
+        dialogs.users.push_back([&](QDialog &printDialog) {
+            auto *printers = printDialog.findChild<QComboBox *>(QStringLiteral("printers"));
+            ASSERT_NE(printers, nullptr);
+            for (int i = 0; i < printers->count(); ++i)
+                listed << printers->itemText(i);
+            printers->setCurrentIndex(printers->findText(printer));
+            printDialog.accept();
+        });
+        preview.findChild<QAction *>(QStringLiteral("print"))->trigger();
+        preview.accept();
+    });
+    run("nPrintSmetaClick");
+    EXPECT_TRUE(listed.contains(printer)) << listed.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+
+    // The queue writes the job's PDF when it has run; pdftotext reads it once it is whole.
+    QString text;
+    const bool printed = QTest::qWaitFor(
+        [&] {
+            for (const QString &pdf : out.entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
+                QProcess p;
+                p.start(QStringLiteral("pdftotext"), {out.filePath(pdf), QStringLiteral("-")});
+                p.waitForFinished(30000);
+                text = QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(0xA0), QLatin1Char(' '));
+                if (p.exitCode() == 0 && text.contains(QStringLiteral("КОШТОРИС")))
+                    return true;
+            }
+            return false;
+        },
+        60000);
+    ASSERT_TRUE(printed) << "no PDF from the queue in " << out.path().toStdString();
+    // The queue's PostScript step keeps the letters readable, not the digits: the number and
+    // the total are looked for by their words.
+    for (const char *expected : {"КОШТОРИС №", "Замовник: ТОВ «Ґудзик»", "Всього, грн"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The preview's own buttons, driven offscreen: saving and opening prepared pages, damaged
-// files, editing a text and seeing the edit in the PDF and on the printer, the one-click
+// files, editing a text and seeing the edit in the PDF, the spreadsheet and on the printer, the one-click
 // export, and the settings a new preview finds.
 
 #include "platform/report/ReportPreview.h"
@@ -9,6 +9,7 @@
 #include "platform/report/ReportFont.h"
 #include "tests/support/ReportFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/XlsxCells.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -219,6 +221,13 @@ TEST_F(Preview, AnEditedTextIsShownExportedAndPrinted)
     // The button writes beside the first without asking and without overwriting it.
     trigger(preview, "quickExport");
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Кошторис (2).pdf"))));
+    // The spreadsheet too, under the name typed without its extension.
+    dialogs.fileNames << folder.filePath(QStringLiteral("таблиця"));
+    trigger(preview, "exportXlsx");
+    const XlsxFile xlsx = readXlsx(folder.filePath(QStringLiteral("таблиця.xlsx")));
+    // Column A is the left edge of the last page's items, which start at the paper's edge.
+    ASSERT_TRUE(xlsx.cells.contains(QStringLiteral("B1"))) << xlsx.dump().toStdString();
+    EXPECT_EQ(xlsx.cells[QStringLiteral("B1")].value, QStringLiteral("Виправлена шапка"));
 
     // The printer gets the edited page too (here a printer that writes a PDF file, chosen
     // around the dialog, whose own choice on OK would be the machine's default printer).
@@ -229,6 +238,9 @@ TEST_F(Preview, AnEditedTextIsShownExportedAndPrinted)
     });
     trigger(preview, "print");
     EXPECT_TRUE(pdfText(printed).contains(QStringLiteral("Виправлена шапка")));
+    // A machine without a print system is asked first whether to print into a file (yes here).
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        EXPECT_TRUE(dialogs.messages.size() == 1 && dialogs.messages.takeFirst().contains(QStringLiteral("Принтерів не знайдено")));
 
     trigger(preview, "restoreTexts");
     EXPECT_EQ(preview.preparedReport().texts(0), before);

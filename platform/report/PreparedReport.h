@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace platform::report {
@@ -25,6 +26,9 @@ struct PreparedItem
     bool wordWrap = true;
     int borders = NoBorder;
     QByteArray picture;
+    // When the text is one number alone: the pattern it was written by ("#,##0.00", empty for
+    // the plain form), so that a spreadsheet gets the number back.
+    std::optional<QString> numberPattern;
 
     friend bool operator==(const PreparedItem &, const PreparedItem &) = default;
 

@@ -79,6 +79,8 @@ void writeItem(QXmlStreamWriter &w, const PreparedItem &item)
         for (const auto &[name, value] : attrs)
             if (!value.isEmpty())
                 w.writeAttribute(QLatin1String(name), value);
+        if (item.numberPattern)
+            w.writeAttribute(QStringLiteral("number"), *item.numberPattern);
         w.writeCharacters(item.text);
     } else if (item.kind == ObjectKind::Picture)
         w.writeCharacters(QString::fromLatin1(item.picture.toBase64()));
@@ -145,6 +147,8 @@ private:
             for (const auto &[flag, letter] : kSides)
                 if (attr("borders").contains(QLatin1Char(letter)))
                     item.borders |= flag;
+            if (attrs().hasAttribute(QLatin1String("number")))
+                item.numberPattern = attr("number");
         }
         const QString body = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         check();

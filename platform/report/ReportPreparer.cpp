@@ -377,7 +377,7 @@ private:
             perRow();
     }
 
-    QString evaluateText(const CompiledObject &c)
+    void evaluateText(const CompiledObject &c, PreparedItem &item)
     {
         QString out;
         for (const auto &[literal, expression] : c.parts) {
@@ -387,8 +387,11 @@ private:
             }
             const Value v = where(c.object->name, [&] { return m_script.evaluate(*expression); });
             out += format(*c.object, v);
+            // A text that is one number alone stays a number in a spreadsheet.
+            if (c.parts.size() == 1 && v.isNumber() && (c.object->dateFormat.isEmpty() || !c.object->numberFormat.isEmpty()))
+                item.numberPattern = c.object->numberFormat;
         }
-        return out;
+        item.text = out;
     }
 
     static QString format(const ReportObject &o, const Value &v)
@@ -458,7 +461,7 @@ private:
         PreparedItem item = PreparedItem::lookOf(o, QRectF(o.left, o.top, o.width, o.height));
         if (o.kind != ObjectKind::Text)
             return item;
-        item.text = evaluateText(c);
+        evaluateText(c, item);
         if (o.canGrow && !item.text.isEmpty()) {
             const QFontMetricsF metrics(reportFont(o.fontFamily, o.fontSize, o.bold, o.italic));
             const double widthPx = o.width * kPixelsPerMm - 2 * kTextPadding;

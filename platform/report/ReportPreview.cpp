@@ -7,6 +7,7 @@
 #include "platform/report/PreparedTextDialog.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportFont.h"
+#include "platform/report/ReportSheet.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Mnemonics.h"
 
@@ -21,6 +22,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
@@ -37,18 +39,12 @@ namespace {
 
 const QString kPdf = QStringLiteral("pdf");
 const QString kPdfFilter = QStringLiteral("Документ PDF (*.pdf)");
+const QString kXlsx = QStringLiteral("xlsx");
+const QString kXlsxFilter = QStringLiteral("Книга Excel (*.xlsx)");
 
 QString preparedSuffix() { return QLatin1String(kPreparedReportExtension); }
 
 QString preparedFilter() { return QStringLiteral("Підготовлений звіт Варнели (*.%1)").arg(preparedSuffix()); }
-
-// A name typed without the extension gets it, as the filter promised.
-QString withSuffix(QString path, const QString &suffix)
-{
-    if (!path.isEmpty() && QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
-        path += QLatin1Char('.') + suffix;
-    return path;
-}
 
 } // namespace
 
@@ -106,6 +102,8 @@ std::vector<Command> ReportPreview::fileCommands()
         {"save", "Зберегти", QKeySequence::Save, "document-save", [this] { saveReport(); },
          "Зберегти підготовлені сторінки у файл, щоб відкрити їх пізніше"},
         {"export", "Експорт у PDF", {}, "document-export", [this] { exportPdf(); }, "Зберегти звіт як документ PDF, вибравши файл"},
+        {"exportXlsx", "Експорт у Excel (*.xlsx)", {}, "x-office-spreadsheet", [this] { exportXlsx(); },
+         "Зберегти звіт як електронну таблицю: числа лишаються числами"},
         {"quickExport", "Швидкий PDF", Qt::CTRL | Qt::Key_E, "viewpdf", [this] { quickExport(); },
          "Одним клацанням зберегти звіт як PDF у теці останнього збереження"},
         {"pageSetup", "Параметри сторінки", {}, "page-simple", [this] { pageSetup(); }, "Папір, орієнтація і поля для друку"},
@@ -157,7 +155,7 @@ QToolBar *ReportPreview::buildToolBar()
         m_commands.declare(commands);
     auto *bar = new QToolBar(this);
     bar->setIconSize(QSize(22, 22)); // the size the icon set is drawn for
-    m_commands.place(bar, {"print", "open", "save", "export", "quickExport", "pageSetup", ""});
+    m_commands.place(bar, {"print", "open", "save", "export", "exportXlsx", "quickExport", "pageSetup", ""});
     bar->addWidget(buildZoomBox(bar));
     bar->addSeparator();
     bar->addWidget(buildFindBox(bar));
@@ -290,9 +288,17 @@ bool ReportPreview::writeFile(const QString &path, FileWriter write, const QStri
 void ReportPreview::exportPdf()
 {
     const QString path =
-        withSuffix(Dialogs::saveFileName(this, QStringLiteral("Експорт у PDF"), fileInFolder(kPdf), kPdfFilter), kPdf);
+        Dialogs::withSuffix(Dialogs::saveFileName(this, QStringLiteral("Експорт у PDF"), fileInFolder(kPdf), kPdfFilter), kPdf);
     if (!path.isEmpty())
         writeFile(path, &writePdf, QStringLiteral("Звіт збережено у PDF: %1"));
+}
+
+void ReportPreview::exportXlsx()
+{
+    const QString path = Dialogs::withSuffix(
+        Dialogs::saveFileName(this, QStringLiteral("Експорт у Excel"), fileInFolder(kXlsx), kXlsxFilter), kXlsx);
+    if (!path.isEmpty())
+        writeFile(path, &writeXlsx, QStringLiteral("Звіт збережено у Excel: %1"));
 }
 
 QString ReportPreview::quickExport()
@@ -307,7 +313,7 @@ QString ReportPreview::quickExport()
 
 void ReportPreview::saveReport()
 {
-    const QString path = withSuffix(Dialogs::saveFileName(this, QStringLiteral("Зберегти підготовлений звіт"),
+    const QString path = Dialogs::withSuffix(Dialogs::saveFileName(this, QStringLiteral("Зберегти підготовлений звіт"),
                                                           fileInFolder(preparedSuffix()), preparedFilter()),
                                     preparedSuffix());
     if (!path.isEmpty())
@@ -365,10 +371,23 @@ void ReportPreview::toggleFullScreen() { setWindowState(windowState() ^ Qt::Wind
 
 void ReportPreview::print()
 {
+    // Without a print system the dialog could only offer a file: the user is told why first.
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        if (!Dialogs::confirm(this, QStringLiteral("Принтерів не знайдено: служба друку (CUPS) не працює або в ній "
+                                                   "немає жодного принтера.\nНадрукувати звіт у файл PDF?")))
+            return;
+        m_printer->setOutputFileName(fileInFolder(kPdf));
+    }
     QPrintDialog dialog(m_printer.get(), this);
     if (Dialogs::showModal(dialog) != QDialog::Accepted)
         return;
     paintReport(*m_printer, m_report, PageFit::DevicePage);
+    if (m_printer->printerState() == QPrinter::Error) {
+        reportEngineError(this, QStringLiteral("Звіт не надруковано: принтер «%1» недоступний.")
+                                    .arg(m_printer->printerName().isEmpty() ? m_printer->outputFileName()
+                                                                            : m_printer->printerName()));
+        return;
+    }
     tell(QStringLiteral("Звіт надіслано на друк: %1")
              .arg(m_printer->printerName().isEmpty() ? m_printer->outputFileName() : m_printer->printerName()));
 }

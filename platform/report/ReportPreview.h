@@ -1,7 +1,7 @@
 #pragma once
 
 // The preview: modal and maximised; pages, zoom, find, outline, print, page setup, export to
-// PDF (also in one click), saving the prepared pages to a file and opening them again, and
+// PDF (also in one click) and to a spreadsheet, saving the prepared pages to a file and opening them again, and
 // changing the texts of prepared pages. Zoom, outline and the last folder used are kept per
 // user between runs; a first run opens at 100 % with the outline hidden.
 
@@ -49,6 +49,8 @@ public:
     // Finds the text from the page after the shown one on, wrapping; false when nowhere.
     bool findNext(const QString &text);
     void exportPdf();
+    // One spreadsheet of every page, the numbers as numbers.
+    void exportXlsx();
     // Writes the PDF without asking, beside the last export as "<report name>.pdf" (a free
     // name when that is taken); returns its path, empty when it failed.
     QString quickExport();

@@ -92,19 +92,25 @@ QString formatReal(double value)
     return text;
 }
 
-QString formatFloat(const QString &pattern, double value)
+NumberPattern NumberPattern::of(const QString &pattern)
 {
     const QString section = pattern.section(QLatin1Char(';'), 0, 0);
-    if (section.isEmpty() || !std::isfinite(value))
-        return formatReal(value);
-
     const qsizetype point = section.indexOf(QLatin1Char('.'));
     const QString wholePattern = point < 0 ? section : section.left(point);
     const QString fractionPattern = point < 0 ? QString() : section.mid(point + 1);
-    const int minWhole = int(wholePattern.count(QLatin1Char('0')));
-    const int minDecimals = int(fractionPattern.count(QLatin1Char('0')));
-    const int maxDecimals = minDecimals + int(fractionPattern.count(QLatin1Char('#')));
-    const bool thousands = wholePattern.contains(QLatin1Char(','));
+    NumberPattern p;
+    p.minWhole = int(wholePattern.count(QLatin1Char('0')));
+    p.minDecimals = int(fractionPattern.count(QLatin1Char('0')));
+    p.maxDecimals = p.minDecimals + int(fractionPattern.count(QLatin1Char('#')));
+    p.thousands = wholePattern.contains(QLatin1Char(','));
+    return p;
+}
+
+QString formatFloat(const QString &pattern, double value)
+{
+    if (pattern.section(QLatin1Char(';'), 0, 0).isEmpty() || !std::isfinite(value))
+        return formatReal(value);
+    const auto [minWhole, minDecimals, maxDecimals, thousands] = NumberPattern::of(pattern);
 
     const QString rounded = roundedAbs(value, maxDecimals);
     const qsizetype dot = rounded.indexOf(QLatin1Char('.'));
@@ -126,6 +132,17 @@ QString formatFloat(const QString &pattern, double value)
     if (!fraction.isEmpty())
         text += decimalSeparator() + fraction;
     return text.isEmpty() ? QStringLiteral("0") : text;
+}
+
+std::optional<double> readFormatted(const QString &pattern, const QString &text)
+{
+    QString plain = text;
+    if (NumberPattern::of(pattern).thousands && thousandSeparator() != decimalSeparator())
+        plain.remove(thousandSeparator());
+    const std::optional<double> value = readReal(plain);
+    if (!value || !std::isfinite(*value))
+        return std::nullopt;
+    return value;
 }
 
 } // namespace platform

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace platform {
 
 // Up to 15 significant digits without trailing zeros; scientific ("1,5E20") from 10^15
@@ -15,5 +17,19 @@ QString formatReal(double value);
 // its ".", thousands grouped when the whole part holds ","; halves round away from zero.
 // An empty pattern gives formatReal. Only the part before a ";" is used.
 QString formatFloat(const QString &pattern, double value);
+
+// What a display pattern asks for, as formatFloat reads it.
+struct NumberPattern
+{
+    int minWhole = 0;    // "0" before the point
+    int minDecimals = 0; // "0" after it
+    int maxDecimals = 0; // and "#" after it
+    bool thousands = false;
+
+    static NumberPattern of(const QString &pattern);
+};
+
+// The number that formatFloat wrote as `text` by `pattern`; nothing for any other text.
+std::optional<double> readFormatted(const QString &pattern, const QString &text);
 
 } // namespace platform

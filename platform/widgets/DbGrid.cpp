@@ -145,4 +145,20 @@ void DbGrid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+QList<GridColumn> DbGrid::shownColumns() const
+{
+    QList<GridColumn> out;
+    const QHeaderView *header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        GridColumn column = m_model->columns().at(logical);
+        column.title = m_model->headerData(logical, Qt::Horizontal).toString();
+        column.width = header->sectionSize(logical);
+        out << column;
+    }
+    return out;
+}
+
 } // namespace platform

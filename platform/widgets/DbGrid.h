@@ -23,6 +23,9 @@ public:
     DataSource &source() const { return m_source; }
     DatasetModel *datasetModel() const { return m_model; }
     void setReadOnly(bool readOnly);
+    // The columns as the user sees them now: in their order on screen, at their present
+    // widths, hidden ones left out.
+    QList<GridColumn> shownColumns() const;
     // Saves what is being typed and the row it belongs to, as when the row is left; an
     // unchanged new row is dropped. False, with the error told, when the row cannot be saved.
     bool finishRow();

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -86,6 +87,13 @@ QString openFileName(QWidget *parent, const QString &caption, const QString &fol
     if (g_driver)
         return g_driver->fileName(caption, filter, false);
     return QFileDialog::getOpenFileName(owner(parent), caption, folder, filter);
+}
+
+QString withSuffix(QString path, const QString &suffix)
+{
+    if (!path.isEmpty() && QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
+        path += QLatin1Char('.') + suffix;
+    return path;
 }
 
 QString saveFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter)

@@ -41,6 +41,8 @@ int showModal(QDialog &dialog);
 QDialogButtonBox *okCancelButtons(QDialog &dialog);
 QString openFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);
 QString saveFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);
+// A name typed without the extension gets it, as the save dialog's filter promised.
+QString withSuffix(QString path, const QString &suffix);
 // An existing folder; an empty text for Cancel.
 QString folderName(QWidget *parent, const QString &caption, const QString &folder);
 

@@ -1,0 +1,164 @@
+#include "platform/sheet/SheetWriter.h"
+
+#include "platform/Errors.h"
+#include "platform/system/DateValue.h"
+#include "platform/system/NumberFormat.h"
+
+#include <QFile>
+
+#include <xlsxwriter.h>
+
+namespace platform::sheet {
+
+namespace {
+
+// The longest text a cell holds, in UTF-16 units as the spreadsheet counts them.
+constexpr qsizetype kMaxCellText = 32767;
+
+QByteArray utf8(const QString &text) { return text.left(kMaxCellText).toUtf8(); }
+
+QString tabName(const QString &name)
+{
+    QString out = name;
+    for (QChar &c : out)
+        if (QStringLiteral("[]:*?/\\").contains(c))
+            c = QLatin1Char('-');
+    out = out.left(LXW_SHEETNAME_MAX).trimmed();
+    while (out.startsWith(QLatin1Char('\'')))
+        out.remove(0, 1);
+    while (out.endsWith(QLatin1Char('\'')))
+        out.chop(1);
+    return out.isEmpty() ? QStringLiteral("Аркуш1") : out;
+}
+
+uint8_t horizontal(Qt::Alignment align)
+{
+    if (align & Qt::AlignHCenter)
+        return LXW_ALIGN_CENTER;
+    if (align & Qt::AlignRight)
+        return LXW_ALIGN_RIGHT;
+    if (align & Qt::AlignJustify)
+        return LXW_ALIGN_JUSTIFY;
+    return LXW_ALIGN_LEFT;
+}
+
+uint8_t vertical(Qt::Alignment align)
+{
+    if (align & Qt::AlignVCenter)
+        return LXW_ALIGN_VERTICAL_CENTER;
+    if (align & Qt::AlignBottom)
+        return LXW_ALIGN_VERTICAL_BOTTOM;
+    return LXW_ALIGN_VERTICAL_TOP;
+}
+
+} // namespace
+
+QString spreadsheetNumberFormat(const QString &pattern)
+{
+    if (pattern.section(QLatin1Char(';'), 0, 0).isEmpty())
+        return QStringLiteral("General");
+    const NumberPattern p = NumberPattern::of(pattern);
+    QString whole = p.minWhole > 0 ? QString(p.minWhole, QLatin1Char('0')) : QStringLiteral("#");
+    if (p.thousands)
+        whole = QStringLiteral("#,##") + (p.minWhole > 0 ? whole : QStringLiteral("0"));
+    const QString fraction = QString(p.minDecimals, QLatin1Char('0')) +
+                             QString(p.maxDecimals - p.minDecimals, QLatin1Char('#'));
+    return fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
+}
+
+SheetWriter::SheetWriter(const QString &path, const QString &sheetName)
+    : m_path(path)
+{
+    // libxlsxwriter reports an unwritable file only when it closes, after all the work.
+    QFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Файл «%1» не записується: %2").arg(path, probe.errorString()));
+    probe.close();
+    m_book = workbook_new(QFile::encodeName(path).constData());
+    if (!m_book)
+        throw Error(QStringLiteral("Файл «%1» не записується").arg(path));
+    m_sheet = workbook_add_worksheet(m_book, tabName(sheetName).toUtf8().constData());
+}
+
+SheetWriter::~SheetWriter()
+{
+    if (m_book)
+        lxw_workbook_free(m_book);
+}
+
+void SheetWriter::check(int error) const
+{
+    if (error != LXW_NO_ERROR)
+        throw Error(QStringLiteral("Файл «%1» не записано: %2")
+                        .arg(m_path, QString::fromUtf8(lxw_strerror(lxw_error(error)))));
+}
+
+lxw_format *SheetWriter::format(const CellStyle &style)
+{
+    auto [at, added] = m_formats.try_emplace(style.key(), nullptr);
+    if (!added)
+        return at->second;
+    lxw_format *f = workbook_add_format(m_book);
+    if (style.bold)
+        format_set_bold(f);
+    if (style.italic)
+        format_set_italic(f);
+    format_set_align(f, horizontal(style.align));
+    format_set_align(f, vertical(style.align));
+    if (style.wrap)
+        format_set_text_wrap(f);
+    const std::pair<bool, void (*)(lxw_format *, uint8_t)> sides[] = {
+        {style.left, format_set_left}, {style.top, format_set_top},
+        {style.right, format_set_right}, {style.bottom, format_set_bottom}};
+    for (const auto &[on, set] : sides)
+        if (on)
+            set(f, LXW_BORDER_THIN);
+    if (!style.fontFamily.isEmpty())
+        format_set_font_name(f, style.fontFamily.toUtf8().constData());
+    if (style.fontPoints > 0)
+        format_set_font_size(f, style.fontPoints);
+    if (!style.numberFormat.isEmpty())
+        format_set_num_format(f, style.numberFormat.toUtf8().constData());
+    at->second = f;
+    return f;
+}
+
+void SheetWriter::setColumnWidth(int column, double pixels)
+{
+    check(worksheet_set_column_pixels(m_sheet, lxw_col_t(column), lxw_col_t(column), uint32_t(qRound(pixels)), nullptr));
+}
+
+void SheetWriter::setRowHeight(int row, double pixels)
+{
+    check(worksheet_set_row_pixels(m_sheet, lxw_row_t(row), uint32_t(qRound(pixels)), nullptr));
+}
+
+void SheetWriter::writeText(int row, int column, const QString &text, const CellStyle &style)
+{
+    check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), utf8(text).constData(), format(style)));
+}
+
+void SheetWriter::writeNumber(int row, int column, double value, const CellStyle &style)
+{
+    check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value, format(style)));
+}
+
+void SheetWriter::writeDate(int row, int column, const QDate &date, const CellStyle &style)
+{
+    // The spreadsheet counts days from the same 30 December 1899 as the program's date values.
+    writeNumber(row, column, dateValue(date), style);
+}
+
+void SheetWriter::merge(int row, int firstColumn, int lastColumn, const QString &text, const CellStyle &style)
+{
+    check(worksheet_merge_range(m_sheet, lxw_row_t(row), lxw_col_t(firstColumn), lxw_row_t(row),
+                                lxw_col_t(lastColumn), utf8(text).constData(), format(style)));
+}
+
+void SheetWriter::close()
+{
+    lxw_workbook *book = std::exchange(m_book, nullptr);
+    check(workbook_close(book));
+}
+
+} // namespace platform::sheet
