@@ -60,7 +60,12 @@ protected:
 TEST_F(RegisterBackup, RestoreReplacesTheRegisterAndKeepsThePreviousOne)
 {
     const QString copy = otherRegister();
+    // A query of a window's own, as the search keeps open, must not keep the old file open.
+    platform::Query search(dm.database(), QStringLiteral("QbSelect"));
+    search.setSql(QStringLiteral("Select * From Cost"));
+    search.open();
     restore(copy);
+    EXPECT_FALSE(search.isActive());
     EXPECT_EQ(dm.TbCost.recordCount(), 3);
     EXPECT_EQ(estimates(), 3);
     const QStringList kept = QDir(backupFolder(dir.path())).entryList({QStringLiteral("smeta-before-restore-*")});

@@ -76,12 +76,14 @@ void backupDatabase(const QString &from, const QString &to)
             QFile::remove(part);
             failOn(to, sqlite3_extended_errcode(target.db), target.db);
         }
-        // All pages in one step: the copy is then one moment of the register, not a mix.
+        // All pages in one step: the copy is then one moment of the register, not a mix. A
+        // writer holding the file gets a few seconds more before the copy gives up.
+        int tries = 0;
         do {
             rc = sqlite3_backup_step(backup, -1);
             if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
                 sqlite3_sleep(50);
-        } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+        } while (rc == SQLITE_OK || ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++tries < 100));
         sqlite3_backup_finish(backup);
         if (rc != SQLITE_DONE) {
             target.close();
