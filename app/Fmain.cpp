@@ -2,9 +2,11 @@
 
 #include "app/FImport.h"
 #include "app/MainCommands.h"
+#include "app/RegisterCopies.h"
 #include "app/SectionPick.h"
 #include "app/Support.h"
 #include "data/Data4.h"
+#include "data/EstimateCopy.h"
 #include "estimates/CardParameters.h"
 #include "estimates/Composition.h"
 #include "estimates/EdCost.h"
@@ -77,18 +79,19 @@ const SortButton kSortButtons[] = {
 constexpr const char *kSeparator = "-";
 // The navigator needs the register's data source: it takes its place once the data exists.
 constexpr const char *kNavigator = "navigator";
-const char *const kToolBar[] = {"nCostDeleteClick", kNavigator, "nCostAppendClick",  "nCostEditClick",
-                                kSeparator,         "N19Click", "tbSaveClick",       "nCalcClick",
-                                "nEditParamClick",  kSeparator, "nPrintSmetaClick",  "nFROpenClick",
-                                "nFREditClick",     kSeparator, "nListServiceClick", "nListTemplateClick"};
+const char *const kToolBar[] = {"nCostDeleteClick", kNavigator,         "nCostAppendClick",  "nCostCopyClick",
+                                "nCostEditClick",   kSeparator,         "N19Click",          "tbSaveClick",
+                                "nCalcClick",       "nEditParamClick",  kSeparator,          "nPrintSmetaClick",
+                                "nFROpenClick",     "nFREditClick",     kSeparator,          "nListServiceClick",
+                                "nListTemplateClick"};
 // A menu without a title is a command standing on the bar itself.
 struct MenuOfBar
 {
     const char *title;
     std::vector<const char *> items;
 };
-const char *const kRegisterMenu[] = {"nCostAppendClick", "nCostEditClick", "nCostDeleteClick", kSeparator,
-                                     "nEditParamClick",  "nCalcClick",     "nPrintSmetaClick"};
+const char *const kRegisterMenu[] = {"nCostAppendClick", "nCostCopyClick", "nCostEditClick",  "nCostDeleteClick",
+                                     kSeparator,         "nEditParamClick", "nCalcClick",     "nPrintSmetaClick"};
 const char *const kSectionMenu[] = {"N4Click", kSeparator, "N5Click", "N6Click", kSeparator, "nEditParamClick"};
 
 bool is(const char *item, const char *mark) { return std::string_view(item) == mark; }
@@ -244,8 +247,10 @@ void TMain::buildToolBar()
 void TMain::buildMenus()
 {
     const MenuOfBar menus[] = {
+        {"Файл", {"nBackupClick", "nRestoreClick"}},
         {"Кошторис",
-         {"nCostAppendClick", "nCostEditClick", "nCostDeleteClick", kSeparator, "nImportClick", "nCostExcelClick"}},
+         {"nCostAppendClick", "nCostCopyClick", "nCostEditClick", "nCostDeleteClick", kSeparator, "nImportClick",
+          "nCostExcelClick"}},
         {"Пошук", {"N19Click", "N20Click"}},
         {nullptr, {"nCalcClick"}},
         {"Списки", {"nListServiceClick", "nListTemplateClick", "N1Click"}},
@@ -473,6 +478,23 @@ void TMain::nCostAppendClick()
         OfferTemplate();
 }
 
+// The copy is made whole and then shown in the card; cancelling the card keeps it, as it keeps
+// a new estimate that was saved.
+void TMain::nCostCopyClick()
+{
+    inDateOrder();
+    platform::Dataset &cost = m_dm->TbCost;
+    if (cost.isEmpty())
+        return;
+    cost.checkBrowseMode();
+    const int copy = copyEstimate(*m_dm, cost.fieldByName(QStringLiteral("ID_Cost")).asInteger());
+    cost.refresh();
+    cost.locate(QStringLiteral("ID_Cost"), copy);
+    TNewCost &c = card();
+    cost.edit();
+    c.showWithMode(platform::ModeWord::Edit);
+}
+
 void TMain::nCostEditClick()
 {
     inDateOrder();
@@ -529,6 +551,10 @@ void TMain::nCostExcelClick()
     platform::sheet::writeDatasetXlsx(m_dm->TbCost, columns, QStringLiteral("Реєстр кошторисів"), path);
     statusBar()->showMessage(QStringLiteral("Реєстр збережено у Excel: %1").arg(QDir::toNativeSeparators(path)));
 }
+
+void TMain::nBackupClick() { statusBar()->showMessage(backupWithDialog(*m_dm, this)); }
+
+void TMain::nRestoreClick() { statusBar()->showMessage(restoreWithDialog(*m_dm, this)); }
 
 void TMain::N13Click() { platform::HelpViewer::showTopic(HelpFile, QStringLiteral("Варнела")); }
 

@@ -43,12 +43,15 @@ public:
 
     void SortCost();
     void nCostAppendClick();   // create an estimate
+    void nCostCopyClick();     // copy it into a new one
     void nCostEditClick();     // change it
     void nCostDeleteClick();   // delete it
     void tbSaveClick();        // save
     void N13Click();           // help
     void nImportClick();       // bring over the previous program's data
     void nCostExcelClick();    // the register as a spreadsheet
+    void nBackupClick();       // a copy of the register where the user wants it
+    void nRestoreClick();      // the register put back from a copy
     void nListServiceClick();  // price collections
     void nListTemplateClick(); // estimate templates
     void N1Click();            // kinds of parameters

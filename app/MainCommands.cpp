@@ -11,6 +11,8 @@ namespace {
 const MainCommand kCommands[] = {
     // handler, run, icon, shortcut, button, hint, main menu, register menu, section menu
     {"nCostAppendClick", &TMain::nCostAppendClick, "document-new", {}, "tbNew", "Створити", "Створити", "Створити", nullptr},
+    {"nCostCopyClick", &TMain::nCostCopyClick, "edit-copy", Qt::CTRL | Qt::SHIFT | Qt::Key_N, "tbCopy",
+     "Копіювати кошторис", "Копіювати кошторис", "Копіювати кошторис", nullptr},
     {"nCostEditClick", &TMain::nCostEditClick, "document-edit", {}, "tbEdit", "Змінити", "Змінити", "Змінити", nullptr},
     {"nCostDeleteClick", &TMain::nCostDeleteClick, "edit-delete", {}, "tbDelete", "Видалити", "Видалити", "Видалити",
      nullptr},
@@ -42,6 +44,10 @@ const MainCommand kCommands[] = {
      "Імпорт даних попередньої версії…", nullptr, nullptr},
     {"nCostExcelClick", &TMain::nCostExcelClick, "x-office-spreadsheet", {}, nullptr, nullptr, "Реєстр у Excel…",
      nullptr, nullptr},
+    {"nBackupClick", &TMain::nBackupClick, "document-save-as", {}, nullptr, nullptr, "Резервна копія…", nullptr,
+     nullptr},
+    {"nRestoreClick", &TMain::nRestoreClick, "document-revert", {}, nullptr, nullptr, "Відновити з копії…", nullptr,
+     nullptr},
     {"N13Click", &TMain::N13Click, "help-contents", Qt::Key_F1, nullptr, nullptr, "?", nullptr, nullptr},
 };
 // clang-format on

@@ -4,6 +4,8 @@
 #include "app/DemoFolder.h"
 #include "app/WorkingFolder.h"
 #include "data/Data4.h"
+#include "data/EstimateCopy.h"
+#include "data/RegisterBackup.h"
 #include "data/import/PreviousDataImport.h"
 #include "estimates/EstimateCommands.h"
 #include "platform/Errors.h"
@@ -199,6 +201,50 @@ int importPrevious(TDM4 &dm, const QStringList &args)
     return 0;
 }
 
+// Copies the estimate with that number (the one created last) as the copy command does, and
+// prints the copy's number.
+int copy(TDM4 &dm, const QStringList &args)
+{
+    if (!(args.size() == 2 && args[0] == QLatin1String("--estimate")))
+        return usage();
+    const QVariant id = lastEstimateNumbered(dm, args[1]);
+    if (id.isNull()) {
+        QTextStream(stderr) << "varnela-cli copy: no estimate numbered \"" << args[1] << '"' << Qt::endl;
+        return 1;
+    }
+    const int copied = copyEstimate(dm, id.toInt());
+    dm.QuerySQL.setSql(QStringLiteral("Select Cost_Number From Cost Where ID_Cost = :id"));
+    dm.QuerySQL.setParamValue(QStringLiteral("id"), copied);
+    dm.QuerySQL.open();
+    out() << dm.QuerySQL.field(0).asString() << Qt::endl;
+    return 0;
+}
+
+// Writes a copy of the register to FILE while it may be in use.
+int backup(TDM4 &dm, const QStringList &args)
+{
+    if (args.size() != 1)
+        return usage();
+    backupRegister(dm.database(), args[0]);
+    out() << QStringLiteral("Резервну копію реєстру записано в ") << QDir::toNativeSeparators(args[0]) << Qt::endl;
+    return 0;
+}
+
+// Replaces the register by the copy in FILE once the copy is checked, keeping the register
+// that was there in the backup folder.
+int restore(TDM4 &dm, const QStringList &args)
+{
+    if (args.size() != 1)
+        return usage();
+    RegisterRestore restore(dm.database(), args[0]);
+    const QString kept = restore.replace();
+    dm.openDatasets({}); // the restored register opens, and an older one is brought up to date
+    out() << QStringLiteral("Реєстр відновлено з ") << QDir::toNativeSeparators(args[0]) << Qt::endl;
+    if (!kept.isEmpty())
+        out() << QStringLiteral("Попередній реєстр збережено в ") << QDir::toNativeSeparators(kept) << Qt::endl;
+    return 0;
+}
+
 struct Command
 {
     const char *name;
@@ -220,6 +266,11 @@ const Command kCommands[] = {
     {"import", " FOLDER [--replace]",
      "bring the previous program's tables over from FOLDER into the empty register (or replace it, keeping a copy)",
      importPrevious},
+    {"copy", " --estimate NUMBER", "copy the estimate with that number (the one created last); prints the copy's number",
+     copy},
+    {"backup", " FILE", "write a copy of the register to FILE", backup},
+    {"restore", " FILE", "replace the register by the checked copy in FILE, keeping the present one in backup/",
+     restore},
 };
 
 int usage()

@@ -1,5 +1,6 @@
 #include "app/FAbout.h"
 #include "app/Fmain.h"
+#include "app/StartupBackup.h"
 #include "app/WorkingFolder.h"
 #include "data/Data4.h"
 #include "platform/system/Locale.h"
@@ -10,6 +11,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLockFile>
+#include <QStatusBar>
 #include <QTranslator>
 
 #include <memory>
@@ -60,6 +62,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     completeWorkingFolder(about->WorkDir);
+    const QString backupWarning =
+        backupAtStart(about->WorkDir, [&](const QString &line) { About->WriteLog(line); });
 
     QApplication::setApplicationDisplayName(QStringLiteral("Варнела"));
     TMain main;
@@ -68,6 +72,8 @@ int main(int argc, char *argv[])
         [&] { dm.DataModuleCreate([&](const QString &line) { About->WriteLog(line); }, [&] { About->CloseLog(); }); });
     main.attachData(dm);
     about.reset();
+    if (!backupWarning.isEmpty())
+        main.statusBar()->showMessage(backupWarning);
     main.showMaximized();
     return QApplication::exec();
 }

@@ -163,6 +163,29 @@ void TDM4::openDatasets(const std::function<void(const QString &)> &beforeGroup)
     }
 }
 
+void TDM4::withDatasetsClosed(const std::function<void()> &change)
+{
+    // Creation order has every master before its details.
+    QList<platform::Dataset *> open;
+    for (platform::Dataset *d : std::as_const(m_datasets)) {
+        if (d->isActive())
+            open << d;
+    }
+    for (auto d = open.crbegin(); d != open.crend(); ++d)
+        (*d)->close();
+    const auto reopen = [&] {
+        for (platform::Dataset *d : std::as_const(open))
+            d->open();
+    };
+    try {
+        change();
+    } catch (...) {
+        reopen();
+        throw;
+    }
+    reopen();
+}
+
 void TDM4::refreshLookups()
 {
     if (!m_lookupsStale)

@@ -31,6 +31,10 @@ public:
     // stopped the opening is passed on after that.
     void DataModuleCreate(const std::function<void(const QString &)> &writeLog, const std::function<void()> &closeLog);
 
+    // Closes the open datasets, details first, runs `change` (which may close and replace the
+    // database file) and opens them again, masters first, also after `change` failed.
+    void withDatasetsClosed(const std::function<void()> &change);
+
     // Re-reads the lookup view of collection rows and its categories, notes and parameters
     // when rows were written or deleted through the collection's datasets since they were read.
     void refreshLookups();
@@ -55,6 +59,10 @@ public:
     bool LocateDatasetRecord(const QString &name, const QString &fieldName, const QVariant &value);
     // The table or query a dataset name stands for; null when it names none.
     platform::Dataset *FindDataset(const QString &name) const;
+
+    // The number a new estimate made today is given: the one of the estimate created last,
+    // counted on.
+    QString proposedCostNumber(const QDate &today);
 
     // The number that the next rate row or estimate section gets.
     int NextNumber = 0;

@@ -127,11 +127,16 @@ void TDM4::TbListServiceLnkNewRecord(Dataset &d)
 
 void TDM4::TbListServiceLnkBeforePost(Dataset &d) { field(d, "Edited").setValue(platform::now()); }
 
-// The proposal follows the estimate created last, whatever the register's order.
 void TDM4::TbCostNewRecord(Dataset &d)
 {
     const QDate today = platform::today();
     field(d, "Cost_Date").setValue(today);
+    field(d, "Cost_Number").setValue(proposedCostNumber(today));
+}
+
+// The proposal follows the estimate created last, whatever the register's order.
+QString TDM4::proposedCostNumber(const QDate &today)
+{
     QuerySQL.close();
     QuerySQL.setSql(QStringLiteral("Select * From Cost Where ID_Cost = (Select Max(ID_Cost) From Cost)"));
     QuerySQL.open();
@@ -143,7 +148,7 @@ void TDM4::TbCostNewRecord(Dataset &d)
         else
             number = IncrementNumberText(last);
     }
-    field(d, "Cost_Number").setValue(number);
+    return number;
 }
 
 // The sum to pay: the contract price when one is set, else the estimate's sum.

@@ -216,3 +216,49 @@ TEST(Cli, CalcRefusesUnknownNumbersAndMissingArguments)
     EXPECT_EQ(run.code, 2);
     EXPECT_TRUE(run.err.contains(QStringLiteral("--estimate NUMBER"))) << run.err.toStdString();
 }
+
+TEST(Cli, CopyPrintsTheNewNumberAndCopiesTheSections)
+{
+    QTemporaryDir dir;
+    fixtureFolder(dir);
+    CliRun run = cli(dir.path(), {QStringLiteral("copy"), QStringLiteral("--estimate"), QStringLiteral("1")});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("3\n"));
+    TDM4 dm(dir.path());
+    auto sections = dm.database().connection().prepare(
+        QStringLiteral("SELECT group_concat(l.Name, ',') FROM CostLnk l JOIN Cost c ON c.ID_Cost = l.ID_Cost "
+                       "WHERE c.Cost_Number = '3' AND c.Cust_Name = 'Петренко Іван Петрович'"));
+    ASSERT_TRUE(sections->next());
+    EXPECT_EQ(sections->value(0, platform::FieldType::Text).toString(), QStringLiteral("Перша,Друга,Третя"));
+
+    run = cli(dir.path(), {QStringLiteral("copy"), QStringLiteral("--estimate"), QStringLiteral("77")});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("no estimate numbered \"77\""))) << run.err.toStdString();
+}
+
+TEST(Cli, BackupAndRestoreTheRegister)
+{
+    QTemporaryDir dir, elsewhere;
+    fixtureFolder(dir);
+    const QString copy = elsewhere.filePath(QStringLiteral("копія.sqlite"));
+    CliRun run = cli(dir.path(), {QStringLiteral("backup"), copy});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    {
+        TDM4 dm(dir.path());
+        dm.database().connection().execute(QStringLiteral("DELETE FROM Cost"));
+    }
+    run = cli(dir.path(), {QStringLiteral("restore"), copy});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Попередній реєстр збережено в"))) << run.out.toStdString();
+    run = cli(dir.path(), {QStringLiteral("check")});
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Cost: 2\n"))) << run.out.toStdString();
+
+    const QString junk = elsewhere.filePath(QStringLiteral("junk.sqlite"));
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a register");
+    file.close();
+    run = cli(dir.path(), {QStringLiteral("restore"), junk});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("це не база даних SQLite. Реєстр не змінено."))) << run.err.toStdString();
+}

@@ -4,12 +4,14 @@
 
 #include "data/Schema.h"
 #include "platform/db/Database.h"
+#include "platform/db/SqliteBackup.h"
 #include "platform/db/SqliteConnection.h"
 #include "tests/support/paradox/ParadoxFolderWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -158,6 +160,30 @@ protected:
         for (const char *sql : orphans)
             EXPECT_EQ(scalar(c, QString::fromLatin1(sql)).toInt(), 0) << sql;
     }
+    // Whole estimates only, as "fill" makes them: 3 sections each, 2 parameters and 2 value
+    // lines a section, and nothing without its estimate.
+    static void expectWholeEstimates(SqliteConnection &c, int round)
+    {
+        EXPECT_EQ(scalar(c,
+                         QStringLiteral("SELECT COUNT(*) FROM Cost WHERE (SELECT COUNT(*) FROM CostLnk l "
+                                        "WHERE l.ID_Cost = Cost.ID_Cost) <> 3"))
+                      .toInt(),
+                  0)
+            << "round " << round;
+        expectNoOrphans(c);
+        EXPECT_EQ(scalar(c,
+                         QStringLiteral("SELECT COUNT(*) FROM CostLnk l WHERE (SELECT COUNT(*) FROM CostParam p "
+                                        "WHERE p.ID_CostLnk = l.ID_CostLnk) <> 2"))
+                      .toInt(),
+                  0)
+            << "round " << round;
+        EXPECT_EQ(scalar(c,
+                         QStringLiteral("SELECT COUNT(*) FROM CostLnk l WHERE (SELECT COUNT(*) FROM CostValue v "
+                                        "WHERE v.ID_CostLnk = l.ID_CostLnk) <> 2"))
+                      .toInt(),
+                  0)
+            << "round " << round;
+    }
     static bool has(SqliteConnection &c, const char *table, const char *key, int id)
     {
         return scalar(c,
@@ -303,26 +329,7 @@ TEST_F(CrashSafety, CascadeDeletesAreWholeAfterKills)
                 << "round " << round << ": " << step.toStdString();
             ++deleted;
         }
-        // Whole estimates only: 3 sections each, 2 parameters and 2 value lines a section.
-        EXPECT_EQ(scalar(*c,
-                         QStringLiteral("SELECT COUNT(*) FROM Cost WHERE (SELECT COUNT(*) FROM CostLnk l "
-                                        "WHERE l.ID_Cost = Cost.ID_Cost) <> 3"))
-                      .toInt(),
-                  0)
-            << "round " << round;
-        expectNoOrphans(*c);
-        EXPECT_EQ(scalar(*c,
-                         QStringLiteral("SELECT COUNT(*) FROM CostLnk l WHERE (SELECT COUNT(*) FROM CostParam p "
-                                        "WHERE p.ID_CostLnk = l.ID_CostLnk) <> 2"))
-                      .toInt(),
-                  0)
-            << "round " << round;
-        EXPECT_EQ(scalar(*c,
-                         QStringLiteral("SELECT COUNT(*) FROM CostLnk l WHERE (SELECT COUNT(*) FROM CostValue v "
-                                        "WHERE v.ID_CostLnk = l.ID_CostLnk) <> 2"))
-                      .toInt(),
-                  0)
-            << "round " << round;
+        expectWholeEstimates(*c, round);
         if (HasFailure())
             return;
     }
@@ -358,6 +365,65 @@ TEST_F(CrashSafety, SaveCommandSurvivesKills)
             return;
     }
     std::printf("[ %d kills around Save, %d told saves checked ]\n", total, saved);
+}
+
+// Copying an estimate, killed at any moment: every copy told is there, and each copy is whole
+// or absent.
+TEST_F(CrashSafety, CopiesAreWholeOrAbsentAfterKills)
+{
+    ASSERT_EQ(runToEnd({QStringLiteral("fill"), folder(), QStringLiteral("1")}), QStringList{QStringLiteral("filled")});
+    const int total = rounds(40);
+    int copied = 0;
+    for (int round = 0; round < total; ++round) {
+        const QStringList steps = runAndKill({QStringLiteral("copy"), folder()}, 4, 30000);
+        auto c = open();
+        expectSound(*c, round);
+        for (const QString &step : steps) {
+            const QStringList parts = step.split(QLatin1Char(' '));
+            ASSERT_EQ(parts.size(), 2) << step.toStdString();
+            EXPECT_TRUE(has(*c, "Cost", "ID_Cost", parts[1].toInt())) << "round " << round << ": " << step.toStdString();
+            ++copied;
+        }
+        expectWholeEstimates(*c, round);
+        if (HasFailure())
+            return;
+    }
+    std::printf("[ %d kills while copying, %d told copies checked ]\n", total, copied);
+}
+
+// Restoring the register from a copy, killed at any moment: the register is the old one or
+// the restored one, whole, and the restored one once the restore was told.
+TEST_F(CrashSafety, ARestoreLeavesTheOldRegisterOrTheRestoredOne)
+{
+    QTemporaryDir source;
+    ASSERT_EQ(runToEnd({QStringLiteral("fill"), source.path(), QStringLiteral("6")}),
+              QStringList{QStringLiteral("filled")});
+    ASSERT_EQ(runToEnd({QStringLiteral("fill"), folder(), QStringLiteral("4")}), QStringList{QStringLiteral("filled")});
+    const QString copy = source.filePath(QStringLiteral("copy.sqlite"));
+    const QString pristine = source.filePath(QStringLiteral("pristine.sqlite"));
+    const QString registerFile = folder() + QStringLiteral("/smeta.sqlite");
+    platform::backupDatabase(source.filePath(QStringLiteral("smeta.sqlite")), copy);
+    platform::backupDatabase(registerFile, pristine);
+    const int total = rounds(40);
+    int restored = 0;
+    for (int round = 0; round < total; ++round) {
+        for (const char *end : {"", "-wal", "-shm"})
+            QFile::remove(registerFile + QString::fromLatin1(end));
+        ASSERT_TRUE(QFile::copy(pristine, registerFile));
+        const QStringList steps = runAndKill({QStringLiteral("restore"), folder(), copy}, 1, 150000);
+        auto c = open();
+        expectSound(*c, round);
+        const int estimates = scalar(*c, QStringLiteral("SELECT COUNT(*) FROM Cost")).toInt();
+        if (steps.contains(QStringLiteral("restored")))
+            EXPECT_EQ(estimates, 6) << "round " << round;
+        else
+            EXPECT_TRUE(estimates == 4 || estimates == 6) << "round " << round << ": " << estimates;
+        restored += estimates == 6;
+        expectWholeEstimates(*c, round);
+        if (HasFailure())
+            return;
+    }
+    std::printf("[ %d kills around a restore, %d left the restored register ]\n", total, restored);
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -62,6 +63,9 @@ TEST_F(MainWindow, ShowsTheCaptionAndEveryCommandInItsPlaces)
     };
     const Case cases[] = {
         {"nCostAppendClick", 3, true},
+        {"nCostCopyClick", 3, true},
+        {"nBackupClick", 1, true},
+        {"nRestoreClick", 1, true},
         {"nCostDeleteClick", 3, true},
         {"tbSaveClick", 1, true},
         {"N13Click", 1, true},
@@ -182,7 +186,8 @@ TEST_F(MainWindow, TheMenusAreReachedFromTheKeyboard)
             letters.insert(a->text()[at + 1].toLower());
         }
     }
-    EXPECT_EQ(menus[2]->title(), QStringLiteral("&Кошторис"));
+    EXPECT_EQ(menus[2]->title(), QStringLiteral("&Файл"));
+    EXPECT_EQ(menus[3]->title(), QStringLiteral("&Кошторис"));
 
     ASSERT_TRUE(activate(*main));
     const auto opened = [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); };
@@ -197,7 +202,7 @@ TEST_F(MainWindow, TheMenusAreReachedFromTheKeyboard)
         main->DBGridCost->setFocus();
     };
     QTest::sendKeyEvent(QTest::Click, main->DBGridCost, Qt::Key(0x41F), QStringLiteral("п"), Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return opened() == menus[3]; })) << "Пошук";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened() == menus[4]; })) << "Пошук";
     close();
     press(Qt::Key_F10);
     EXPECT_TRUE(QTest::qWaitFor([&] { return opened() == menus[2]; }));
@@ -587,4 +592,73 @@ TEST_F(MainWindow, CalculateFillsTheValueLinesOfTheEstimate)
     run("N6Click");
     EXPECT_EQ(main->DBGridCostLnk->model()->rowCount(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CostValue")).toInt(), 0);
+}
+
+// Ctrl+Shift+N copies the estimate the register stands on, in date order, and shows the copy
+// in the card; leaving the card with Escape keeps the copy whole.
+TEST_F(MainWindow, CtrlShiftNCopiesTheCurrentEstimateAndTheCardShowsTheCopy)
+{
+    exec("INSERT INTO Cost (ID_Cost, Cost_Number, Cost_Date, Cust_Name, Area) VALUES "
+         "(1, '4', '2026-02-01', 'Коваль', 900), (2, '7', '2026-03-01', 'Шевченко', 100)");
+    exec("INSERT INTO CostLnk (ID_Cost, Number, Name) VALUES (1, 1, 'Зйомка'), (1, 2, 'Межі')");
+    dm.TbCost.refresh();
+    sortBy("sbSortArea");
+    ASSERT_TRUE(activate(*main));
+    clickCell(*main->DBGridCost, 1, 2); // Коваль, the larger plot
+    ASSERT_EQ(currentId(), 1);
+    QString title, number;
+    user<TNewCost>([&](TNewCost &card) {
+        ASSERT_TRUE(activate(card));
+        title = card.windowTitle();
+        number = card.findChild<platform::DbEdit *>(QStringLiteral("Cost_Number"))->text();
+        press(Qt::Key_Escape);
+    });
+    press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(dialogs.users.empty());
+    EXPECT_EQ(title, QStringLiteral("Зміна кошторису"));
+    EXPECT_EQ(number, QStringLiteral("8"));
+    EXPECT_TRUE(main->sortButton(QStringLiteral("sbSortDate"))->isChecked());
+    EXPECT_EQ(currentId(), 3);
+    EXPECT_EQ(rows(QStringLiteral("SELECT c.Cost_Number, c.Cost_Date, c.Cust_Name, l.Number, l.Name FROM Cost c "
+                                  "JOIN CostLnk l USING (ID_Cost) WHERE c.ID_Cost = 3 ORDER BY l.Number")),
+              (QStringList{QStringLiteral("8|2026-12-15|Коваль|1|Зйомка"), QStringLiteral("8|2026-12-15|Коваль|2|Межі")}));
+    EXPECT_EQ(dm.TbCostLnk.recordCount(), 2);
+}
+
+// A copy written where the user chose it is what a restore takes back; a file that is no
+// register, or a restore not confirmed, leaves the register as it is.
+TEST_F(MainWindow, BackupAndRestoreFromTheFileMenu)
+{
+    exec("INSERT INTO Cost (Cost_Number, Cost_Date) VALUES ('1', '2026-02-01'), ('2', '2026-03-01')");
+    dm.TbCost.refresh();
+    QTemporaryDir elsewhere;
+    const QString copy = elsewhere.filePath(QStringLiteral("копія.sqlite"));
+    dialogs.fileNames = {copy};
+    run("nBackupClick");
+    EXPECT_TRUE(main->statusBar()->currentMessage().contains(QStringLiteral("Резервну копію реєстру записано")));
+    exec("DELETE FROM Cost WHERE Cost_Number = '1'");
+    dm.TbCost.refresh();
+
+    const QString junk = elsewhere.filePath(QStringLiteral("notes.sqlite"));
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("notes");
+    file.close();
+    dialogs.fileNames = {junk, copy};
+    dialogs.answers = {false};
+    run("nRestoreClick");
+    run("nRestoreClick");
+    EXPECT_EQ(dialogs.messages.value(0),
+              QStringLiteral("error: Файл «%1» не можна відновити: це не база даних SQLite. Реєстр не змінено.")
+                  .arg(QDir::toNativeSeparators(junk)));
+    EXPECT_TRUE(dialogs.messages.value(1).startsWith(QStringLiteral("confirm: Замінити весь реєстр даними з копії")));
+    EXPECT_EQ(dm.TbCost.recordCount(), 1);
+
+    dialogs.fileNames = {copy};
+    run("nRestoreClick");
+    EXPECT_EQ(dm.TbCost.recordCount(), 2);
+    EXPECT_EQ(main->DBGridCost->model()->rowCount(), 2);
+    EXPECT_TRUE(main->statusBar()->currentMessage().startsWith(QStringLiteral("Реєстр відновлено з ")));
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("backup"))).entryList({QStringLiteral("smeta-before-restore-*")}).size(),
+              1);
 }

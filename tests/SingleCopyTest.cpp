@@ -180,3 +180,29 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+// Each start copies the register of the day into backup/; a copy that cannot be written is a
+// warning in the run log, and the program starts all the same.
+TEST_F(SingleCopy, EachStartKeepsTheDaysCopyAndAFailedCopyOnlyWarns)
+{
+    const QDir backup(dir.filePath(QStringLiteral("backup")));
+    for (auto [p, starts] : {std::pair{&first, 1}, std::pair{&second, 2}}) {
+        start(*p);
+        ASSERT_TRUE(waitForStarts(*p, starts)) << log().toStdString();
+        p->kill();
+        p->waitForFinished(30000);
+    }
+    // The first start found no register to copy; the second copied the one the first made.
+    EXPECT_EQ(backup.entryList(QDir::Files),
+              QStringList{QStringLiteral("smeta-%1.sqlite").arg(QDate::currentDate().toString(Qt::ISODate))});
+    EXPECT_EQ(log().count(QStringLiteral("Резервна копія реєстру: ")), 1) << log().toStdString();
+
+    ASSERT_TRUE(QDir(backup).removeRecursively());
+    QFile blocker(backup.path());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    start(third);
+    ASSERT_TRUE(waitForStarts(third, 3)) << log().toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral("Не вдалося зробити щоденну резервну копію реєстру: Не вдалося створити теку")))
+        << log().toStdString();
+}

@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/Errors.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/SqliteConnection.h"
 
 namespace platform {
@@ -110,7 +111,21 @@ Connection &Database::connection()
     return *m_connection;
 }
 
-void Database::close() { m_connection.reset(); }
+void Database::close()
+{
+    // Details come after their masters, so they close first and no master re-reads them.
+    for (auto d = m_datasets.crbegin(); d != m_datasets.crend(); ++d) {
+        if (auto *dataset = qobject_cast<Dataset *>(d->data()))
+            dataset->close();
+    }
+    m_connection.reset();
+}
+
+void Database::attach(QObject &dataset)
+{
+    m_datasets.removeAll(QPointer<QObject>());
+    m_datasets << QPointer<QObject>(&dataset);
+}
 
 const TableDef *Database::table(const QString &name) const
 {

@@ -6,6 +6,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/FieldType.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 
@@ -28,7 +30,11 @@ public:
     bool isOpen() const { return m_connection != nullptr; }
     // Opens the file and settles its schema on first use. Throws DatabaseError.
     Connection &connection();
+    // Closes every dataset over it that is still open, then the file: an open dataset's
+    // statements would keep the file open.
     void close();
+    // Every dataset over the database makes itself known, so that close() reaches it.
+    void attach(QObject &dataset);
 
     // A table by any spelling the program uses: "ServiceNote", "ServiceNote.DB",
     // "servicenote.db". Null when the schema has no such table.
@@ -41,6 +47,7 @@ private:
     QString m_path;
     Schema m_schema;
     std::unique_ptr<Connection> m_connection;
+    QList<QPointer<QObject>> m_datasets; // in order of creation; gone ones turn null
 };
 
 // "ServiceNote.DB" -> "ServiceNote".

@@ -58,6 +58,7 @@ Dataset::Dataset(Database &database, const QString &name, QObject *parent)
     , m_name(name)
 {
     setObjectName(name);
+    database.attach(*this);
 }
 
 Dataset::~Dataset()

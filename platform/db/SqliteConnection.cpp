@@ -14,11 +14,7 @@
 
 namespace platform {
 
-namespace {
-
-// What a failure of the file means for the user, in Ukrainian, before the engine's own words;
-// empty for errors of a statement itself (a wrong name, a violated key).
-QString explanation(int code)
+QString sqliteFailureMeaning(int code)
 {
     switch (code & 0xff) {
     case SQLITE_FULL: return QStringLiteral("диск заповнено, зміни не записано; звільніть місце на диску і повторіть");
@@ -40,10 +36,12 @@ QString explanation(int code)
     }
 }
 
+namespace {
+
 QString sqliteMessage(sqlite3 *db)
 {
     const QString engine = QString::fromUtf8(sqlite3_errmsg(db));
-    const QString meaning = explanation(sqlite3_extended_errcode(db));
+    const QString meaning = sqliteFailureMeaning(sqlite3_extended_errcode(db));
     return meaning.isEmpty() ? engine : QStringLiteral("%1 (%2)").arg(meaning, engine);
 }
 

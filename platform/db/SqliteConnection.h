@@ -47,6 +47,10 @@ private:
     std::shared_ptr<StatementCache> m_cache;
 };
 
+// What a failure of the file (an SQLite result code) means for the user, in Ukrainian; empty
+// for errors of a statement itself (a wrong name, a violated key).
+QString sqliteFailureMeaning(int code);
+
 // The store's version number (3040001 for 3.40.1) after checking that it answers a query.
 // Throws DatabaseError when it does not.
 int engineVersion();

@@ -12,6 +12,10 @@
 //                               parameter, then the Save command; "saved COST LNK PARAM"
 //   crash_child demo FOLDER     the demonstration data, calculated, then "demo"
 //   crash_child calc FOLDER     recalculates every estimate in turn, for ever: "calc ID"
+//   crash_child copy FOLDER     copies the first estimate over and over: "copied ID"
+//   crash_child restore FOLDER FILE
+//                               opens the data ("opened"), restores the register from the copy
+//                               FILE ("restored") and waits for its kill
 //   crash_child import FOLDER PARADOX
 //                               imports the previous program's tables, replacing what the
 //                               register holds: "read TABLE ROWS" as it goes, then "imported"
@@ -20,6 +24,8 @@
 #include "app/DemoFolder.h"
 #include "app/Fmain.h"
 #include "data/Data4.h"
+#include "data/EstimateCopy.h"
+#include "data/RegisterBackup.h"
 #include "data/import/PreviousDataImport.h"
 #include "estimates/EstimateCommands.h"
 #include "platform/system/Locale.h"
@@ -147,6 +153,26 @@ int calc(TDM4 &dm)
     }
 }
 
+int copyFirst(TDM4 &dm)
+{
+    dm.openDatasets({});
+    dm.TbCost.first();
+    const int original = key(dm.TbCost, "ID_Cost");
+    for (;;)
+        tell(QStringLiteral("copied %1").arg(copyEstimate(dm, original)));
+}
+
+int restoreFrom(TDM4 &dm, const QString &file)
+{
+    dm.openDatasets({});
+    tell(QStringLiteral("opened"));
+    RegisterRestore restore(dm.database(), file);
+    dm.withDatasetsClosed([&] { restore.replace(); });
+    tell(QStringLiteral("restored"));
+    for (;;)
+        pause();
+}
+
 int importTables(TDM4 &dm, const QString &paradox)
 {
     ImportOptions options;
@@ -172,7 +198,7 @@ int main(int argc, char *argv[])
     platform::setDecimalSeparator(QLatin1Char(','));
     platform::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
     if (argc < 3) {
-        std::fputs("usage: crash_child post|fill|delete|save|demo|calc|import FOLDER [N|PARADOX]\n", stderr);
+        std::fputs("usage: crash_child post|fill|delete|save|demo|calc|copy|restore|import FOLDER [N|PARADOX|FILE]\n", stderr);
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
@@ -196,6 +222,10 @@ int main(int argc, char *argv[])
         }
         if (mode == QLatin1String("calc"))
             return calc(dm);
+        if (mode == QLatin1String("copy"))
+            return copyFirst(dm);
+        if (mode == QLatin1String("restore") && argc == 4)
+            return restoreFrom(dm, QString::fromLocal8Bit(argv[3]));
         if (mode == QLatin1String("import") && argc == 4)
             return importTables(dm, QString::fromLocal8Bit(argv[3]));
     } catch (const std::exception &e) {

@@ -1,0 +1,72 @@
+#include "data/EstimateCopy.h"
+
+#include "data/Data4.h"
+#include "platform/Errors.h"
+#include "platform/system/Clock.h"
+
+using platform::Connection;
+
+namespace {
+
+QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+using Setting = std::pair<QString, QVariant>;
+
+// Copies the rows of `table` whose `whereField` holds `whereValue`, in key order, with the
+// fields of `set` given anew; the store gives the copies their keys. Returns how many.
+int copyRows(TDM4 &dm, const char *table, const char *whereField, const QVariant &whereValue,
+             const QList<Setting> &set)
+{
+    const platform::TableDef &def = *dm.database().table(QString::fromLatin1(table));
+    const QString key = def.fields.first().name;
+    QStringList columns, values;
+    for (const Setting &s : set) {
+        columns << quoted(s.first);
+        values << QStringLiteral("?");
+    }
+    for (const platform::FieldDef &f : def.fields) {
+        const bool given = std::any_of(set.begin(), set.end(), [&](const Setting &s) { return s.first == f.name; });
+        if (f.name == key || given)
+            continue;
+        columns << quoted(f.name);
+        values << quoted(f.name);
+    }
+    Connection &c = dm.database().connection();
+    auto insert = c.prepare(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = ? ORDER BY %5")
+                                .arg(quoted(def.name), columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')),
+                                     quoted(QString::fromLatin1(whereField)), quoted(key)));
+    int position = 1;
+    for (const Setting &s : set)
+        insert->bind(position++, s.second);
+    insert->bind(position, whereValue);
+    insert->next();
+    return c.rowsAffected();
+}
+
+} // namespace
+
+int copyEstimate(TDM4 &dm, int idCost)
+{
+    Connection &c = dm.database().connection();
+    platform::Transaction transaction(c);
+    const QDate today = platform::today();
+    const QString number = dm.proposedCostNumber(today);
+    if (copyRows(dm, "Cost", "ID_Cost", idCost,
+                 {{QStringLiteral("Cost_Number"), number}, {QStringLiteral("Cost_Date"), today}})
+        == 0)
+        throw platform::Error(QStringLiteral("Кошторису, який треба копіювати, немає в реєстрі"));
+    const int copy = int(c.lastInsertId());
+    auto sections = c.prepare(QStringLiteral("SELECT ID_CostLnk FROM CostLnk WHERE ID_Cost = ? ORDER BY ID_CostLnk"));
+    sections->bind(1, idCost);
+    QList<int> originals;
+    while (sections->next())
+        originals << sections->value(0, platform::FieldType::Integer).toInt();
+    for (const int section : std::as_const(originals)) {
+        copyRows(dm, "CostLnk", "ID_CostLnk", section, {{QStringLiteral("ID_Cost"), copy}});
+        const int sectionCopy = int(c.lastInsertId());
+        for (const char *detail : {"CostParam", "CostValue"})
+            copyRows(dm, detail, "ID_CostLnk", section, {{QStringLiteral("ID_CostLnk"), sectionCopy}});
+    }
+    transaction.commit();
+    return copy;
+}

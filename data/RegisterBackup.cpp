@@ -1,0 +1,203 @@
+#include "data/RegisterBackup.h"
+
+#include "data/KeyCounter.h"
+#include "data/Schema.h"
+#include "platform/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/SqliteBackup.h"
+#include "platform/db/SqliteConnection.h"
+#include "platform/system/Clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kDailyKept = 14;
+constexpr int kMonthsKept = 12;
+
+const char kDailyName[] = "smeta-%1.sqlite";
+const QRegularExpression kDailyPattern(QStringLiteral("^smeta-(\\d{4}-\\d{2}-\\d{2})\\.sqlite$"));
+
+QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+
+QString refused(const QString &file, const QString &reason)
+{
+    return QStringLiteral("Файл «%1» не можна відновити: %2. Реєстр не змінено.").arg(native(file), reason);
+}
+
+QVariant scalar(platform::Connection &c, const QString &sql)
+{
+    auto s = c.prepare(sql);
+    return s->next() ? s->value(0, platform::FieldType::Variant) : QVariant();
+}
+
+// The register's tables and fields the file lacks, as "Cost.Sum_Other"; empty when none.
+QStringList missingOf(platform::Connection &c, const platform::Schema &schema)
+{
+    const QString counters = keyCounterTable().name;
+    QStringList missing;
+    for (const platform::TableDef &t : schema.tables) {
+        if (t.name == counters) // an older register keeps none; its upgrade makes it
+            continue;
+        auto info = c.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+        info->bind(1, t.name);
+        QStringList columns;
+        while (info->next())
+            columns << info->value(0, platform::FieldType::Text).toString();
+        if (columns.isEmpty()) {
+            missing << t.name;
+            continue;
+        }
+        for (const platform::FieldDef &f : t.fields) {
+            if (!columns.contains(f.name, Qt::CaseInsensitive))
+                missing << t.name + QLatin1Char('.') + f.name;
+        }
+    }
+    return missing;
+}
+
+// Why the staged copy is no register of ours; empty when it is one.
+QString reasonAgainst(const QString &staged)
+{
+    const platform::Schema schema = varnelaSchema();
+    platform::SqliteConnection c(staged);
+    const QString integrity = scalar(c, QStringLiteral("PRAGMA integrity_check")).toString();
+    if (integrity != QLatin1String("ok"))
+        return QStringLiteral("файл пошкоджено (%1)").arg(integrity);
+    const int version = c.schemaVersion();
+    if (version > schema.version)
+        return QStringLiteral("його створено новішою версією програми (версія схеми %1, ця програма знає до %2)")
+            .arg(version)
+            .arg(schema.version);
+    const QStringList missing = missingOf(c, schema);
+    if (!missing.isEmpty()) {
+        const QStringList named = missing.mid(0, 5);
+        return QStringLiteral("це не реєстр Варнели, а база даних іншої будови (немає: %1%2)")
+            .arg(named.join(QStringLiteral(", ")), missing.size() > named.size() ? QStringLiteral(" …") : QString());
+    }
+    return {};
+}
+
+// A name in the backup folder that no file has yet.
+QString freeName(const QString &folder, const QString &base)
+{
+    QString path = QDir(folder).filePath(base + QStringLiteral(".sqlite"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QDir(folder).filePath(QStringLiteral("%1-%2.sqlite").arg(base).arg(n));
+    return path;
+}
+
+QString madeFolder(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        throw platform::Error(QStringLiteral("Не вдалося створити теку «%1»").arg(native(folder)));
+    return folder;
+}
+
+} // namespace
+
+QString backupFolder(const QString &workDir) { return QDir(workDir).filePath(QStringLiteral("backup")); }
+
+void backupRegister(platform::Database &db, const QString &to) { platform::backupDatabase(db.path(), to); }
+
+QList<QDate> expiredDailyBackups(const QList<QDate> &days, const QDate &today)
+{
+    QList<QDate> newestFirst = days;
+    std::sort(newestFirst.begin(), newestFirst.end(), std::greater<>());
+    const QDate firstMonth = QDate(today.year(), today.month(), 1).addMonths(1 - kMonthsKept);
+    QList<QDate> expired;
+    QDate previous;
+    for (qsizetype i = 0; i < newestFirst.size(); ++i) {
+        const QDate day = newestFirst[i];
+        const bool newestOfMonth =
+            i == 0 || previous.year() != day.year() || previous.month() != day.month();
+        previous = day;
+        if (i < kDailyKept || (newestOfMonth && day >= firstMonth))
+            continue;
+        expired << day;
+    }
+    return expired;
+}
+
+QString makeDailyBackup(const QString &workDir, const QDate &today)
+{
+    const QString registerFile = QDir(workDir).filePath(QStringLiteral("smeta.sqlite"));
+    if (!QFileInfo::exists(registerFile))
+        return {};
+    const QString folder = madeFolder(backupFolder(workDir));
+    const QString copy =
+        QDir(folder).filePath(QString::fromLatin1(kDailyName).arg(today.toString(Qt::ISODate)));
+    if (QFileInfo::exists(copy))
+        return {};
+    platform::backupDatabase(registerFile, copy);
+    QList<QDate> days;
+    for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+        const QRegularExpressionMatch m = kDailyPattern.match(name);
+        const QDate day = m.hasMatch() ? QDate::fromString(m.captured(1), Qt::ISODate) : QDate();
+        if (day.isValid())
+            days << day;
+    }
+    for (const QDate &day : expiredDailyBackups(days, today))
+        QFile::remove(QDir(folder).filePath(QString::fromLatin1(kDailyName).arg(day.toString(Qt::ISODate))));
+    return copy;
+}
+
+RegisterRestore::RegisterRestore(platform::Database &db, const QString &file)
+    : m_db(db)
+    , m_file(file)
+    , m_staged(db.path() + QStringLiteral(".restore"))
+{
+    const QFileInfo info(file);
+    if (!info.isFile())
+        throw platform::Error(refused(file, QStringLiteral("такого файлу немає")));
+    if (info.size() == 0)
+        throw platform::Error(refused(file, QStringLiteral("файл порожній")));
+    if (info.absoluteFilePath() == QFileInfo(db.path()).absoluteFilePath())
+        throw platform::Error(refused(file, QStringLiteral("це і є поточний реєстр")));
+    QFile header(file);
+    if (!header.open(QIODevice::ReadOnly))
+        throw platform::Error(refused(file, header.errorString()));
+    if (header.read(16) != QByteArray("SQLite format 3", 16))
+        throw platform::Error(refused(file, QStringLiteral("це не база даних SQLite")));
+    QString reason;
+    try {
+        platform::backupDatabase(file, m_staged);
+        reason = reasonAgainst(m_staged);
+    } catch (const platform::Error &e) {
+        reason = QStringLiteral("файл пошкоджено або його не вдалося прочитати (%1)").arg(e.message());
+    }
+    if (!reason.isEmpty()) {
+        QFile::remove(m_staged);
+        throw platform::Error(refused(file, reason));
+    }
+}
+
+RegisterRestore::~RegisterRestore()
+{
+    if (!m_staged.isEmpty())
+        QFile::remove(m_staged);
+}
+
+QString RegisterRestore::replace()
+{
+    const QString stamp = platform::now().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    const QString kept =
+        freeName(madeFolder(backupFolder(QFileInfo(m_db.path()).absolutePath())),
+                 QStringLiteral("smeta-before-restore-") + stamp);
+    if (QFileInfo::exists(m_db.path()))
+        backupRegister(m_db, kept);
+    m_db.close();
+    // A log left beside the register would be read into the copy that takes its place.
+    const QFileInfo log(m_db.path() + QStringLiteral("-wal"));
+    if (log.exists() && log.size() > 0)
+        throw platform::Error(QStringLiteral("Реєстр ще використовується, тож його не замінено; "
+                                             "закрийте інші програми, що його читають, і повторіть"));
+    platform::moveIntoPlace(m_staged, m_db.path());
+    m_staged.clear();
+    return QFileInfo::exists(kept) ? kept : QString();
+}

@@ -1,0 +1,112 @@
+#include "platform/db/SqliteBackup.h"
+
+#include "platform/Errors.h"
+#include "platform/db/SqliteConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Closes whatever was opened, also after a failure.
+struct Handle
+{
+    sqlite3 *db = nullptr;
+    ~Handle() { close(); }
+    void close()
+    {
+        sqlite3_close(db);
+        db = nullptr;
+    }
+};
+
+QString nativePath(const QString &path) { return QDir::toNativeSeparators(path); }
+
+[[noreturn]] void failOn(const QString &path, int code, sqlite3 *db)
+{
+    QString meaning = sqliteFailureMeaning(code);
+    if (meaning.isEmpty())
+        meaning = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    throw DatabaseError(QStringLiteral("Файл «%1»: %2").arg(nativePath(path), meaning));
+}
+
+void syncPath(const QString &path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced)
+        throw Error(QStringLiteral("Не вдалося записати на диск «%1»").arg(nativePath(path)));
+}
+
+} // namespace
+
+void backupDatabase(const QString &from, const QString &to)
+{
+    if (!QFileInfo::exists(from))
+        throw DatabaseError(QStringLiteral("Файлу «%1» немає").arg(nativePath(from)));
+    const QString part = to + QStringLiteral(".part");
+    QFile::remove(part);
+    {
+        Handle source, target;
+        int rc = sqlite3_open_v2(QFile::encodeName(from).constData(), &source.db, SQLITE_OPEN_READONLY, nullptr);
+        if (rc != SQLITE_OK)
+            failOn(from, rc, source.db);
+        sqlite3_extended_result_codes(source.db, 1);
+        sqlite3_busy_timeout(source.db, 5000);
+        rc = sqlite3_open_v2(QFile::encodeName(part).constData(), &target.db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            QFile::remove(part);
+            failOn(to, rc, target.db);
+        }
+        sqlite3_extended_result_codes(target.db, 1);
+        sqlite3_backup *backup = sqlite3_backup_init(target.db, "main", source.db, "main");
+        if (!backup) {
+            QFile::remove(part);
+            failOn(to, sqlite3_extended_errcode(target.db), target.db);
+        }
+        // All pages in one step: the copy is then one moment of the register, not a mix. A
+        // writer holding the file gets a few seconds more before the copy gives up.
+        int tries = 0;
+        do {
+            rc = sqlite3_backup_step(backup, -1);
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                sqlite3_sleep(50);
+        } while (rc == SQLITE_OK || ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++tries < 100));
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE) {
+            target.close();
+            QFile::remove(part);
+            // A file that is no database, or a damaged one, is the source; the rest is the copy's.
+            const bool sourceFault = (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
+            failOn(sourceFault ? from : to, rc, nullptr);
+        }
+    }
+    try {
+        moveIntoPlace(part, to);
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+}
+
+void moveIntoPlace(const QString &written, const QString &target)
+{
+    syncPath(written, O_RDONLY);
+    if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) != 0)
+        throw Error(QStringLiteral("Не вдалося замінити «%1»").arg(nativePath(target)));
+    syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
+}
+
+} // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+
+// Copies of a database file taken with the store's own online backup, so that a copy is a
+// sound file even while the program writes, and written so that a stop at any moment
+// leaves either the old file or the whole new one.
+
+#include <QString>
+
+namespace platform {
+
+// Copies the database `from` into `to` page by page while others may read and write it.
+// The copy is written beside `to` first, synced and then renamed over it: a copy that
+// failed or stopped halfway leaves nothing in its place. Throws DatabaseError telling, in
+// Ukrainian, what was wrong with either file.
+void backupDatabase(const QString &from, const QString &to);
+
+// Puts the finished file `written` in the place of `target` in one step, after it is on
+// the disk, and syncs the folder so the new name survives a power loss. Throws Error.
+void moveIntoPlace(const QString &written, const QString &target);
+
+} // namespace platform

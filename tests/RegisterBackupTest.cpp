@@ -1,0 +1,174 @@
+// Copies of the register: the daily copy and what it keeps, and restoring from a copy, which
+// takes only a sound register of ours and otherwise changes nothing.
+
+#include "data/RegisterBackup.h"
+#include "platform/Errors.h"
+#include "platform/db/SqliteConnection.h"
+#include "tests/support/DataModuleFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class RegisterBackup : public DataModuleFixture
+{
+protected:
+    void SetUp() override
+    {
+        sql(QStringLiteral("INSERT INTO Cost (ID_Cost, Cost_Number, Cust_Name) VALUES (1, '1', 'Коваль'), "
+                           "(2, '2', 'Шевченко')"));
+        dm.TbCost.refresh();
+    }
+
+    int estimates() { return scalar(QStringLiteral("SELECT COUNT(*) FROM Cost")).toInt(); }
+
+    // A copy of the register with one more estimate, made elsewhere.
+    QString otherRegister()
+    {
+        const QString path = other.filePath(QStringLiteral("copy.sqlite"));
+        backupRegister(dm.database(), path);
+        platform::SqliteConnection c(path);
+        c.execute(QStringLiteral("INSERT INTO Cost (ID_Cost, Cost_Number) VALUES (3, '3')"));
+        return path;
+    }
+
+    void restore(const QString &file)
+    {
+        RegisterRestore restore(dm.database(), file);
+        dm.withDatasetsClosed([&] { restore.replace(); });
+    }
+
+    QTemporaryDir other;
+};
+
+} // namespace
+
+TEST_F(RegisterBackup, RestoreReplacesTheRegisterAndKeepsThePreviousOne)
+{
+    const QString copy = otherRegister();
+    // A query of a window's own, as the search keeps open, must not keep the old file open.
+    platform::Query search(dm.database(), QStringLiteral("QbSelect"));
+    search.setSql(QStringLiteral("Select * From Cost"));
+    search.open();
+    restore(copy);
+    EXPECT_FALSE(search.isActive());
+    EXPECT_EQ(dm.TbCost.recordCount(), 3);
+    EXPECT_EQ(estimates(), 3);
+    const QStringList kept = QDir(backupFolder(dir.path())).entryList({QStringLiteral("smeta-before-restore-*")});
+    ASSERT_EQ(kept.size(), 1);
+    platform::SqliteConnection previous(QDir(backupFolder(dir.path())).filePath(kept.first()));
+    auto count = previous.prepare(QStringLiteral("SELECT COUNT(*) FROM Cost"));
+    ASSERT_TRUE(count->next());
+    EXPECT_EQ(count->value(0, platform::FieldType::Integer).toInt(), 2);
+    EXPECT_FALSE(QFile::exists(dm.database().path() + QStringLiteral(".restore")));
+}
+
+TEST_F(RegisterBackup, BadRestoreInputsAreRefusedWithNothingChanged)
+{
+    const QString good = otherRegister();
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &)> make;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"text file", [](const QString &p) { writeFile(p, "Кошторис 1\nКошторис 2\n"); }, "це не база даних SQLite"},
+        {"empty file", [](const QString &p) { writeFile(p, {}); }, "файл порожній"},
+        {"another schema",
+         [](const QString &p) { platform::SqliteConnection(p).execute(QStringLiteral("CREATE TABLE Notes (Text)")); },
+         "це не реєстр Варнели"},
+        {"newer schema",
+         [&](const QString &p) {
+             QFile::copy(good, p);
+             platform::SqliteConnection(p).setSchemaVersion(99);
+         },
+         "новішою версією програми (версія схеми 99"},
+        {"damaged file",
+         [&](const QString &p) {
+             QByteArray bytes = contentsOf(good);
+             ASSERT_GT(bytes.size(), 6 * 4096);
+             bytes.replace(2 * 4096, 3 * 4096, QByteArray(3 * 4096, '\x5a'));
+             writeFile(p, bytes);
+         },
+         "пошкоджено"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = other.filePath(QString::fromLatin1(c.name));
+        c.make(path);
+        const QByteArray before = contentsOf(path);
+        const QByteArray registerBefore = contentsOf(dm.database().path());
+        try {
+            RegisterRestore restore(dm.database(), path);
+            ADD_FAILURE() << "taken";
+        } catch (const platform::Error &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reason))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral("Реєстр не змінено."))) << e.message().toStdString();
+        }
+        EXPECT_EQ(contentsOf(path), before);
+        EXPECT_EQ(contentsOf(dm.database().path()), registerBefore);
+        EXPECT_EQ(estimates(), 2);
+        EXPECT_FALSE(QFile::exists(dm.database().path() + QStringLiteral(".restore")));
+        EXPECT_FALSE(QDir(backupFolder(dir.path())).exists());
+    }
+}
+
+TEST_F(RegisterBackup, OneDailyCopyAndAReasonWhereItCannotBeWritten)
+{
+    const QDate today(2026, 12, 15);
+    const QString copy = makeDailyBackup(dir.path(), today);
+    EXPECT_EQ(copy, QDir(backupFolder(dir.path())).filePath(QStringLiteral("smeta-2026-12-15.sqlite")));
+    platform::SqliteConnection read(copy);
+    EXPECT_EQ(read.prepare(QStringLiteral("SELECT COUNT(*) FROM Cost"))->next(), true);
+    EXPECT_EQ(makeDailyBackup(dir.path(), today), QString());
+
+    // Where the folder cannot be made (a file holds its name; a protected disk is alike, but
+    // tests may run as root), the copy fails with the reason.
+    QDir(backupFolder(dir.path())).removeRecursively();
+    writeFile(backupFolder(dir.path()), "not a folder");
+    try {
+        makeDailyBackup(dir.path(), today.addDays(1));
+        ADD_FAILURE() << "written";
+    } catch (const platform::Error &e) {
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(backupFolder(dir.path()))))
+            << e.message().toStdString();
+    }
+}
+
+TEST(DailyBackups, KeepTheLastFourteenAndOnePerMonthForAYear)
+{
+    const QDate today(2026, 12, 15);
+    QList<QDate> days;
+    for (QDate d(2025, 6, 1); d <= today; d = d.addDays(1))
+        days << d;
+    QList<QDate> kept;
+    const QList<QDate> expired = expiredDailyBackups(days, today);
+    for (const QDate &d : days) {
+        if (!expired.contains(d))
+            kept << d;
+    }
+    QList<QDate> expected;
+    for (int month = 1; month <= 11; ++month)
+        expected << QDate(2026, month, QDate(2026, month, 1).daysInMonth());
+    for (int day = 2; day <= 15; ++day)
+        expected << QDate(2026, 12, day);
+    EXPECT_EQ(kept, expected);
+    // Copies made on a few days only: the newest fourteen stay, whatever their age.
+    const QList<QDate> sparse = {QDate(2020, 1, 1), QDate(2021, 5, 5), QDate(2026, 12, 1)};
+    EXPECT_TRUE(expiredDailyBackups(sparse, today).isEmpty());
+}
