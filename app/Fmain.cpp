@@ -79,10 +79,10 @@ const SortButton kSortButtons[] = {
 constexpr const char *kSeparator = "-";
 // The navigator needs the register's data source: it takes its place once the data exists.
 constexpr const char *kNavigator = "navigator";
-const char *const kToolBar[] = {"nCostDeleteClick", kNavigator,         "nCostAppendClick",  "nCostCopyClick",
-                                "nCostEditClick",   kSeparator,         "N19Click",          "tbSaveClick",
-                                "nCalcClick",       "nEditParamClick",  kSeparator,          "nPrintSmetaClick",
-                                "nFROpenClick",     "nFREditClick",     kSeparator,          "nListServiceClick",
+const char *const kToolBar[] = {"nCostDeleteClick",  kNavigator,        "nCostAppendClick", "nCostCopyClick",
+                                "nCostEditClick",    kSeparator,        "N19Click",         "tbSaveClick",
+                                "nCalcClick",        "nEditParamClick", kSeparator,         "nPrintSmetaClick",
+                                "nFROpenClick",      "nFREditClick",    kSeparator,         "nListServiceClick",
                                 "nListTemplateClick"};
 // A menu without a title is a command standing on the bar itself.
 struct MenuOfBar
@@ -90,7 +90,7 @@ struct MenuOfBar
     const char *title;
     std::vector<const char *> items;
 };
-const char *const kRegisterMenu[] = {"nCostAppendClick", "nCostCopyClick", "nCostEditClick",  "nCostDeleteClick",
+const char *const kRegisterMenu[] = {"nCostAppendClick", "nCostCopyClick",  "nCostEditClick", "nCostDeleteClick",
                                      kSeparator,         "nEditParamClick", "nCalcClick",     "nPrintSmetaClick"};
 const char *const kSectionMenu[] = {"N4Click", kSeparator, "N5Click", "N6Click", kSeparator, "nEditParamClick"};
 
@@ -409,11 +409,8 @@ void TMain::attachData(TDM4 &dm)
     m_registerSplit->setStretchFactor(0, 1);
     m_registerSplit->setSizes({400, 253});
 
-    for (auto [grid, menu] : {std::pair{DBGridCost, pMenuCost}, std::pair{DBGridCostLnk, pMenuCostLnk}}) {
-        grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid, &QWidget::customContextMenuRequested, menu,
-                [grid = grid, menu = menu](const QPoint &at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
-    }
+    DBGridCost->setContextMenu(pMenuCost);
+    DBGridCostLnk->setContextMenu(pMenuCostLnk);
     // The program's script functions, which the templates call, come with the report component.
     frxOriLibInitialization();
     frxReport = std::make_unique<platform::report::Report>();

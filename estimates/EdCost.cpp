@@ -3,7 +3,6 @@
 #include "data/Data4.h"
 #include "estimates/AreaParameters.h"
 #include "platform/db/RequiredFields.h"
-#include "platform/system/Clock.h"
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/Dialogs.h"
@@ -154,9 +153,7 @@ void TNewCost::FormShow()
         combo->setEditText(m_dm.TbCost.fieldByName(QString::fromLatin1(field)).asString());
     }
 
-    const QDate date = m_dm.TbCost.fieldByName(QStringLiteral("Cost_Date")).asDate();
-    pCost_Date->setDate(date.isValid() ? date : platform::today());
-    pCost_Date->setChecked(date.isValid());
+    pCost_Date->setValue(m_dm.TbCost.fieldByName(QStringLiteral("Cost_Date")).asDate());
 }
 
 void TNewCost::SpeedButton1Click()
@@ -180,7 +177,7 @@ void TNewCost::SpeedButton1Click()
     cost.fieldByName(QStringLiteral("Cust_Name")).setValue(cbCust_Name->currentText());
     cost.fieldByName(QStringLiteral("Address")).setValue(cbAddress->currentText());
     cost.fieldByName(QStringLiteral("Agreement")).setValue(cbAgreement->currentText());
-    cost.fieldByName(QStringLiteral("Cost_Date")).setValue(pCost_Date->date());
+    cost.fieldByName(QStringLiteral("Cost_Date")).setValue(pCost_Date->value());
     cost.post();
     updateAreaParameters(m_dm);
     Hint = platform::ModeWord::Ok;

@@ -3,7 +3,6 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/RequiredFields.h"
-#include "platform/system/Clock.h"
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/Dialogs.h"
@@ -108,11 +107,8 @@ platform::Dataset &TCardWindow::dataset() const { return m_source.dataset(); }
 
 void TCardWindow::FormShow()
 {
-    for (const auto &[box, field] : m_dates) {
-        const QDate date = dataset().fieldByName(field).asDate();
-        box->setDate(date.isValid() ? date : platform::today());
-        box->setChecked(date.isValid());
-    }
+    for (const auto &[box, field] : m_dates)
+        box->setValue(dataset().fieldByName(field).asDate());
     if (m_first)
         m_first->setFocus();
     if (Hint == platform::ModeWord::New)
@@ -135,7 +131,7 @@ bool TCardWindow::commitTyping()
             return false;
     }
     for (const auto &[box, field] : m_dates)
-        dataset().fieldByName(field).setValue(box->isChecked() ? QVariant(box->date()) : QVariant());
+        dataset().fieldByName(field).setValue(box->value());
     return true;
 }
 

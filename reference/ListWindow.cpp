@@ -112,9 +112,7 @@ TListWindow::TListWindow(ReferenceWindows &windows, ListConfig config, QWidget *
         connect(enter, &QAction::triggered, this, [this] { platform::guarded([this] { ToolButton2Click(); }); });
         DBGrid1->addAction(enter);
     }
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
+    DBGrid1->setContextMenu(PopupMenu1);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
             [this] { platform::guarded([this] { DBGrid1DblClick(); }); });
 }

@@ -2,7 +2,8 @@
 # its PDF printer, which writes each job into a fresh folder of this run; it exports
 # VARNELA_TEST_PRINTER and VARNELA_TEST_PRINT_DIR. stop_print_queue undoes exactly what start
 # did: the queue, its settings file, the folder, and the scheduler when it was started here.
-print_queue=VarnelaTestPdf
+# One queue per run, so that two runs, or a run after one that was killed, never share it.
+print_queue=VarnelaTestPdf$$
 # cups-pdf reads a queue's own settings from cups-pdf-<name>.conf, <name> from its device URI.
 print_queue_conf=/etc/cups/cups-pdf-$print_queue.conf
 print_queue_dir=""

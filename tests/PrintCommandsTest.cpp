@@ -150,7 +150,9 @@ TEST_F(PrintCommands, AnEstimateReachesARealPrintQueue)
             ASSERT_NE(printers, nullptr);
             for (int i = 0; i < printers->count(); ++i)
                 listed << printers->itemText(i);
-            printers->setCurrentIndex(printers->findText(printer));
+            // Typed as a person picks from a closed list: the name's letters find it.
+            printers->setFocus();
+            QTest::keyClicks(printers, printer);
             printDialog.accept();
         });
         preview.findChild<QAction *>(QStringLiteral("print"))->trigger();

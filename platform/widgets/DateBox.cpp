@@ -1,5 +1,6 @@
 #include "platform/widgets/DateBox.h"
 
+#include "platform/system/Clock.h"
 #include "platform/system/Locale.h"
 
 #include <QCheckBox>
@@ -51,5 +52,13 @@ void DateBox::setChecked(bool checked)
     m_check->setChecked(checked);
     m_edit->setEnabled(checked);
 }
+
+void DateBox::setValue(const QDate &date)
+{
+    setDate(date.isValid() ? date : today());
+    setChecked(date.isValid());
+}
+
+QVariant DateBox::value() const { return isChecked() ? QVariant(date()) : QVariant(); }
 
 } // namespace platform

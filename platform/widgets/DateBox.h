@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QVariant>
 #include <QWidget>
 
 class QCheckBox;
@@ -20,6 +21,10 @@ public:
     void setDate(const QDate &date);
     bool isChecked() const;
     void setChecked(bool checked);
+    // A stored date shown: none leaves the box unchecked on today's date.
+    void setValue(const QDate &date);
+    // The date to store: none while unchecked.
+    QVariant value() const;
     QDateEdit *dateEdit() const { return m_edit; }
     QCheckBox *checkBox() const { return m_check; }
 

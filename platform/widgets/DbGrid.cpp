@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 
 namespace platform {
 
@@ -60,6 +61,13 @@ DbGrid::DbGrid(DataSource &source, QList<GridColumn> columns, QWidget *parent)
             followDataset();
     });
     followDataset();
+}
+
+void DbGrid::setContextMenu(QMenu *menu)
+{
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, menu,
+            [this, menu](const QPoint &at) { menu->popup(viewport()->mapToGlobal(at)); });
 }
 
 void DbGrid::setReadOnly(bool readOnly)

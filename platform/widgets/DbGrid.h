@@ -4,6 +4,8 @@
 
 #include <QTableView>
 
+class QMenu;
+
 namespace platform {
 
 class DataSource;
@@ -23,6 +25,9 @@ public:
     DataSource &source() const { return m_source; }
     DatasetModel *datasetModel() const { return m_model; }
     void setReadOnly(bool readOnly);
+    // The grid's own menu: a right click opens it where it was, Shift+F10 or the Menu key at
+    // the current row.
+    void setContextMenu(QMenu *menu);
     // The columns as the user sees them now: in their order on screen, at their present
     // widths, hidden ones left out.
     QList<GridColumn> shownColumns() const;
