@@ -101,6 +101,8 @@ TEST_F(ScriptFixture, BadInputEndsInAPositionedError)
     }
     EXPECT_THROW(script.evaluate(QString(10000, QLatin1Char('('))), ScriptError);
     EXPECT_THROW(script.evaluate(QStringLiteral("1 +")), ScriptError);
+    // A built-in's refusal in an expression is the script's error too, as in a statement.
+    EXPECT_THROW(script.evaluate(QStringLiteral("StrToFloat('x')")), ScriptError);
 }
 
 } // namespace

@@ -99,8 +99,9 @@ Value Interpreter::callRoutine(const Routine &routine, std::vector<Value> &args)
     while (outer && outer->routine != routine.parent)
         outer = outer->outer;
     if (routine.parent && !outer)
-        throw ScriptError(QStringLiteral("Вкладену підпрограму «%1» можна викликати лише зсередини").arg(routine.sig.spelling),
-                          routine.sig.line, routine.sig.column);
+        throw ScriptError(
+            QStringLiteral("Вкладену підпрограму «%1» можна викликати лише зсередини").arg(routine.sig.spelling),
+            routine.sig.line, routine.sig.column);
     Frame frameOf{std::vector<Value>(size_t(routine.slotCount)), outer, &routine};
     std::vector<Value> &frame = frameOf.values;
     const std::vector<Param> &params = routine.sig.params;
@@ -167,7 +168,39 @@ Value Interpreter::evaluate(const Expr &expr)
     Entry entry(m_stackBase);
     if (!entry.m_outer) // from the host, not from a running script
         m_steps = 0;
-    return eval(expr);
+    try {
+        return eval(expr);
+    } catch (...) {
+        rethrowAt(expr.line, expr.column);
+    }
+}
+
+// The error being handled, as the script's own error at that place: what the built-ins and
+// the host throw becomes the exception class a handler can catch, and a script error without
+// a place takes this one.
+void Interpreter::rethrowAt(int line, int column)
+{
+    try {
+        throw;
+    } catch (const ScriptError &e) {
+        if (e.line() > 0)
+            throw;
+        if (dynamic_cast<const LimitError *>(&e))
+            throw LimitError(e.message(), line, column);
+        if (const auto *raised = dynamic_cast<const RaisedError *>(&e))
+            throw RaisedError(raised->className(), e.message(), line, column);
+        fail(e.message(), line, column);
+    } catch (const ConversionError &e) {
+        throw RaisedError(QStringLiteral("EConvertError"), e.message(), line, column);
+    } catch (const DatabaseError &e) {
+        throw RaisedError(QStringLiteral("EDatabaseError"), e.message(), line, column);
+    } catch (const platform::Error &e) {
+        fail(e.message(), line, column);
+    } catch (const std::bad_alloc &) {
+        fail(QStringLiteral("Недостатньо пам'яті"), line, column);
+    } catch (const std::length_error &) {
+        fail(QStringLiteral("Недостатньо пам'яті"), line, column);
+    }
 }
 
 void Interpreter::step(const Stmt &s)
@@ -267,24 +300,8 @@ Interpreter::Flow Interpreter::exec(const Stmt &s)
         case StmtKind::TryExcept:
         case StmtKind::TryFinally: return execTry(s);
         }
-    } catch (const ScriptError &e) {
-        if (e.line() > 0)
-            throw;
-        if (dynamic_cast<const LimitError *>(&e))
-            throw LimitError(e.message(), s.line, s.column);
-        if (const auto *raised = dynamic_cast<const RaisedError *>(&e))
-            throw RaisedError(raised->className(), e.message(), s.line, s.column);
-        fail(e.message(), s.line, s.column);
-    } catch (const ConversionError &e) {
-        throw RaisedError(QStringLiteral("EConvertError"), e.message(), s.line, s.column);
-    } catch (const DatabaseError &e) {
-        throw RaisedError(QStringLiteral("EDatabaseError"), e.message(), s.line, s.column);
-    } catch (const platform::Error &e) {
-        fail(e.message(), s.line, s.column);
-    } catch (const std::bad_alloc &) {
-        fail(QStringLiteral("Недостатньо пам'яті"), s.line, s.column);
-    } catch (const std::length_error &) {
-        fail(QStringLiteral("Недостатньо пам'яті"), s.line, s.column);
+    } catch (...) {
+        rethrowAt(s.line, s.column);
     }
     return Flow::Normal;
 }

@@ -58,6 +58,8 @@ private:
     }
     Value &slot(const Expr &var) { return var.up == 0 ? slot(var.scope, var.slot) : outerSlot(var); }
     Value &outerSlot(const Expr &var);
+    // Called in a catch block only.
+    [[noreturn]] void rethrowAt(int line, int column);
     Value &lvalue(const Expr &e);
     void assign(const Expr &target, const Value &value);
 
