@@ -8,11 +8,14 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cmake -S "$top" -B "$top/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARNELA_SANITIZE=ON >/dev/null
 cmake --build "$top/build-test"
 
-# The printing test prints to a real CUPS queue; whatever is started for it is stopped again,
+# The printing test prints to a real CUPS queue and the server store's test talks to a real
+# PostgreSQL cluster; whatever is started for them is stopped again,
 # also when a test fails or the run is interrupted.
 source "$top/scripts/print_queue.sh"
-trap stop_print_queue EXIT
+source "$top/scripts/pg_cluster.sh"
+trap 'stop_print_queue; stop_pg_cluster' EXIT
 start_print_queue
+start_pg_cluster
 
 export QT_QPA_PLATFORM=offscreen
 cd "$top/build-test"

@@ -7,7 +7,7 @@ namespace platform {
 Transaction::Transaction(Connection &connection)
     : m_connection(connection)
 {
-    m_connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    m_connection.beginTransaction();
 }
 
 Transaction::~Transaction()
@@ -27,10 +27,19 @@ void Transaction::commit()
     m_done = true;
 }
 
+void Connection::beginStep() { execute(QStringLiteral("SAVEPOINT step")); }
+
+void Connection::endStep(bool keep)
+{
+    if (!keep)
+        execute(QStringLiteral("ROLLBACK TO step"));
+    execute(QStringLiteral("RELEASE step"));
+}
+
 Savepoint::Savepoint(Connection &connection)
     : m_connection(connection)
 {
-    m_connection.execute(QStringLiteral("SAVEPOINT step"));
+    m_connection.beginStep();
 }
 
 Savepoint::~Savepoint()
@@ -47,13 +56,12 @@ Savepoint::~Savepoint()
 void Savepoint::rollback()
 {
     m_done = true;
-    m_connection.execute(QStringLiteral("ROLLBACK TO step"));
-    m_connection.execute(QStringLiteral("RELEASE step"));
+    m_connection.endStep(false);
 }
 
 void Savepoint::release()
 {
-    m_connection.execute(QStringLiteral("RELEASE step"));
+    m_connection.endStep(true);
     m_done = true;
 }
 

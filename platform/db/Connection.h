@@ -51,6 +51,13 @@ public:
     virtual void setSchemaVersion(int version) = 0;
     // Everything committed is on disk and in the main file.
     virtual void flush() = 0;
+
+    // Opens a transaction that holds the right to write from its start.
+    virtual void beginTransaction() = 0;
+    // A nested step (see Savepoint); a store that allows steps only inside a transaction
+    // opens one for the outermost step and closes it with that step.
+    virtual void beginStep();
+    virtual void endStep(bool keep);
 };
 
 // Commits on commit(); rolls back when it goes out of scope without it.

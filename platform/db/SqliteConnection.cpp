@@ -476,4 +476,10 @@ void SqliteConnection::flush()
         execute(QStringLiteral("PRAGMA wal_checkpoint(FULL)"));
 }
 
+void SqliteConnection::beginTransaction()
+{
+    // Taking the write lock at the start keeps a later write from failing as busy.
+    execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
 } // namespace platform

@@ -34,6 +34,7 @@ public:
     int schemaVersion() override;
     void setSchemaVersion(int version) override;
     void flush() override;
+    void beginTransaction() override;
 
     // Opened for reading only, because the file or its folder is protected from writing.
     bool isReadOnly() const { return m_readOnly; }

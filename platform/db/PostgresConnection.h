@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <memory>
+
+namespace platform {
+
+// The store on a PostgreSQL server, through its own client library. Statements are prepared
+// on the server and every value travels as a bound parameter. Values are sent as texts for
+// the server to read by the column's type, so that a date, a number or a text fits the same
+// places as in the SQLite file; dates read back as QDate and QDateTime.
+class PostgresConnection : public Connection
+{
+public:
+    // `target` is anything the client library takes: "postgresql://host/db", "host=... dbname=..."
+    // or a service name ("service=office"). Passwords come only from the library's own
+    // sources (~/.pgpass, PGPASSWORD, service files). Throws DatabaseError naming the server
+    // and database, never the password, when the connection fails.
+    explicit PostgresConnection(const QString &target);
+    ~PostgresConnection() override;
+    PostgresConnection(const PostgresConnection &) = delete;
+    PostgresConnection &operator=(const PostgresConnection &) = delete;
+
+    std::unique_ptr<Statement> prepare(const QString &sql) override;
+    void execute(const QString &sql) override;
+    // The value last taken from a sequence in this session (a serial key); 0 when none was.
+    qint64 lastInsertId() const override;
+    int rowsAffected() const override;
+    QStringList tableNames() override;
+    int schemaVersion() override;
+    void setSchemaVersion(int version) override;
+    // A committed transaction is already durable on the server.
+    void flush() override {}
+    void beginTransaction() override;
+    void beginStep() override;
+    void endStep(bool keep) override;
+
+    // "PostgreSQL 15.18" for the run log.
+    QString serverVersion() const;
+
+    struct Session;
+
+private:
+    std::unique_ptr<Session> m_session;
+};
+
+} // namespace platform

@@ -1,0 +1,48 @@
+# Sourced by test.sh. start_pg_cluster gives the tests a throw-away PostgreSQL server: a
+# cluster made with initdb in a fresh folder of this run, listening only on a Unix socket in
+# that folder; it exports VARNELA_TEST_PG. stop_pg_cluster stops the server and deletes the
+# folder. Without the server's packages nothing is started and the server's tests skip.
+pg_cluster_dir=""
+pg_cluster_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+
+# The server refuses to run as root: as root, the cluster belongs to the postgres user.
+pg_cluster_as() {
+  if [[ $(id -u) -eq 0 ]]; then
+    runuser -u postgres -- "$@"
+  else
+    "$@"
+  fi
+}
+
+start_pg_cluster() {
+  if [[ -z "$pg_cluster_bin" || ! -x "$pg_cluster_bin/initdb" ]]; then
+    echo "pg_cluster: PostgreSQL server not installed, its tests skip" >&2
+    return 0
+  fi
+  pg_cluster_dir=$(mktemp -d /tmp/varnela-pg.XXXXXX)
+  [[ $(id -u) -eq 0 ]] && chown postgres: "$pg_cluster_dir"
+  pg_cluster_as "$pg_cluster_bin/initdb" -D "$pg_cluster_dir/data" -U varnela --auth=trust \
+    --encoding=UTF8 --locale=C.UTF-8 >"$pg_cluster_dir/initdb.log" 2>&1 || {
+    cat "$pg_cluster_dir/initdb.log" >&2
+    return 1
+  }
+  # No TCP port at all: only the socket in the run's own folder.
+  pg_cluster_as "$pg_cluster_bin/pg_ctl" -D "$pg_cluster_dir/data" -l "$pg_cluster_dir/server.log" -w \
+    -o "-c listen_addresses='' -k $pg_cluster_dir" start >/dev/null || {
+    cat "$pg_cluster_dir/server.log" >&2
+    return 1
+  }
+  pg_cluster_as "$pg_cluster_bin/createdb" -h "$pg_cluster_dir" -U varnela varnela_test
+  # The socket folder goes in the URL as its host, percent-encoded.
+  export VARNELA_TEST_PG="postgresql://varnela@${pg_cluster_dir//\//%2F}/varnela_test"
+}
+
+stop_pg_cluster() {
+  [[ -z "$pg_cluster_dir" ]] && return 0
+  if [[ -f "$pg_cluster_dir/data/postmaster.pid" ]]; then
+    pg_cluster_as "$pg_cluster_bin/pg_ctl" -D "$pg_cluster_dir/data" -m fast -w stop >/dev/null 2>&1 || true
+  fi
+  rm -rf "$pg_cluster_dir"
+  pg_cluster_dir=""
+  return 0
+}
