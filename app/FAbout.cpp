@@ -2,6 +2,9 @@
 
 #include "app/StartupChecks.h"
 #include "app/Support.h"
+#include "data/Data4.h"
+#include "platform/db/Database.h"
+#include "platform/db/PostgresConnection.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/system/Clock.h"
 #include "platform/widgets/Dialogs.h"
@@ -25,6 +28,20 @@ TAbout::TAbout(QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
     About = this;
+}
+
+// The file's engine by its version number; a server by its name and version.
+QString TAbout::engineText(int fileEngine) const
+{
+    const QString store = TDM4::registerLocation(WorkDir);
+    if (!platform::isServerStore(store))
+        return QString::number(fileEngine);
+    try {
+        return platform::PostgresConnection(store).engineName();
+    } catch (const std::exception &) {
+        // The data module's opening tells the user why.
+        return QStringLiteral("PostgreSQL (сервер не відповідає)");
+    }
 }
 
 void TAbout::FormActivate()
@@ -74,7 +91,7 @@ void TAbout::FormActivate()
     for (const QString &line :
          {QStringLiteral("!Варнела ") + Version, startup::dateTimeLine(platform::now()), startup::operatingSystemLine(),
           startup::screenLine(screen ? screen->size() : QSize()),
-          QStringLiteral("Компьютер ") + startup::computerName(), QStringLiteral("BDE %1").arg(engine),
+          QStringLiteral("Компьютер ") + startup::computerName(), QStringLiteral("BDE ") + engineText(engine),
           QStringLiteral("Путь ") + WorkDir, QStringLiteral(" ")})
         quietly(line);
 }

@@ -25,6 +25,8 @@ public:
     bool StartFailed = false;
 
 private:
+    QString engineText(int fileEngine) const;
+
     QLabel *Label1;
     RunLog m_log;
     bool m_activated = false;

@@ -14,7 +14,6 @@
 #include "estimates/EstimateCalculation.h"
 #include "estimates/EstimateCommands.h"
 #include "estimates/FSeekCost.h"
-#include "estimates/SectionParameters.h"
 #include "platform/report/Report.h"
 #include "platform/sheet/DatasetSheet.h"
 #include "platform/widgets/CommandIcons.h"
@@ -587,8 +586,7 @@ void TMain::completeFromTemplate()
 void TMain::N5Click()
 {
     pickSection(*m_reference);
-    EnsureSectionParameters(*m_dm);
-    tellUnpriced(CalculateEstimate(*m_dm));
+    tellUnpriced(recalculateEstimate(*m_dm));
 }
 
 TEditParam &TMain::parameterEditor()

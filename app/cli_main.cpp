@@ -1,14 +1,17 @@
 // varnela-cli: the program's data and rules without windows, for automation, diagnostics
 // and black-box tests. Like the program, it works on the current directory.
 
+#include "app/DatabaseOption.h"
 #include "app/DemoFolder.h"
 #include "app/WorkingFolder.h"
 #include "data/Data4.h"
 #include "data/EstimateCopy.h"
 #include "data/RegisterBackup.h"
+#include "data/RegisterMigration.h"
 #include "data/import/PreviousDataImport.h"
 #include "estimates/EstimateCommands.h"
 #include "platform/Errors.h"
+#include "platform/db/Database.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/ReportSheet.h"
 #include "platform/script/Script.h"
@@ -18,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -245,6 +249,32 @@ int restore(TDM4 &dm, const QStringList &args)
     return 0;
 }
 
+// Copies a register from one store to another: a folder's file onto the server, or back.
+int migrate(TDM4 &, const QStringList &args)
+{
+    QString from, to;
+    for (qsizetype i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--from"))
+            from = args[i + 1];
+        else if (args[i] == QLatin1String("--to"))
+            to = args[i + 1];
+        else
+            return usage();
+    }
+    if (args.size() != 4 || from.isEmpty() || to.isEmpty())
+        return usage();
+    if (!platform::isServerStore(from) && !QFileInfo::exists(from))
+        throw platform::Error(QStringLiteral("Реєстру \"%1\" немає").arg(from));
+    const QList<TableRows> counts = copyRegister(from, to);
+    out() << QStringLiteral("%1 %2 %3").arg(QStringLiteral("Таблиця"), -16).arg(QStringLiteral("Прочитано"), 10).arg(
+        QStringLiteral("Записано"), 10)
+          << Qt::endl;
+    for (const TableRows &c : counts)
+        out() << QStringLiteral("%1 %2 %3").arg(c.table, -16).arg(c.from, 10).arg(c.to, 10) << Qt::endl;
+    out() << QStringLiteral("Реєстр скопійовано в ") << platform::storeDisplayName(to) << Qt::endl;
+    return 0;
+}
+
 struct Command
 {
     const char *name;
@@ -269,6 +299,9 @@ const Command kCommands[] = {
     {"copy", " --estimate NUMBER", "copy the estimate with that number (the one created last); prints the copy's number",
      copy},
     {"backup", " FILE", "write a copy of the register to FILE", backup},
+    {"migrate", " --from FILE|URL --to URL|FILE",
+     "copy a register into an empty one: a folder's smeta.sqlite onto a PostgreSQL server, or back into a file",
+     migrate},
     {"restore", " FILE", "replace the register by the checked copy in FILE, keeping the present one in backup/",
      restore},
 };
@@ -276,7 +309,7 @@ const Command kCommands[] = {
 int usage()
 {
     QTextStream err(stderr);
-    err << "Usage: varnela-cli COMMAND (in the working folder)\n";
+    err << "Usage: varnela-cli [--database postgresql://HOST/DBNAME] COMMAND (in the working folder)\n";
     for (const Command &c : kCommands)
         err << "  " << c.name << c.arguments << "  " << c.help << '\n';
     return 2;
@@ -286,6 +319,7 @@ int usage()
 
 int main(int argc, char *argv[])
 {
+    argc = takeDatabaseOption(argc, argv);
     const auto *command = std::find_if(std::begin(kCommands), std::end(kCommands),
                                        [&](const Command &c) { return argc > 1 && qstrcmp(argv[1], c.name) == 0; });
     const bool laysOutText = command != std::end(kCommands) && command->laysOutText;

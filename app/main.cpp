@@ -1,3 +1,4 @@
+#include "app/DatabaseOption.h"
 #include "app/FAbout.h"
 #include "app/Fmain.h"
 #include "app/StartupBackup.h"
@@ -18,6 +19,7 @@
 
 int main(int argc, char *argv[])
 {
+    argc = takeDatabaseOption(argc, argv);
     platform::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varnela"));
     QApplication::setOrganizationName(QStringLiteral("Varnela"));
@@ -47,13 +49,16 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // Two copies on one folder would each believe their own view of the register; the lock
-    // goes with the process, so a crash leaves none behind.
+    // Two copies on one folder's file would each believe their own view of the register; the lock
+    // goes with the process, so a crash leaves none behind. A server's register is shared by
+    // design: the server keeps its users apart.
+    const bool localFile = !platform::isServerStore(TDM4::registerLocation(about->WorkDir));
     QLockFile lock(about->WorkDir + QStringLiteral("/smeta.lock"));
     lock.setStaleLockTime(0);
     // A folder that cannot be written holds no lock, nor can a crashed copy's lock be taken
     // over there: that is no second copy (none could write there either), and the start goes on.
-    if (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError && QFileInfo(about->WorkDir).isWritable()) {
+    if (localFile && !lock.tryLock(0) && lock.error() == QLockFile::LockFailedError
+        && QFileInfo(about->WorkDir).isWritable()) {
         platform::Dialogs::error(nullptr,
                                  QStringLiteral("Ця робоча папка вже відкрита іншою копією програми Варнела:\n")
                                      + about->WorkDir
@@ -62,8 +67,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     completeWorkingFolder(about->WorkDir);
+    // The server's register is backed up on the server (pg_dump), not by each user's copy.
     const QString backupWarning =
-        backupAtStart(about->WorkDir, [&](const QString &line) { About->WriteLog(line); });
+        localFile ? backupAtStart(about->WorkDir, [&](const QString &line) { About->WriteLog(line); }) : QString();
 
     QApplication::setApplicationDisplayName(QStringLiteral("Варнела"));
     TMain main;

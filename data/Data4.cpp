@@ -1,6 +1,7 @@
 #include "data/Data4.h"
 
 #include "data/Schema.h"
+#include "platform/Errors.h"
 
 using platform::FieldType;
 
@@ -18,10 +19,16 @@ QString lines(std::initializer_list<const char *> parts)
 
 } // namespace
 
+QString TDM4::registerLocation(const QString &workDir)
+{
+    const QString server = qEnvironmentVariable("VARNELA_DATABASE");
+    return server.isEmpty() ? workDir + QStringLiteral("/smeta.sqlite") : server;
+}
+
 TDM4::TDM4(const QString &workDir, QObject *parent)
     : QObject(parent)
     , m_workDir(workDir)
-    , m_database(workDir + QStringLiteral("/smeta.sqlite"), varnelaSchema())
+    , m_database(registerLocation(workDir), varnelaSchema())
     , TbService(m_database, QStringLiteral("TbService"), QStringLiteral("Service.db"), QStringLiteral("Date"))
     , TbServiceLst(m_database, QStringLiteral("TbServiceLst"), QStringLiteral("ServiceList.db"),
                    QStringLiteral("ID_Service;Number"))
@@ -219,4 +226,30 @@ void TDM4::DataModuleCreate(const std::function<void(const QString &)> &writeLog
         throw;
     }
     finish(true);
+}
+
+void TDM4::holdEstimate()
+{
+    platform::Connection &c = m_database.connection();
+    auto hold = c.prepare(QStringLiteral("SELECT 1 FROM \"Cost\" WHERE \"ID_Cost\" = ?") + c.rowLockClause());
+    hold->bind(1, TbCost.fieldByName(QStringLiteral("ID_Cost")).value());
+    hold->next();
+}
+
+void TDM4::withEstimateHeld(const std::function<void()> &operation)
+{
+    platform::Savepoint step(m_database.connection());
+    try {
+        holdEstimate();
+        TbCostLnk.refresh();
+        operation();
+    } catch (...) {
+        try {
+            step.release();
+        } catch (const platform::Error &) {
+            // The store has given up the transaction itself; the first error tells why.
+        }
+        throw;
+    }
+    step.release();
 }

@@ -17,8 +17,14 @@ class TDM4 : public QObject
     Q_OBJECT
 
 public:
-    // The database is the working folder's "smeta.sqlite"; nothing is opened yet.
+    // The register is the working folder's "smeta.sqlite", or the server VARNELA_DATABASE names
+    // (see registerLocation); nothing is opened yet.
     explicit TDM4(const QString &workDir, QObject *parent = nullptr);
+
+    // Where the register of a working folder is: the database server named by VARNELA_DATABASE
+    // ("postgresql://host/dbname"), which the programs' --database option sets, else the
+    // folder's "smeta.sqlite".
+    static QString registerLocation(const QString &workDir);
     ~TDM4() override;
 
     // Opens the datasets group by group, masters before details, calling `beforeGroup`
@@ -60,6 +66,15 @@ public:
     // The table or query a dataset name stands for; null when it names none.
     platform::Dataset *FindDataset(const QString &name) const;
 
+    // Runs a whole operation on the current estimate (a calculation, a composition) in one
+    // transaction that holds the estimate's row: another user's whole operation on it waits
+    // until this one is written. Under the hold the sections are read again, so that the
+    // operation works on what the store holds, not on what this user read before. As with a
+    // single write, what was written before an error is kept.
+    void withEstimateHeld(const std::function<void()> &operation);
+    // Holds the current estimate's row until the open transaction ends.
+    void holdEstimate();
+
     // The number a new estimate made today is given: the one of the estimate created last,
     // counted on.
     QString proposedCostNumber(const QDate &today);
@@ -71,10 +86,12 @@ private:
     void attachRecordRules();
     void assignNextKey(platform::Dataset &dataset, const char *table, const char *keyField);
     void recordKeyGiven(platform::Dataset &dataset);
+    void retakeKey(platform::Dataset &dataset);
     static void deleteAll(platform::Dataset &detail);
 
     // The record rules, named by dataset and event.
     void TbServiceNewRecord(platform::Dataset &);
+    void TbCostWritingInsert(platform::Dataset &);
     void TbServiceLstNewRecord(platform::Dataset &);
     void TbServiceLnkNewRecord(platform::Dataset &);
     void TbSrvTableBeforeInsert(platform::Dataset &);
@@ -100,6 +117,7 @@ private:
     platform::Database m_database;
     bool m_lookupsStale = false;
     QList<platform::Dataset *> m_datasets;
+    QString m_proposedNumber; // offered to the estimate being added
 
 public:
     // Component names are the names report scripts and windows use: keep them as they are.

@@ -49,6 +49,8 @@ int copyEstimate(TDM4 &dm, int idCost)
 {
     Connection &c = dm.database().connection();
     platform::Transaction transaction(c);
+    // Another user adding an estimate meanwhile waits, so the two never get one number.
+    c.lockTable(QStringLiteral("Cost"));
     const QDate today = platform::today();
     const QString number = dm.proposedCostNumber(today);
     if (copyRows(dm, "Cost", "ID_Cost", idCost,

@@ -18,5 +18,8 @@ void startKeyCounters(platform::Connection &c, const QList<platform::TableDef> &
 
 // 0 when the table has given out no key yet.
 qint64 highestKeyGiven(platform::Connection &c, const QString &table);
+// The key a new row of the table gets: past the largest key there and past every key the
+// table has given out, so that a deleted newest row's key stays unused.
+qint64 nextKey(platform::Connection &c, const platform::TableDef &table);
 // Raises the table's highest key to `key` when it is higher.
 void recordKeyGiven(platform::Connection &c, const QString &table, qint64 key);

@@ -48,21 +48,28 @@ void TDM4::attachRecordRules()
     // The datasets whose new rows get program-assigned keys.
     const std::initializer_list<Dataset *> programKeyed = {&TbService,  &TbServiceLst, &TbServiceLnk, &TbSrvTable,
                                                            &TbSrvParam, &TbSrvNote,    &TbSrvCat,     &TbTypeParameter};
-    for (Dataset *keyed : programKeyed)
+    for (Dataset *keyed : programKeyed) {
+        keyed->onWritingInsert = [this](Dataset &d) { retakeKey(d); };
         keyed->onInsertWritten = [this](Dataset &d) { recordKeyGiven(d); };
+    }
+    TbCost.onWritingInsert = rule(this, &TDM4::TbCostWritingInsert);
 }
 
-// The largest key of the whole table plus one, not of the rows the dataset shows, and past
-// every key the table has given out: a deleted newest row's key stays unused.
+// The largest key of the whole table plus one, not of the rows the dataset shows.
 void TDM4::assignNextKey(Dataset &dataset, const char *table, const char *keyField)
 {
-    const qint64 given = highestKeyGiven(m_database.connection(), QString::fromLatin1(table));
-    QuerySQL.close();
-    QuerySQL.setSql(
-        QStringLiteral("Select Max( %1) From %2").arg(QString::fromLatin1(keyField), QString::fromLatin1(table)));
-    QuerySQL.open();
-    const qint64 maximum = QuerySQL.isEmpty() || QuerySQL.field(0).isNull() ? 0 : QuerySQL.field(0).asInteger();
-    field(dataset, keyField).setValue(int(std::max(maximum, given) + 1));
+    const platform::TableDef *t = m_database.table(QString::fromLatin1(table));
+    field(dataset, keyField).setValue(int(nextKey(m_database.connection(), *t)));
+}
+
+// The key shown since the insert began may have gone to another user's row meanwhile: it is
+// taken again where no other user can take it too.
+void TDM4::retakeKey(Dataset &d)
+{
+    const platform::TableDef *table = d.updateTable();
+    platform::Connection &c = m_database.connection();
+    c.lockTable(table->name);
+    d.fieldByName(table->fields.first().name).setValue(int(nextKey(c, *table)));
 }
 
 // Written with the row, so that a cancelled insert leaves the counter as it was.
@@ -131,7 +138,17 @@ void TDM4::TbCostNewRecord(Dataset &d)
 {
     const QDate today = platform::today();
     field(d, "Cost_Date").setValue(today);
-    field(d, "Cost_Number").setValue(proposedCostNumber(today));
+    m_proposedNumber = proposedCostNumber(today);
+    field(d, "Cost_Number").setValue(m_proposedNumber);
+}
+
+// A proposed number the user kept is proposed again where no other user can take it too: one
+// who added an estimate meanwhile has it already.
+void TDM4::TbCostWritingInsert(Dataset &d)
+{
+    m_database.connection().lockTable(QStringLiteral("Cost"));
+    if (field(d, "Cost_Number").asString() == m_proposedNumber)
+        field(d, "Cost_Number").setValue(proposedCostNumber(platform::today()));
 }
 
 // The proposal follows the estimate created last, whatever the register's order.
@@ -170,7 +187,13 @@ void TDM4::TbCostLnkBeforeInsert(Dataset &d)
 
 void TDM4::TbCostLnkNewRecord(Dataset &d) { field(d, "Number").setValue(NextNumber); }
 
-void TDM4::TbCostBeforeDelete(Dataset &) { deleteAll(TbCostLnk); }
+// Sections another user added meanwhile go too: they are read again under the estimate's hold.
+void TDM4::TbCostBeforeDelete(Dataset &)
+{
+    holdEstimate();
+    TbCostLnk.refresh();
+    deleteAll(TbCostLnk);
+}
 
 void TDM4::TbCostLnkBeforeDelete(Dataset &)
 {

@@ -1,5 +1,7 @@
 #include "data/RegisterBackup.h"
 
+#include "data/RegisterMigration.h"
+
 #include "data/KeyCounter.h"
 #include "data/Schema.h"
 #include "platform/Errors.h"
@@ -103,7 +105,22 @@ QString madeFolder(const QString &folder)
 
 QString backupFolder(const QString &workDir) { return QDir(workDir).filePath(QStringLiteral("backup")); }
 
-void backupRegister(platform::Database &db, const QString &to) { platform::backupDatabase(db.path(), to); }
+void backupRegister(platform::Database &db, const QString &to)
+{
+    if (!platform::isServerStore(db.path())) {
+        platform::backupDatabase(db.path(), to);
+        return;
+    }
+    // The server's register is copied row by row into a new file of its own.
+    if (QFileInfo::exists(to) && !QFile::remove(to))
+        throw platform::Error(QStringLiteral("Не вдалося замінити файл «%1»").arg(native(to)));
+    try {
+        copyRegister(db.path(), to);
+    } catch (...) {
+        QFile::remove(to);
+        throw;
+    }
+}
 
 QList<QDate> expiredDailyBackups(const QList<QDate> &days, const QDate &today)
 {
@@ -152,6 +169,11 @@ RegisterRestore::RegisterRestore(platform::Database &db, const QString &file)
     , m_file(file)
     , m_staged(db.path() + QStringLiteral(".restore"))
 {
+    // Every user works on the server's register: it is put back there by its keeper, not by one
+    // user's program (see docs/office.md).
+    if (platform::isServerStore(db.path()))
+        throw platform::Error(QStringLiteral("Реєстр зберігається на сервері бази даних; його відновлює "
+                                             "адміністратор сервера (pg_restore або varnela-cli migrate)."));
     const QFileInfo info(file);
     if (!info.isFile())
         throw platform::Error(refused(file, QStringLiteral("такого файлу немає")));

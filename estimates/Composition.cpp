@@ -9,7 +9,9 @@ CollectionRowPick CollectionRowPick::fromCurrentRow(platform::Dataset &rows)
     return {integerOf(rows, "ID_ServiceList"), fieldOf(rows, "Name").asString(), integerOf(rows, "ID_ServiceType")};
 }
 
-void ComposeFromTemplate(TDM4 &dm)
+namespace {
+
+void composeHeld(TDM4 &dm)
 {
     platform::Dataset &estimate = dm.TbCost;
     estimate.edit();
@@ -26,6 +28,14 @@ void ComposeFromTemplate(TDM4 &dm)
         sections.post();
     });
     EnsureSectionParameters(dm);
+}
+
+} // namespace
+
+// The estimate is held meanwhile: another user composing or calculating it waits.
+void ComposeFromTemplate(TDM4 &dm)
+{
+    dm.withEstimateHeld([&] { composeHeld(dm); });
 }
 
 void AddPickedSection(TDM4 &dm, const CollectionRowPick &pick)

@@ -92,12 +92,9 @@ UnpricedSection unpriced(TDM4 &dm, UnpricedSection::Missing missing, const QVari
     return {integerOf(dm.TbCostLnk, "Number"), fieldOf(dm.TbCostLnk, "Name").asString(), missing, key, values};
 }
 
-} // namespace
-
-std::vector<UnpricedSection> CalculateEstimate(TDM4 &dm)
+void calculateHeld(TDM4 &dm, std::vector<UnpricedSection> &findings)
 {
     using Missing = UnpricedSection::Missing;
-    std::vector<UnpricedSection> findings;
     SectionWalk walk(dm, SectionWalk::SubsectionQuery::PointedAtEachRow);
     walk.run([&] {
         const bool priced = walk.showCollectionRow();
@@ -126,5 +123,14 @@ std::vector<UnpricedSection> CalculateEstimate(TDM4 &dm)
         }
         dm.TbSrvNote.setFiltered(false);
     });
+}
+
+} // namespace
+
+std::vector<UnpricedSection> CalculateEstimate(TDM4 &dm)
+{
+    std::vector<UnpricedSection> findings;
+    // Under the estimate's hold: two users calculating it leave one set of value lines.
+    dm.withEstimateHeld([&] { calculateHeld(dm, findings); });
     return findings;
 }

@@ -454,7 +454,7 @@ TEST_F(DatasetTest, LargeRangesReadRowsAsTheyAreNeeded)
     // More rows than are read at open; names sort in the reverse of the keys.
     db->connection().execute(
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
-                       "INSERT INTO Parent (Name, Area) SELECT printf('n%04d', 1500 - i), i FROM n"));
+                       "INSERT INTO Parent (Name, Area) SELECT 'n' || substr(CAST(11500 - i AS TEXT), 2), i FROM n"));
     parents.open();
     ASSERT_EQ(parents.recordCount(), 1500);
     EXPECT_EQ(current(parents), "n0000");

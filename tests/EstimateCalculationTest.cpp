@@ -42,7 +42,7 @@ protected:
         sql(QStringLiteral("DELETE FROM CostParam WHERE ID_CostLnk = %1").arg(idCostLnk));
         if (!kindValuePairs.isEmpty())
             sql(QStringLiteral("INSERT INTO CostParam (ID_CostLnk, ID_TypeParameter, Number, PValue) "
-                               "SELECT %1, column1, column1, column2 FROM (VALUES %2)")
+                               "SELECT %1, column1, column1, column2 FROM (VALUES %2) AS v")
                     .arg(idCostLnk)
                     .arg(kindValuePairs));
     }
@@ -214,8 +214,8 @@ TEST_F(Calculation, RecalculationCompletesParametersFirst)
 
 TEST_F(Calculation, AStoreErrorStopsTheRunAndKeepsWhatWasWritten)
 {
-    exec("CREATE TRIGGER refuse BEFORE INSERT ON CostValue WHEN NEW.ID_CostLnk = 2 "
-         "BEGIN SELECT RAISE(ABORT, 'диск переповнено'); END");
+    for (const QString &statement : test_store::refuseInserts(QStringLiteral("CostValue"), QStringLiteral("NEW.ID_CostLnk = 2")))
+        sql(statement);
     select(1, 2);
     const QString subsections = dm.TbServiceLnk.sql();
     EXPECT_THROW(CalculateEstimate(dm), platform::DatabaseError);
@@ -231,14 +231,14 @@ TEST_F(Calculation, ARefusedNoteLineLeavesNoNoteFilterBehind)
     exec("INSERT INTO ServiceNote (ID_ServiceNote, ID_ServiceList, Number, ID_TypeParameter, ID_TypeCalc, Kof, "
          "\"Default\", NameParameter) VALUES (1, 200, 1, 40, 0, 1.1, 2, 'Ухил'), (2, 200, 2, 41, 0, 1.2, 3, 'Рельєф')");
     setParameters(2, QStringLiteral("(40, 5)"));
-    exec("CREATE TRIGGER refuse BEFORE INSERT ON CostValue WHEN NEW.ID_TypeValue = 1 "
-         "BEGIN SELECT RAISE(ABORT, 'диск переповнено'); END");
+    for (const QString &statement : test_store::refuseInserts(QStringLiteral("CostValue"), QStringLiteral("NEW.ID_TypeValue = 1")))
+        sql(statement);
     select(1);
     EXPECT_THROW(CalculateEstimate(dm), platform::DatabaseError);
     EXPECT_FALSE(dm.TbSrvNote.isFiltered());
 
     // The next run still sees every note: kind 41 gets its parameter row and both their lines.
-    exec("DROP TRIGGER refuse");
+    sql(test_store::dropRefusal(QStringLiteral("CostValue")));
     select(1);
     recalculateEstimate(dm);
     EXPECT_EQ(parameterRows(2), QStringList({QStringLiteral("41|12|Рельєф|3"), QStringLiteral("40|40||5")}));

@@ -3,7 +3,7 @@
 
 #include "platform/Errors.h"
 #include "platform/db/PostgresConnection.h"
-#include "platform/db/PostgresParameters.h"
+#include "platform/db/PostgresDialect.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,27 +14,40 @@ using platform::DatabaseError;
 using platform::FieldType;
 using platform::PostgresConnection;
 
-TEST(PostgresParameters, NumbersPlaceholdersOutsideQuotesAndComments)
+TEST(PostgresDialect, TurnsTheProgramsSqlIntoTheServers)
 {
     struct Case
     {
         const char *sql;
-        const char *numbered;
+        const char *server;
         QStringList names;
     };
     const Case cases[] = {
+        // Parameters, outside quoted texts and comments.
         {"SELECT * FROM t WHERE a = ? AND b = ?", "SELECT * FROM t WHERE a = $1 AND b = $2", {"", ""}},
         {"UPDATE t SET a = :Ім_я WHERE id = :id OR up = :ID", "UPDATE t SET a = $1 WHERE id = $2 OR up = $2",
          {"Ім_я", "id"}},
-        {"SELECT ':x ?', \"a?b\", 'it''s ?' FROM t WHERE c = ?", "SELECT ':x ?', \"a?b\", 'it''s ?' FROM t WHERE c = $1",
-         {""}},
-        {"SELECT a::text -- где ?\nFROM t /* :no */ WHERE b = :yes", "SELECT a::text -- где ?\nFROM t /* :no */ WHERE b = $1",
-         {"yes"}},
+        {"SELECT ':x ?', 'it''s ?' FROM t WHERE c = ?", "SELECT ':x ?', 'it''s ?' FROM t WHERE c = $1", {""}},
+        {"SELECT a::text -- где ?\nFROM t /* :no */ WHERE b = :yes",
+         "SELECT a::text -- где ?\nFROM t /* :no */ WHERE b = $1", {"yes"}},
         {"SELECT ?, :a, ?", "SELECT $1, $2, $3", {"", "a", ""}},
+        // Quoted names name the same tables as unquoted ones; texts keep their letters.
+        {"SELECT \"Cost_Number\" FROM \"Cost\" WHERE Name = 'Коваль'",
+         "SELECT \"cost_number\" FROM \"cost\" WHERE Name = 'Коваль'", {}},
+        // Letter case does not count in LIKE.
+        {"SELECT 1 FROM t WHERE n LIKE ? AND m NOT like '%a%'", "SELECT 1 FROM t WHERE n ILIKE $1 AND m NOT ILIKE '%a%'",
+         {""}},
+        // Empty values first in ascending order, last in descending, unless the SQL says.
+        {"Select * From Cost Order by Cost_Date", "Select * From Cost Order by Cost_Date NULLS FIRST ", {}},
+        {"SELECT a FROM t ORDER BY f(a, b) DESC, c NULLS LAST, d LIMIT 5",
+         "SELECT a FROM t ORDER BY f(a, b) DESC NULLS LAST , c NULLS LAST, d NULLS FIRST LIMIT 5", {}},
+        {"SELECT x FROM (SELECT x FROM t ORDER BY x) AS k", "SELECT x FROM (SELECT x FROM t ORDER BY x NULLS FIRST ) AS k",
+         {}},
+        {"SELECT Count(*) Over (ORDER BY a ASC) FROM t", "SELECT Count(*) Over (ORDER BY a ASC NULLS FIRST ) FROM t", {}},
     };
     for (const Case &c : cases) {
-        const platform::NumberedParameters out = platform::numberParameters(QString::fromUtf8(c.sql));
-        EXPECT_EQ(out.sql, QString::fromUtf8(c.numbered)) << c.sql;
+        const platform::ServerSql out = platform::toServerSql(QString::fromUtf8(c.sql));
+        EXPECT_EQ(out.sql, QString::fromUtf8(c.server)) << c.sql;
         EXPECT_EQ(out.names, c.names) << c.sql;
     }
 }

@@ -82,13 +82,12 @@ TEST_F(RecordRules, ARowAndItsKeyCounterAreWrittenTogether)
 {
     for (const char *refusing : {"Service", "KeyCounter"}) {
         SCOPED_TRACE(refusing);
-        sql(QStringLiteral(
-                "CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'диск переповнено'); END")
-                .arg(QString::fromLatin1(refusing)));
+        for (const QString &statement : test_store::refuseInserts(QString::fromLatin1(refusing)))
+            sql(statement);
         dm.TbService.append();
         EXPECT_THROW(dm.TbService.post(), DatabaseError);
         dm.TbService.cancel();
-        sql(QStringLiteral("DROP TRIGGER refuse"));
+        sql(test_store::dropRefusal(QString::fromLatin1(refusing)));
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Service")).toInt(), 0);
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KeyCounter")).toInt(), 0);
     }
@@ -187,8 +186,8 @@ TEST_F(RecordRules, TemplatesAreStamped)
     dm.TbListService.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("Шаблон"));
     platform::setClock([] { return QDateTime(QDate(2026, 12, 16), QTime(9, 0)); });
     dm.TbListService.post();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Edited FROM ListService")).toString(),
-              QStringLiteral("2026-12-16 09:00:00.000"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM ListService WHERE Edited = '2026-12-16 09:00:00.000'")).toInt(),
+              1);
 
     dm.TbListServiceLnk.append();
     EXPECT_EQ(number(dm.TbListServiceLnk, "ID_Service"), 1);

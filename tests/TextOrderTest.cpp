@@ -114,7 +114,7 @@ TEST(Schema, AnOlderRegisterTakesTheAlphabeticalOrderWithItsRowsAndKeys)
         platform::Connection &c = old.connection();
         const auto cost = std::find_if(schema.tables.begin(), schema.tables.end(),
                                        [](const platform::TableDef &t) { return t.name == QLatin1String("Cost"); });
-        for (QString statement : platform::createStatements(*cost))
+        for (QString statement : platform::createStatements(c, *cost))
             c.execute(statement.remove(QStringLiteral(" COLLATE UKRAINIAN")));
         c.execute(QStringLiteral("INSERT INTO Cost (ID_Cost, Cust_Name) VALUES (1, 'Ґудзь'), (2, 'Євтушенко'), "
                                  "(3, 'Андрієнко'), (4, 'Яковенко')"));

@@ -138,7 +138,7 @@ public:
             }
         }
         // A key met twice keeps its first row; the second is refused, not written over it.
-        m_insert = c.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+        m_insert = c.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT DO NOTHING")
                                  .arg(quoted(table.name), columns.join(QLatin1Char(',')),
                                       QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))));
     }

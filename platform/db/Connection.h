@@ -54,6 +54,34 @@ public:
 
     // Opens a transaction that holds the right to write from its start.
     virtual void beginTransaction() = 0;
+
+    // How the store declares a column of a new table, the key's clause included.
+    virtual QString columnDeclaration(const FieldDef &field, bool isKey, bool storeAssignedKey) const = 0;
+    // Makes what the columns' declarations name (a collation) before the tables are created.
+    virtual void prepareForTables() {}
+    // What else a new table whose keys the store assigns needs, after its CREATE TABLE.
+    virtual QStringList storeKeyStatements(const TableDef &table) const
+    {
+        Q_UNUSED(table);
+        return {};
+    }
+    // A column of an index, as the store must list it to read the rows in the program's order.
+    virtual QString indexedColumn(const QString &quotedName) const { return quotedName; }
+    // Appended to a SELECT of one row: holds the row against other users until the transaction
+    // ends. Empty where a transaction already holds the whole store.
+    virtual QString rowLockClause() const { return {}; }
+    // Keeps other users from writing the table until the transaction ends; reading goes on.
+    // A store whose transaction holds the whole store needs nothing more.
+    virtual void lockTable(const QString &table) { Q_UNUSED(table); }
+    // The highest key the store has given a table whose keys it assigns, and setting it after
+    // rows came with their own keys (a copy of a register); 0 when none was given.
+    virtual qint64 storeKeyCounter(const QString &table, const QString &keyField) = 0;
+    virtual void setStoreKeyCounter(const QString &table, const QString &keyField, qint64 highest) = 0;
+    // The store and its version for the run log: "SQLite 3.40.1", "PostgreSQL 15.18".
+    virtual QString engineName() const = 0;
+    // The program's own spelling of its tables' and fields' names, for a store that keeps them
+    // in small letters and would otherwise give columns back so named.
+    virtual void knowNames(const QStringList &names) { Q_UNUSED(names); }
     // A nested step (see Savepoint); a store that allows steps only inside a transaction
     // opens one for the outermost step and closes it with that step.
     virtual void beginStep();

@@ -2,29 +2,16 @@
 
 #include "platform/Errors.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/PostgresConnection.h"
 #include "platform/db/SqliteConnection.h"
+
+#include <QUrl>
 
 namespace platform {
 
 namespace {
 
 QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
-
-QString columnType(const FieldDef &field)
-{
-    switch (field.type) {
-    case FieldType::AutoInc:
-    case FieldType::Integer: return QStringLiteral("INTEGER");
-    case FieldType::Text:
-        return QStringLiteral("VARCHAR(%1) COLLATE %2").arg(field.size).arg(QLatin1String(kTextCollation));
-    case FieldType::Float: return QStringLiteral("REAL");
-    case FieldType::Date: return QStringLiteral("DATE");
-    case FieldType::DateTime: return QStringLiteral("DATETIME");
-    case FieldType::Memo: return QStringLiteral("TEXT COLLATE %1").arg(QLatin1String(kTextCollation));
-    case FieldType::Variant: break;
-    }
-    return {};
-}
 
 } // namespace
 
@@ -36,26 +23,22 @@ QString tableNameOf(const QString &fileName)
     return name;
 }
 
-QStringList createStatements(const TableDef &table)
+QStringList createStatements(const Connection &c, const TableDef &table)
 {
     QStringList columns;
     for (qsizetype i = 0; i < table.fields.size(); ++i) {
         const FieldDef &f = table.fields[i];
-        QString column = quoted(f.name) + QLatin1Char(' ') + columnType(f);
-        if (i == 0) {
-            // AUTOINCREMENT keeps the store from ever handing out a deleted row's number again.
-            column +=
-                table.storeAssignedKey ? QStringLiteral(" PRIMARY KEY AUTOINCREMENT") : QStringLiteral(" PRIMARY KEY");
-        }
-        columns << column;
+        columns << quoted(f.name) + QLatin1Char(' ') + c.columnDeclaration(f, i == 0, table.storeAssignedKey);
     }
     QStringList statements;
     statements << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
                       .arg(quoted(table.name), columns.join(QLatin1String(", ")));
+    if (table.storeAssignedKey)
+        statements << c.storeKeyStatements(table);
     for (const QStringList &index : table.indexes) {
         QStringList fields;
         for (const QString &f : index)
-            fields << quoted(f);
+            fields << c.indexedColumn(quoted(f));
         statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                           .arg(quoted(table.name + QLatin1String("_by_") + index.join(QLatin1Char('_'))),
                                quoted(table.name), fields.join(QLatin1String(", ")));
@@ -70,26 +53,19 @@ void rebuildTable(Connection &c, const TableDef &table)
     TableDef rebuilt = table;
     rebuilt.name += QLatin1String("_rebuilt");
     rebuilt.indexes.clear();
-    c.execute(createStatements(rebuilt).constFirst());
+    c.execute(createStatements(c, rebuilt).constFirst());
     QStringList columns;
     for (const FieldDef &f : table.fields)
         columns << quoted(f.name);
     const QString list = columns.join(QLatin1String(", "));
     c.execute(
         QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quoted(rebuilt.name), list, quoted(table.name)));
-    if (table.storeAssignedKey) {
-        // The counter may stand above the highest key left: deleted rows' numbers stay unused.
-        const auto counter = c.prepare(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) "
-                                                      "SELECT ?, seq FROM sqlite_sequence WHERE name = ?"));
-        const auto clear = c.prepare(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"));
-        clear->bind(1, rebuilt.name);
-        clear->next();
-        counter->bind(1, rebuilt.name);
-        counter->bind(2, table.name);
-        counter->next();
-    }
+    // The counter may stand above the highest key left: deleted rows' numbers stay unused.
+    const qint64 counter = table.storeAssignedKey ? c.storeKeyCounter(table.name, table.fields.first().name) : 0;
     c.execute(QStringLiteral("DROP TABLE %1").arg(quoted(table.name)));
     c.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(rebuilt.name), quoted(table.name)));
+    if (counter > c.storeKeyCounter(table.name, table.fields.first().name))
+        c.setStoreKeyCounter(table.name, table.fields.first().name, counter);
 }
 
 Database::Database(const QString &path, Schema schema)
@@ -97,10 +73,40 @@ Database::Database(const QString &path, Schema schema)
     , m_schema(std::move(schema))
 {}
 
+bool isServerStore(const QString &location)
+{
+    static const char *const starts[] = {"postgresql://", "postgres://", "service=", "host=", "dbname="};
+    for (const char *start : starts) {
+        if (location.startsWith(QLatin1String(start), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+QString storeDisplayName(const QString &location)
+{
+    if (!isServerStore(location) || !location.contains(QLatin1String("://")))
+        return location;
+    QUrl url(location);
+    url.setPassword(QString());
+    url.setQuery(QString());
+    return url.toString();
+}
+
 Connection &Database::connection()
 {
     if (!m_connection) {
-        m_connection = std::make_unique<SqliteConnection>(m_path);
+        if (isServerStore(m_path))
+            m_connection = std::make_unique<PostgresConnection>(m_path);
+        else
+            m_connection = std::make_unique<SqliteConnection>(m_path);
+        QStringList names;
+        for (const TableDef &t : std::as_const(m_schema.tables)) {
+            names << t.name;
+            for (const FieldDef &f : t.fields)
+                names << f.name;
+        }
+        m_connection->knowNames(names);
         try {
             settleSchema();
         } catch (...) {
@@ -144,7 +150,7 @@ void Database::settleSchema()
     if (version > m_schema.version) {
         throw DatabaseError(QStringLiteral("Файл бази даних \"%1\" створено новішою версією програми "
                                            "(версія схеми %2, ця програма знає до %3)")
-                                .arg(m_path)
+                                .arg(storeDisplayName(m_path))
                                 .arg(version)
                                 .arg(m_schema.version));
     }
@@ -156,10 +162,11 @@ void Database::settleSchema()
         return;
 
     Transaction transaction(c);
+    c.prepareForTables();
     for (int v = version; v >= 1 && v < m_schema.version; ++v)
         m_schema.upgrades.at(v - 1)(c);
     for (const TableDef &t : m_schema.tables) {
-        for (const QString &statement : createStatements(t))
+        for (const QString &statement : createStatements(c, t))
             c.execute(statement);
     }
     c.setSchemaVersion(m_schema.version);

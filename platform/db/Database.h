@@ -1,7 +1,7 @@
 #pragma once
 
-// One database file with the tables a program declares. The file is created with the
-// schema when missing and brought up to the program's schema version when older.
+// One database, a file or a server's, with the tables a program declares. The tables are
+// created when missing and brought up to the program's schema version when older.
 
 #include "platform/db/Connection.h"
 #include "platform/db/FieldType.h"
@@ -50,10 +50,18 @@ private:
     QList<QPointer<QObject>> m_datasets; // in order of creation; gone ones turn null
 };
 
+// Whether a register's location names a database server ("postgresql://host/db", a libpq
+// "service=..." or "host=... dbname=..." text) and not a file.
+bool isServerStore(const QString &location);
+// The location as messages and the run log may show it: a server's address without the
+// password or the settings a URL may carry.
+QString storeDisplayName(const QString &location);
+
 // "ServiceNote.DB" -> "ServiceNote".
 QString tableNameOf(const QString &fileName);
-// CREATE TABLE and CREATE INDEX statements for one table; nothing is dropped or replaced.
-QStringList createStatements(const TableDef &table);
+// CREATE TABLE and CREATE INDEX statements for one table in the store's own terms; nothing is
+// dropped or replaced.
+QStringList createStatements(const Connection &c, const TableDef &table);
 
 // Makes an existing table again from its declaration as it now stands (a column's type or
 // collation changed), with every row and the store's key counter kept. A table the file lacks

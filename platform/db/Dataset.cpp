@@ -37,6 +37,9 @@ int compareValues(const QVariant &a, const QVariant &b)
     return x < y ? -1 : (y < x ? 1 : 0);
 }
 
+// Unchanged, as a write sees it: the same value, and empty alike.
+bool sameValue(const QVariant &a, const QVariant &b) { return a == b && a.isNull() == b.isNull(); }
+
 bool sameLocateValue(const QVariant &stored, const QVariant &wanted, int options)
 {
     if (stored.isNull() || wanted.isNull())
@@ -682,10 +685,20 @@ void Dataset::post()
     if (beforePost)
         beforePost(*this);
     Row &row = m_rows[std::size_t(m_current)];
-    if (m_state == State::Insert)
-        writeNewRow(row);
-    else
-        writeUpdate(row, m_saved);
+    {
+        // One transaction from the first check to the write: what it locks (a key, a number,
+        // the stored row) stays locked for other users until the row is written.
+        Savepoint step(m_database.connection());
+        if (m_state == State::Insert) {
+            writeNewRow(row);
+        } else if (!writeUpdate(row, m_saved)) {
+            step.rollback();
+            cancel();
+            refresh();
+            throw DatabaseError(QStringLiteral("Запис змінив інший користувач. Дані перечитано."));
+        }
+        step.release();
+    }
 
     row.calculated = false;
     row.key = m_keyField >= 0 ? row.values[std::size_t(m_keyField)].toLongLong() : -1;
@@ -852,14 +865,11 @@ qint64 Dataset::keyOf(const Row &row) const { return row.key; }
 
 void Dataset::writeNewRow(Row &row)
 {
-    if (!onInsertWritten) {
-        writeInsert(row);
-        return;
-    }
-    Savepoint step(m_database.connection());
+    if (onWritingInsert)
+        onWritingInsert(*this);
     writeInsert(row);
-    onInsertWritten(*this);
-    step.release();
+    if (onInsertWritten)
+        onInsertWritten(*this);
 }
 
 void Dataset::writeInsert(Row &row)
@@ -887,33 +897,51 @@ void Dataset::writeInsert(Row &row)
         row.values[std::size_t(m_keyField)] = int(c.lastInsertId());
 }
 
-void Dataset::writeUpdate(const Row &row, const Row &old)
+bool Dataset::writeUpdate(const Row &row, const Row &old)
 {
     QStringList assignments;
-    QVariantList values;
+    QStringList columns;
+    std::vector<const Field *> changed;
     for (const auto &f : m_fields) {
         const std::size_t i = std::size_t(f->index());
         if (f->isCalculated() || !m_updateTable->field(f->name()))
             continue;
         // Only what changed is written: a value the program could not read stays as stored.
-        if (row.values[i] == old.values[i] && row.values[i].isNull() == old.values[i].isNull())
+        if (sameValue(row.values[i], old.values[i]))
             continue;
-        assignments << QLatin1Char('"') + f->name() + QStringLiteral("\" = ?");
-        values << row.values[i];
+        columns << QLatin1Char('"') + f->name() + QLatin1Char('"');
+        assignments << columns.constLast() + QStringLiteral(" = ?");
+        changed.push_back(f.get());
     }
     if (assignments.isEmpty())
-        return;
-    const QString sql =
-        QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\" = ?")
-            .arg(m_updateTable->name, assignments.join(QLatin1String(", ")), m_fields[std::size_t(m_keyField)]->name());
+        return true;
     Connection &c = m_database.connection();
-    auto statement = c.prepare(sql);
-    for (qsizetype i = 0; i < values.size(); ++i)
-        statement->bind(int(i + 1), values[i]);
-    statement->bind(int(values.size() + 1), old.values[std::size_t(m_keyField)]);
+    const QString table = m_updateTable->name;
+    const QString keyColumn = m_fields[std::size_t(m_keyField)]->name();
+    const QVariant key = old.values[std::size_t(m_keyField)];
+
+    // Another user may have changed these fields since they were read: then nothing is written.
+    auto stored = c.prepare(QStringLiteral("SELECT %1 FROM \"%2\" WHERE \"%3\" = ?%4")
+                                .arg(columns.join(QLatin1String(", ")), table, keyColumn, c.rowLockClause()));
+    stored->bind(1, key);
+    if (!stored->next())
+        fail(QStringLiteral("запис не знайдено: його видалено або змінено в іншому місці"));
+    for (std::size_t j = 0; j < changed.size(); ++j) {
+        const Field &f = *changed[j];
+        if (!sameValue(stored->value(int(j), f.type()), old.values[std::size_t(f.index())]))
+            return false;
+    }
+
+    auto statement = c.prepare(QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\" = ?")
+                                   .arg(table, assignments.join(QLatin1String(", ")), keyColumn));
+    int position = 1;
+    for (const Field *f : changed)
+        statement->bind(position++, row.values[std::size_t(f->index())]);
+    statement->bind(position, key);
     statement->next();
     if (c.rowsAffected() == 0)
         fail(QStringLiteral("запис не знайдено: його видалено або змінено в іншому місці"));
+    return true;
 }
 
 void Dataset::writeDelete(const Row &row)

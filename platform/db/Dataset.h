@@ -130,6 +130,9 @@ public:
     Handler beforeInsert;
     Handler onNewRecord;
     Handler beforePost;
+    // Takes what must be unique among users (a key, a number) just before a new row is written,
+    // inside the row's own transaction, so that what it locks stays locked until the row is in.
+    Handler onWritingInsert;
     // Writes what belongs with a new row in the row's own transaction: an error undoes both.
     Handler onInsertWritten;
     Handler afterPost;
@@ -221,7 +224,8 @@ private:
     qint64 keyOf(const Row &row) const;
     void writeNewRow(Row &row);
     void writeInsert(Row &row);
-    void writeUpdate(const Row &row, const Row &old);
+    // False, writing nothing, when another user changed a field to write since it was read.
+    bool writeUpdate(const Row &row, const Row &old);
     void writeDelete(const Row &row);
 
     Database &m_database;

@@ -1,7 +1,7 @@
 #include "platform/db/PostgresConnection.h"
 
 #include "platform/Errors.h"
-#include "platform/db/PostgresParameters.h"
+#include "platform/db/PostgresDialect.h"
 #include "platform/system/DateValue.h"
 
 #include <QDate>
@@ -32,29 +32,37 @@ enum : Oid {
 
 // The table that keeps the schema's version number (SQLite keeps it in the file's header).
 constexpr char kVersionTable[] = "schema_version";
+constexpr int kMostPrepared = 500;
+// The collation of every text column: Ukrainian alphabetical order, as the file's.
+constexpr char kCollation[] = "ukrainian";
 } // namespace
+
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+// One statement as the server knows it: prepared once per connection and shared by every
+// Statement over the same SQL, since each run takes its rows whole.
+struct Prepared
+{
+    QString name;
+    ServerSql server;
+    Result description{nullptr, &PQclear};
+    int generation = -1; // of the connection it was prepared on
+};
 
 struct PostgresConnection::Session
 {
     PGconn *conn = nullptr;
+    QString target;
     int rowsAffected = 0;
     int steps = 0;
     bool stepsOwnTransaction = false;
-    int statementCount = 0;
-    // Statements closed while the transaction had failed: the server takes nothing but a
-    // rollback then, so they are dropped at the next chance.
-    QStringList toDeallocate;
+    // Counts the connections made: a statement prepared on an earlier one is prepared again.
+    int generation = 0;
+    int statementsMade = 0;
+    QHash<QString, std::shared_ptr<Prepared>> prepared; // by the program's SQL
+    QHash<QString, QString> spellings;                  // names by their folded form
 
     bool failedTransaction() const { return PQtransactionStatus(conn) == PQTRANS_INERROR; }
-
-    void dropClosedStatements()
-    {
-        if (failedTransaction())
-            return;
-        for (const QString &name : std::as_const(toDeallocate))
-            PQclear(PQexec(conn, QStringLiteral("DEALLOCATE %1").arg(name).toUtf8().constData()));
-        toDeallocate.clear();
-    }
 
     // Counts the rows a command changed; a query leaves the count of the last change.
     void noteChanges(PGresult *result)
@@ -63,25 +71,47 @@ struct PostgresConnection::Session
         if (status.startsWith("INSERT") || status.startsWith("UPDATE") || status.startsWith("DELETE"))
             rowsAffected = QByteArray(PQcmdTuples(result)).toInt();
     }
+
+    void learn(const ServerSql &server)
+    {
+        for (auto n = server.spellings.cbegin(); n != server.spellings.cend(); ++n) {
+            if (!spellings.contains(n.key()))
+                spellings.insert(n.key(), n.value());
+        }
+    }
+
+    QString spelling(const QString &folded) const { return spellings.value(folded, folded); }
+    QString spelled(const QString &folded, const ServerSql &server) const
+    {
+        return server.spellings.value(folded, spelling(folded));
+    }
+
+    // A connection lost since the last command is made again before the next one. What was
+    // open on the lost one (a transaction, prepared statements) is gone with it.
+    void reconnectIfLost()
+    {
+        if (PQstatus(conn) == CONNECTION_OK)
+            return;
+        PQreset(conn);
+        steps = 0;
+        stepsOwnTransaction = false;
+        ++generation;
+        if (PQstatus(conn) != CONNECTION_OK)
+            throw DatabaseError(QStringLiteral("Сервер бази даних недоступний: %1\nПовторіть дію пізніше.")
+                                    .arg(QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
+        startSession();
+    }
+
+    void startSession();
+    Result run(PGresult *raw, const QString &sql);
+    void ensurePrepared(Prepared &p, const QString &sql);
 };
 
 namespace {
 
-using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
-
 [[noreturn]] void fail(const QString &engineMessage, const QString &sql)
 {
     throw DatabaseError(QStringLiteral("Помилка бази даних: %1\nSQL: %2").arg(engineMessage.trimmed(), sql));
-}
-
-// Takes the result when the server carried the command out; throws with its message otherwise.
-Result checked(PGconn *conn, PGresult *raw, const QString &sql)
-{
-    Result result(raw, &PQclear);
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
-        return result;
-    fail(QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn)), sql);
 }
 
 QVariant readDate(const QByteArray &text, Oid type, bool withTime)
@@ -116,30 +146,19 @@ qint64 readInteger(const QByteArray &text, Oid type)
 class PostgresStatement : public Statement
 {
 public:
-    PostgresStatement(PostgresConnection::Session &session, const QString &sql, NumberedParameters numbered,
-                      QString name, Result description)
+    PostgresStatement(PostgresConnection::Session &session, const QString &sql, std::shared_ptr<Prepared> prepared)
         : m_session(session)
         , m_sql(sql)
-        , m_names(std::move(numbered.names))
-        , m_name(std::move(name))
-        , m_description(std::move(description))
-        , m_values(m_names.size())
+        , m_prepared(std::move(prepared))
+        , m_values(m_prepared->server.names.size())
     {}
-
-    ~PostgresStatement() override
-    {
-        if (m_session.failedTransaction())
-            m_session.toDeallocate << m_name;
-        else
-            PQclear(PQexec(m_session.conn, QStringLiteral("DEALLOCATE %1").arg(m_name).toUtf8().constData()));
-    }
 
     QString sql() const override { return m_sql; }
 
     QStringList parameterNames() const override
     {
         QStringList names;
-        for (const QString &n : m_names) {
+        for (const QString &n : m_prepared->server.names) {
             if (!n.isEmpty())
                 names << n;
         }
@@ -148,8 +167,9 @@ public:
 
     void bind(const QString &name, const QVariant &value) override
     {
-        for (qsizetype i = 0; i < m_names.size(); ++i) {
-            if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+        const QStringList &names = m_prepared->server.names;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (names[i].compare(name, Qt::CaseInsensitive) == 0)
                 return bind(int(i + 1), value);
         }
         throw DatabaseError(QStringLiteral("Параметр \"%1\" не знайдено\nSQL: %2").arg(name, m_sql));
@@ -175,10 +195,11 @@ public:
                 lengths.push_back(p ? int(p->bytes.size()) : 0);
                 formats.push_back(p && p->binary ? 1 : 0);
             }
-            m_rows = checked(m_session.conn,
-                             PQexecPrepared(m_session.conn, m_name.toUtf8().constData(), int(values.size()),
-                                            values.data(), lengths.data(), formats.data(), 0),
-                             m_sql);
+            m_session.reconnectIfLost();
+            m_session.ensurePrepared(*m_prepared, m_sql);
+            m_rows = m_session.run(PQexecPrepared(m_session.conn, m_prepared->name.toUtf8().constData(),
+                                                  int(values.size()), values.data(), lengths.data(), formats.data(), 0),
+                                   m_sql);
             m_session.noteChanges(m_rows.get());
             m_row = 0;
         } else {
@@ -193,9 +214,13 @@ public:
         m_row = -1;
     }
 
-    int columnCount() const override { return PQnfields(m_description.get()); }
+    int columnCount() const override { return PQnfields(m_prepared->description.get()); }
 
-    QString columnName(int column) const override { return QString::fromUtf8(PQfname(m_description.get(), column)); }
+    QString columnName(int column) const override
+    {
+        return m_session.spelled(QString::fromUtf8(PQfname(m_prepared->description.get(), column)),
+                                 m_prepared->server);
+    }
 
     QVariant value(int column, FieldType type) const override
     {
@@ -273,9 +298,7 @@ private:
 
     PostgresConnection::Session &m_session;
     QString m_sql;
-    QStringList m_names; // by number less one, "" for "?"
-    QString m_name;      // of the statement on the server
-    Result m_description;
+    std::shared_ptr<Prepared> m_prepared;
     QList<Parameter> m_values;
     Result m_rows{nullptr, &PQclear};
     int m_row = -1;
@@ -292,6 +315,40 @@ QString describeTarget(PGconn *conn)
 }
 
 } // namespace
+
+// The server's error, or the loss of the connection, as the user should read it.
+Result PostgresConnection::Session::run(PGresult *raw, const QString &sql)
+{
+    Result result(raw, &PQclear);
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return result;
+    const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn));
+    if (PQstatus(conn) != CONNECTION_OK) {
+        throw DatabaseError(QStringLiteral("З'єднання з сервером бази даних втрачено, дію не виконано: %1\n"
+                                           "Повторіть її: програма з'єднається знову.")
+                                .arg(message.trimmed()));
+    }
+    fail(message, sql);
+}
+
+void PostgresConnection::Session::ensurePrepared(Prepared &p, const QString &sql)
+{
+    if (p.generation == generation)
+        return;
+    const QByteArray name = p.name.toUtf8();
+    run(PQprepare(conn, name.constData(), p.server.sql.toUtf8().constData(), 0, nullptr), sql);
+    p.description = run(PQdescribePrepared(conn, name.constData()), sql);
+    p.generation = generation;
+}
+
+void PostgresConnection::Session::startSession()
+{
+    // Dates in and out as ISO texts, date-times as they stand, with no zone moved; the
+    // server's notices ("already exists, skipping") are no business of the user's.
+    run(PQexec(conn, "SET DateStyle = ISO, YMD; SET TimeZone = 'UTC'; SET client_min_messages = warning"),
+        QStringLiteral("SET"));
+}
 
 PostgresConnection::PostgresConnection(const QString &target)
     : m_session(std::make_unique<Session>())
@@ -310,28 +367,46 @@ PostgresConnection::PostgresConnection(const QString &target)
         PQfinish(m_session->conn);
         throw DatabaseError(message);
     }
-    // Dates in and out as ISO texts, date-times as they stand, with no zone moved; the
-    // server's notices ("already exists, skipping") are no business of the user's.
-    execute(QStringLiteral("SET DateStyle = ISO, YMD; SET TimeZone = 'UTC'; SET client_min_messages = warning"));
+    m_session->startSession();
 }
 
 PostgresConnection::~PostgresConnection() { PQfinish(m_session->conn); }
 
 std::unique_ptr<Statement> PostgresConnection::prepare(const QString &sql)
 {
-    m_session->dropClosedStatements();
-    NumberedParameters numbered = numberParameters(sql);
-    const QString name = QStringLiteral("s%1").arg(++m_session->statementCount);
-    const QByteArray nameUtf8 = name.toUtf8();
-    checked(m_session->conn,
-            PQprepare(m_session->conn, nameUtf8.constData(), numbered.sql.toUtf8().constData(), 0, nullptr), sql);
-    Result description = checked(m_session->conn, PQdescribePrepared(m_session->conn, nameUtf8.constData()), sql);
-    return std::make_unique<PostgresStatement>(*m_session, sql, std::move(numbered), name, std::move(description));
+    m_session->reconnectIfLost();
+    // A program that builds its SQL anew (with numbers in it) would fill the server; live
+    // statements prepare themselves again after the clean-up.
+    if (m_session->prepared.size() >= kMostPrepared && !m_session->failedTransaction()) {
+        m_session->run(PQexec(m_session->conn, "DEALLOCATE ALL"), QStringLiteral("DEALLOCATE ALL"));
+        m_session->prepared.clear();
+        ++m_session->generation;
+    }
+    std::shared_ptr<Prepared> &p = m_session->prepared[sql];
+    if (!p) {
+        auto fresh = std::make_shared<Prepared>();
+        fresh->name = QStringLiteral("s%1").arg(++m_session->statementsMade);
+        fresh->server = toServerSql(sql);
+        m_session->learn(fresh->server);
+        try {
+            m_session->ensurePrepared(*fresh, sql);
+        } catch (...) {
+            m_session->prepared.remove(sql);
+            throw;
+        }
+        p = std::move(fresh);
+    } else {
+        m_session->ensurePrepared(*p, sql);
+    }
+    return std::make_unique<PostgresStatement>(*m_session, sql, p);
 }
 
 void PostgresConnection::execute(const QString &sql)
 {
-    const Result result = checked(m_session->conn, PQexec(m_session->conn, sql.toUtf8().constData()), sql);
+    m_session->reconnectIfLost();
+    const ServerSql server = toServerSql(sql);
+    m_session->learn(server);
+    const Result result = m_session->run(PQexec(m_session->conn, server.sql.toUtf8().constData()), sql);
     m_session->noteChanges(result.get());
 }
 
@@ -359,7 +434,7 @@ QStringList PostgresConnection::tableNames()
     stmt->bind(1, QString::fromLatin1(kVersionTable));
     QStringList names;
     while (stmt->next())
-        names << stmt->value(0, FieldType::Text).toString();
+        names << m_session->spelling(stmt->value(0, FieldType::Text).toString());
     return names;
 }
 
@@ -396,11 +471,20 @@ void PostgresConnection::beginStep()
 
 void PostgresConnection::endStep(bool keep)
 {
-    --m_session->steps;
-    Connection::endStep(keep);
-    if (m_session->steps == 0 && m_session->stepsOwnTransaction) {
+    // A lost connection took its steps with it.
+    if (m_session->steps == 0)
+        return;
+    const bool last = --m_session->steps == 0 && m_session->stepsOwnTransaction;
+    if (last)
         m_session->stepsOwnTransaction = false;
-        execute(QStringLiteral("COMMIT"));
+    try {
+        Connection::endStep(keep);
+        if (last)
+            execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (last && PQtransactionStatus(m_session->conn) != PQTRANS_IDLE)
+            PQclear(PQexec(m_session->conn, "ROLLBACK"));
+        throw;
     }
 }
 
@@ -408,6 +492,107 @@ QString PostgresConnection::serverVersion() const
 {
     const int version = PQserverVersion(m_session->conn);
     return QStringLiteral("PostgreSQL %1.%2").arg(version / 10000).arg(version % 10000);
+}
+
+void PostgresConnection::knowNames(const QStringList &names)
+{
+    for (const QString &name : names)
+        m_session->spellings.insert(name.toLower(), name);
+}
+
+QString PostgresConnection::columnDeclaration(const FieldDef &field, bool isKey, bool storeAssignedKey) const
+{
+    QString type;
+    switch (field.type) {
+    case FieldType::AutoInc:
+    case FieldType::Integer: type = QStringLiteral("integer"); break;
+    case FieldType::Text: type = QStringLiteral("varchar(%1) COLLATE %2").arg(field.size).arg(QLatin1String(kCollation)); break;
+    case FieldType::Float: type = QStringLiteral("double precision"); break;
+    case FieldType::Date: type = QStringLiteral("date"); break;
+    case FieldType::DateTime: type = QStringLiteral("timestamp(3)"); break;
+    case FieldType::Memo: type = QStringLiteral("text COLLATE %1").arg(QLatin1String(kCollation)); break;
+    case FieldType::Variant: break;
+    }
+    if (!isKey)
+        return type;
+    // A sequence never hands out a number twice, not even a deleted row's.
+    return type
+        + (storeAssignedKey ? QStringLiteral(" GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY") : QStringLiteral(" PRIMARY KEY"));
+}
+
+// Indexes hold empty values first, as the program orders them, so that ordered reads use them.
+QString PostgresConnection::indexedColumn(const QString &quotedName) const
+{
+    return quotedName + QStringLiteral(" NULLS FIRST");
+}
+
+QString PostgresConnection::rowLockClause() const { return QStringLiteral(" FOR UPDATE"); }
+
+void PostgresConnection::lockTable(const QString &table)
+{
+    // Conflicts with itself and with every writer, not with readers.
+    execute(QStringLiteral("LOCK TABLE \"%1\" IN SHARE ROW EXCLUSIVE MODE").arg(table));
+}
+
+qint64 PostgresConnection::storeKeyCounter(const QString &table, const QString &keyField)
+{
+    auto sequence = prepare(QStringLiteral("SELECT pg_get_serial_sequence(?, ?)"));
+    sequence->bind(1, QLatin1Char('"') + table.toLower() + QLatin1Char('"'));
+    sequence->bind(2, keyField.toLower());
+    if (!sequence->next() || sequence->value(0, FieldType::Text).isNull())
+        return 0;
+    // The server names the sequence itself, quoted as it needs; a sequence not used yet
+    // reads as its start with is_called false.
+    auto read = prepare(QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM %1")
+                            .arg(sequence->value(0, FieldType::Text).toString()));
+    return read->next() ? read->value(0, FieldType::Variant).toLongLong() : 0;
+}
+
+void PostgresConnection::setStoreKeyCounter(const QString &table, const QString &keyField, qint64 highest)
+{
+    auto set = prepare(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?, ?)"));
+    set->bind(1, QLatin1Char('"') + table.toLower() + QLatin1Char('"'));
+    set->bind(2, keyField.toLower());
+    set->bind(3, std::max<qint64>(highest, 1));
+    set->bind(4, highest > 0);
+    set->next();
+}
+
+QString PostgresConnection::engineName() const { return serverVersion(); }
+
+// A row written with a key of its own moves the table's sequence past it, as a key the file's
+// store assigns never falls on a key given before, whoever gave it.
+constexpr char kKeyFollowsFunction[] = R"(CREATE OR REPLACE FUNCTION varnela_key_follows() RETURNS trigger
+LANGUAGE plpgsql AS $body$
+DECLARE
+  given bigint := (to_jsonb(NEW) ->> TG_ARGV[0])::bigint;
+  sequence text := pg_get_serial_sequence(quote_ident(TG_TABLE_SCHEMA) || '.' || quote_ident(TG_TABLE_NAME), TG_ARGV[0]);
+  highest bigint;
+BEGIN
+  EXECUTE format('SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM %s', sequence) INTO highest;
+  IF given > highest THEN
+    PERFORM setval(sequence, given);
+  END IF;
+  RETURN NEW;
+END
+$body$)";
+
+QStringList PostgresConnection::storeKeyStatements(const TableDef &table) const
+{
+    const QString name = table.name.toLower();
+    return {QStringLiteral("CREATE OR REPLACE TRIGGER \"%1_key_follows\" BEFORE INSERT ON \"%1\" FOR EACH ROW "
+                           "EXECUTE FUNCTION varnela_key_follows('%2')")
+                .arg(name, table.fields.first().name.toLower())};
+}
+
+void PostgresConnection::prepareForTables()
+{
+    execute(QString::fromUtf8(kKeyFollowsFunction));
+    auto exists = prepare(QStringLiteral("SELECT 1 FROM pg_collation WHERE collname = ? "
+                                         "AND collnamespace = to_regnamespace(current_schema())"));
+    exists->bind(1, QString::fromLatin1(kCollation));
+    if (!exists->next())
+        execute(QStringLiteral("CREATE COLLATION \"%1\" (provider = icu, locale = 'uk-UA')").arg(QLatin1String(kCollation)));
 }
 
 } // namespace platform

@@ -36,6 +36,18 @@ public:
     void beginStep() override;
     void endStep(bool keep) override;
 
+    QString columnDeclaration(const FieldDef &field, bool isKey, bool storeAssignedKey) const override;
+    QString indexedColumn(const QString &quotedName) const override;
+    QStringList storeKeyStatements(const TableDef &table) const override;
+    QString rowLockClause() const override;
+    void lockTable(const QString &table) override;
+    qint64 storeKeyCounter(const QString &table, const QString &keyField) override;
+    void setStoreKeyCounter(const QString &table, const QString &keyField, qint64 highest) override;
+    QString engineName() const override;
+    void knowNames(const QStringList &names) override;
+    // Makes the Ukrainian collation the text columns use in the current schema, once.
+    void prepareForTables() override;
+
     // "PostgreSQL 15.18" for the run log.
     QString serverVersion() const;
 

@@ -144,7 +144,7 @@ QString Query::keysetSql() const
         if (!field(i).isCalculated() && !updateTable()->field(field(i).name()))
             return {};
     }
-    return QStringLiteral("SELECT \"%1\" FROM (%2)").arg(updateTable()->fields.first().name, m_sql);
+    return QStringLiteral("SELECT \"%1\" FROM (%2) AS keyset").arg(updateTable()->fields.first().name, m_sql);
 }
 
 QString Query::blockSql(int count) const

@@ -482,4 +482,45 @@ void SqliteConnection::beginTransaction()
     execute(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
+QString SqliteConnection::columnDeclaration(const FieldDef &field, bool isKey, bool storeAssignedKey) const
+{
+    QString type;
+    switch (field.type) {
+    case FieldType::AutoInc:
+    case FieldType::Integer: type = QStringLiteral("INTEGER"); break;
+    case FieldType::Text:
+        type = QStringLiteral("VARCHAR(%1) COLLATE %2").arg(field.size).arg(QLatin1String(kTextCollation));
+        break;
+    case FieldType::Float: type = QStringLiteral("REAL"); break;
+    case FieldType::Date: type = QStringLiteral("DATE"); break;
+    case FieldType::DateTime: type = QStringLiteral("DATETIME"); break;
+    case FieldType::Memo: type = QStringLiteral("TEXT COLLATE %1").arg(QLatin1String(kTextCollation)); break;
+    case FieldType::Variant: break;
+    }
+    if (!isKey)
+        return type;
+    // AUTOINCREMENT keeps the store from ever handing out a deleted row's number again.
+    return type + (storeAssignedKey ? QStringLiteral(" PRIMARY KEY AUTOINCREMENT") : QStringLiteral(" PRIMARY KEY"));
+}
+
+qint64 SqliteConnection::storeKeyCounter(const QString &table, const QString &)
+{
+    auto read = prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"));
+    read->bind(1, table);
+    return read->next() ? read->value(0, FieldType::Variant).toLongLong() : 0;
+}
+
+void SqliteConnection::setStoreKeyCounter(const QString &table, const QString &, qint64 highest)
+{
+    auto clear = prepare(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"));
+    clear->bind(1, table);
+    clear->next();
+    auto set = prepare(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"));
+    set->bind(1, table);
+    set->bind(2, highest);
+    set->next();
+}
+
+QString SqliteConnection::engineName() const { return QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion()); }
+
 } // namespace platform

@@ -35,6 +35,10 @@ public:
     void setSchemaVersion(int version) override;
     void flush() override;
     void beginTransaction() override;
+    QString columnDeclaration(const FieldDef &field, bool isKey, bool storeAssignedKey) const override;
+    qint64 storeKeyCounter(const QString &table, const QString &keyField) override;
+    void setStoreKeyCounter(const QString &table, const QString &keyField, qint64 highest) override;
+    QString engineName() const override;
 
     // Opened for reading only, because the file or its folder is protected from writing.
     bool isReadOnly() const { return m_readOnly; }

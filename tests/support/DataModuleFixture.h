@@ -6,6 +6,7 @@
 #include "data/Data4.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Locale.h"
+#include "tests/support/TestStore.h"
 
 #include <gtest/gtest.h>
 
@@ -32,5 +33,6 @@ protected:
     }
 
     QTemporaryDir dir;
+    QString store = test_store::useFor(dir.path());
     TDM4 dm{dir.path()};
 };

@@ -3,6 +3,7 @@
 // A throw-away database with two small linked tables, for the dataset engine's tests.
 
 #include "platform/db/Database.h"
+#include "tests/support/TestStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,7 +37,7 @@ inline platform::Schema parentChildSchema()
 struct DbFixture
 {
     QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("test.sqlite"));
+    QString path = test_store::location(dir.filePath(QStringLiteral("test.sqlite")));
     std::unique_ptr<platform::Database> db = std::make_unique<platform::Database>(path, parentChildSchema());
 
     // Runs SQL straight on the file, as another program would see it.

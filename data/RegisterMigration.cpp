@@ -1,0 +1,88 @@
+#include "data/RegisterMigration.h"
+
+#include "data/Schema.h"
+#include "platform/Errors.h"
+#include "platform/db/Database.h"
+
+using platform::Connection;
+using platform::TableDef;
+
+namespace {
+
+QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+qint64 rowCount(Connection &c, const TableDef &table)
+{
+    auto count = c.prepare(QStringLiteral("SELECT Count(*) FROM %1").arg(quoted(table.name)));
+    return count->next() ? count->value(0, platform::FieldType::Variant).toLongLong() : 0;
+}
+
+qint64 copyTable(Connection &from, Connection &to, const TableDef &table)
+{
+    QStringList columns;
+    for (const platform::FieldDef &f : table.fields)
+        columns << quoted(f.name);
+    const QString list = columns.join(QLatin1String(", "));
+    auto read = from.prepare(
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(list, quoted(table.name), columns.constFirst()));
+    auto write = to.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(quoted(table.name), list,
+                                     QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", "))));
+    qint64 rows = 0;
+    while (read->next()) {
+        for (qsizetype i = 0; i < table.fields.size(); ++i)
+            write->bind(int(i + 1), read->value(int(i), table.fields[i].type));
+        write->next();
+        write->reset();
+        ++rows;
+    }
+    if (table.storeAssignedKey) {
+        const QString key = table.fields.first().name;
+        const qint64 counter = from.storeKeyCounter(table.name, key);
+        if (counter > to.storeKeyCounter(table.name, key))
+            to.setStoreKeyCounter(table.name, key, counter);
+    }
+    return rows;
+}
+
+} // namespace
+
+QList<TableRows> copyRegister(const QString &from, const QString &to,
+                              const std::function<void(const QString &)> &progress)
+{
+    platform::Database source(from, varnelaSchema());
+    platform::Database target(to, varnelaSchema());
+    Connection &in = source.connection();
+    Connection &out = target.connection();
+    const QList<TableDef> &tables = target.schema().tables;
+    for (const TableDef &t : tables) {
+        if (rowCount(out, t) > 0) {
+            throw platform::Error(QStringLiteral("Реєстр \"%1\" уже містить дані (таблиця %2); копіюють лише в "
+                                                 "порожній реєстр")
+                                      .arg(platform::storeDisplayName(to), t.name));
+        }
+    }
+
+    QList<TableRows> counts;
+    platform::Transaction reading(in); // one state of the source throughout
+    platform::Transaction writing(out);
+    for (const TableDef &t : tables) {
+        if (progress)
+            progress(t.name);
+        counts.append({t.name, copyTable(in, out, t), 0});
+    }
+    for (TableRows &c : counts)
+        c.to = rowCount(out, *target.table(c.table));
+    for (const TableRows &c : std::as_const(counts)) {
+        if (c.to != c.from)
+            throw platform::Error(QStringLiteral("Таблицю %1 скопійовано не повністю (%2 з %3 рядків); "
+                                                 "нічого не записано")
+                                      .arg(c.table)
+                                      .arg(c.to)
+                                      .arg(c.from));
+    }
+    writing.commit();
+    reading.commit();
+    target.connection().flush();
+    return counts;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// Where a test's register lives. By default a file in the test's own temporary folder. When
+// the run asks for the server (VARNELA_TEST_STORE=postgresql, as CTest's "[postgres]" runs of the
+// shared suites do), a fresh schema of the test's own on the PostgreSQL cluster that
+// scripts/test.sh starts (VARNELA_TEST_PG): the same tests then run against the server.
+
+#include "platform/db/PostgresConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <unistd.h>
+
+namespace test_store {
+
+inline bool onServer() { return qEnvironmentVariable("VARNELA_TEST_STORE") == QLatin1String("postgresql"); }
+
+// Skips every test of a server run that has no server to run against.
+class ServerCheck : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (onServer() && qEnvironmentVariableIsEmpty("VARNELA_TEST_PG"))
+            GTEST_SKIP() << "VARNELA_TEST_PG is not set: no PostgreSQL cluster for this run";
+    }
+};
+inline ::testing::Environment *const serverCheck = ::testing::AddGlobalTestEnvironment(new ServerCheck);
+
+// A location for Database or VARNELA_DATABASE: `file` itself, or a new empty schema on the server.
+inline QString location(const QString &file)
+{
+    const QString server = qEnvironmentVariable("VARNELA_TEST_PG");
+    if (!onServer() || server.isEmpty())
+        return file;
+    static int made = 0;
+    const QString schema = QStringLiteral("t%1_%2").arg(getpid()).arg(++made);
+    platform::PostgresConnection(server).execute(QStringLiteral("CREATE SCHEMA %1").arg(schema));
+    return server + QStringLiteral("?options=-csearch_path%3D") + schema;
+}
+
+// Points the data module that is made next at the test's register.
+inline QString useFor(const QString &workDir)
+{
+    const QString where = location(workDir + QStringLiteral("/smeta.sqlite"));
+    // A developer's own server named in the shell is never a test's.
+    if (onServer())
+        qputenv("VARNELA_DATABASE", where.toUtf8());
+    else
+        qunsetenv("VARNELA_DATABASE");
+    return where;
+}
+
+// Statements that make the store refuse inserts into a table (where `when` holds, a condition on
+// NEW), as a full disk would; dropRefusal() takes them away.
+inline QStringList refuseInserts(const QString &table, const QString &when = QStringLiteral("TRUE"))
+{
+    if (onServer()) {
+        return {QStringLiteral("CREATE OR REPLACE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                               "$f$ BEGIN RAISE EXCEPTION 'диск переповнено'; END $f$"),
+                QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 FOR EACH ROW WHEN (%2) "
+                               "EXECUTE FUNCTION refuse()")
+                    .arg(table, when)};
+    }
+    return {QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 WHEN %2 "
+                           "BEGIN SELECT RAISE(ABORT, 'диск переповнено'); END")
+                .arg(table, when)};
+}
+
+inline QString dropRefusal(const QString &table)
+{
+    return onServer() ? QStringLiteral("DROP TRIGGER refuse ON %1").arg(table) : QStringLiteral("DROP TRIGGER refuse");
+}
+
+} // namespace test_store
