@@ -80,6 +80,7 @@ constexpr const char *kSeparator = "-";
 constexpr const char *kNavigator = "navigator";
 const char *const kToolBar[] = {"nCostDeleteClick",  kNavigator,        "nCostAppendClick", "nCostCopyClick",
                                 "nCostEditClick",    kSeparator,        "N19Click",         "tbSaveClick",
+                                "nRefreshClick",
                                 "nCalcClick",        "nEditParamClick", kSeparator,         "nPrintSmetaClick",
                                 "nFROpenClick",      "nFREditClick",    kSeparator,         "nListServiceClick",
                                 "nListTemplateClick"};
@@ -90,7 +91,8 @@ struct MenuOfBar
     std::vector<const char *> items;
 };
 const char *const kRegisterMenu[] = {"nCostAppendClick", "nCostCopyClick",  "nCostEditClick", "nCostDeleteClick",
-                                     kSeparator,         "nEditParamClick", "nCalcClick",     "nPrintSmetaClick"};
+                                     kSeparator,         "nEditParamClick", "nCalcClick",     "nPrintSmetaClick",
+                                     kSeparator,         "nRefreshClick"};
 const char *const kSectionMenu[] = {"N4Click", kSeparator, "N5Click", "N6Click", kSeparator, "nEditParamClick"};
 
 bool is(const char *item, const char *mark) { return std::string_view(item) == mark; }
@@ -248,8 +250,8 @@ void TMain::buildMenus()
     const MenuOfBar menus[] = {
         {"Файл", {"nBackupClick", "nRestoreClick"}},
         {"Кошторис",
-         {"nCostAppendClick", "nCostCopyClick", "nCostEditClick", "nCostDeleteClick", kSeparator, "nImportClick",
-          "nCostExcelClick"}},
+         {"nCostAppendClick", "nCostCopyClick", "nCostEditClick", "nCostDeleteClick", kSeparator, "nRefreshClick",
+          kSeparator, "nImportClick", "nCostExcelClick"}},
         {"Пошук", {"N19Click", "N20Click"}},
         {nullptr, {"nCalcClick"}},
         {"Списки", {"nListServiceClick", "nListTemplateClick", "N1Click"}},
@@ -514,11 +516,16 @@ void TMain::nCostDeleteClick()
 // Everything typed is posted, re-read and on disk: what users expect of "Зберегти".
 void TMain::tbSaveClick()
 {
-    const QList<platform::Dataset *> datasets = savedDatasets(*m_dm);
-    for (platform::Dataset *d : datasets)
-        d->refresh();
-    for (platform::Dataset *d : datasets)
+    nRefreshClick();
+    for (platform::Dataset *d : savedDatasets(*m_dm))
         d->flush();
+}
+
+// What other users added or changed on the server shows; what was typed here is posted first.
+void TMain::nRefreshClick()
+{
+    for (platform::Dataset *d : savedDatasets(*m_dm))
+        d->refresh();
 }
 
 void TMain::nListServiceClick() { walkPriceCollections(*m_reference); }

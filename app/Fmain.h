@@ -50,6 +50,7 @@ public:
     void N13Click();           // help
     void nImportClick();       // bring over the previous program's data
     void nCostExcelClick();    // the register as a spreadsheet
+    void nRefreshClick();      // re-read the register: others' new and changed estimates show
     void nBackupClick();       // a copy of the register where the user wants it
     void nRestoreClick();      // the register put back from a copy
     void nListServiceClick();  // price collections

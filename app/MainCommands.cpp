@@ -20,6 +20,8 @@ const MainCommand kCommands[] = {
      nullptr},
     {"N20Click", &TMain::N20Click, "go-down-search", Qt::Key_F3, nullptr, nullptr, "Продовжити", nullptr, nullptr},
     {"tbSaveClick", &TMain::tbSaveClick, "document-save", Qt::CTRL | Qt::Key_S, "tbSave", "Зберегти", nullptr, nullptr, nullptr},
+    {"nRefreshClick", &TMain::nRefreshClick, "view-refresh", Qt::Key_F5, "tbRefresh", "Оновити", "Оновити", "Оновити",
+     nullptr},
     {"nCalcClick", &TMain::nCalcClick, "view-time-schedule-calculus", Qt::Key_F9, "tbCalc", "Обчислити", "Розрахунок",
      "Обчислити", nullptr},
     {"nEditParamClick", &TMain::nEditParamClick, "document-properties", Qt::Key_F4, "tbEditParam",

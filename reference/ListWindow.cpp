@@ -157,10 +157,12 @@ platform::ModeForm *TListWindow::card()
     return m_card;
 }
 
-// An empty list is of no use to look at: its first row is made at once.
+// An empty list is of no use to look at: its first row is made at once. What other users
+// changed on the server shows when the list opens.
 void TListWindow::FormShow()
 {
     DBGrid1->setFocus();
+    dataset().refresh();
     if (dataset().isEmpty())
         ToolButton3Click();
 }

@@ -349,16 +349,19 @@ TEST_F(DatasetTest, RefreshKeepsTheRowAndSeesOtherWriters)
     EXPECT_EQ(current(parents), "b");
     EXPECT_EQ(scalar(QStringLiteral("SELECT Area FROM Parent WHERE Name = 'b'")).toDouble(), 4.0);
 
-    // A row removed elsewhere cannot be written back as if nothing happened.
+    // A row removed elsewhere cannot be written back as if nothing happened: not after the
+    // edit began, and no edit begins on it.
+    parents.edit();
+    parents.fieldByName(QStringLiteral("Area")).setValue(5);
     {
         Database other(path, parentChildSchema());
         other.connection().execute(QStringLiteral("DELETE FROM Parent WHERE Name = 'b'"));
     }
-    parents.edit();
-    parents.fieldByName(QStringLiteral("Area")).setValue(5);
     EXPECT_THROW(parents.post(), DatabaseError);
     parents.cancel();
-    parents.refresh();
+    EXPECT_EQ(current(parents), "b");
+    EXPECT_THROW(parents.edit(), DatabaseError);
+    EXPECT_EQ(parents.state(), Dataset::State::Browse);
     EXPECT_EQ(names(parents), (QStringList{"0", "a", "c"}));
 }
 

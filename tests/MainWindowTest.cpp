@@ -128,6 +128,24 @@ TEST_F(MainWindow, KeysRunTheirCommandsAndTheHintsNameThem)
     }
 }
 
+// F5 reads the register again: an estimate another user wrote meanwhile shows.
+TEST_F(MainWindow, RefreshShowsWhatAnotherUserWrote)
+{
+    exec("INSERT INTO Cost (Cost_Number, Cost_Date) VALUES ('7', '2026-01-01')");
+    dm.TbCost.refresh();
+    ASSERT_TRUE(activate(*main));
+    const int shown = main->DBGridCost->model()->rowCount();
+    {
+        platform::Database other(dm.database().path(), dm.database().schema());
+        other.connection().execute(QStringLiteral("INSERT INTO Cost (Cost_Number, Cost_Date) VALUES ('8', '2026-01-02')"));
+    }
+    EXPECT_EQ(main->DBGridCost->model()->rowCount(), shown);
+    press(Qt::Key_F5);
+    settle();
+    EXPECT_EQ(main->DBGridCost->model()->rowCount(), shown + 1);
+    EXPECT_EQ(main->findChild<QToolButton *>(QStringLiteral("tbRefresh"))->toolTip(), QStringLiteral("Оновити (F5)"));
+}
+
 TEST_F(MainWindow, TheRegistersKeysCreateChangeAndDeleteEstimates)
 {
     exec("INSERT INTO Cost (Cost_Number, Cost_Date) VALUES ('7', '2026-01-01')");

@@ -671,9 +671,41 @@ void Dataset::edit()
     }
     if (!canModify())
         fail(QStringLiteral("набір даних лише для читання"));
+    if (!rereadCurrent()) {
+        refresh();
+        fail(QStringLiteral("запис не знайдено: його видалено в іншому місці"));
+    }
     m_saved = loaded(m_current);
     m_modified = false;
     setState(State::Edit);
+}
+
+// Another user may have changed the row since it was read: an edit starts from what is stored.
+bool Dataset::rereadCurrent()
+{
+    if (m_keyField < 0 || keysetSql().isEmpty())
+        return true;
+    auto stored = m_database.connection().prepare(blockSql(1));
+    Row &row = m_rows[std::size_t(m_current)];
+    stored->bind(QStringLiteral("k0"), row.key);
+    if (!stored->next())
+        return false;
+    const int count = fieldCount() - int(m_calculatedDefs.size());
+    row.values.resize(m_fields.size());
+    bool changed = false;
+    for (int f = 0; f < count; ++f) {
+        QVariant value = stored->value(f, m_fields[std::size_t(f)]->type());
+        if (sameValue(value, row.values[std::size_t(f)]))
+            continue;
+        row.values[std::size_t(f)] = std::move(value);
+        changed = true;
+    }
+    // Controls show the row again only when it did change: one being typed into keeps its text.
+    if (changed) {
+        row.calculated = false;
+        emit rowChanged(m_current);
+    }
+    return true;
 }
 
 void Dataset::post()

@@ -224,6 +224,8 @@ private:
     qint64 keyOf(const Row &row) const;
     void writeNewRow(Row &row);
     void writeInsert(Row &row);
+    // Reads the current row again from the store; false when it is no longer there.
+    bool rereadCurrent();
     // False, writing nothing, when another user changed a field to write since it was read.
     bool writeUpdate(const Row &row, const Row &old);
     void writeDelete(const Row &row);

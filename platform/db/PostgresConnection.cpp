@@ -460,6 +460,7 @@ void PostgresConnection::beginTransaction() { execute(QStringLiteral("BEGIN")); 
 
 void PostgresConnection::beginStep()
 {
+    m_session->reconnectIfLost();
     // The server takes a step only inside a transaction; the outermost step opens one.
     if (m_session->steps == 0 && PQtransactionStatus(m_session->conn) == PQTRANS_IDLE) {
         beginTransaction();

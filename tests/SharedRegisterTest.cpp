@@ -1,0 +1,210 @@
+// Several estimators on one register on the PostgreSQL server of the run: real client processes
+// (store_client) working at once, and this test's own data module as one more user. Skips
+// without the server (VARNELA_TEST_PG).
+
+#include "data/Data4.h"
+#include "platform/Errors.h"
+#include "platform/db/PostgresConnection.h"
+#include "tests/support/SqlRows.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+class SharedRegister : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString server = qEnvironmentVariable("VARNELA_TEST_PG");
+        if (server.isEmpty())
+            GTEST_SKIP() << "VARNELA_TEST_PG is not set: no PostgreSQL cluster for this run";
+        static int made = 0;
+        const QString schema = QStringLiteral("shared%1_%2").arg(getpid()).arg(++made);
+        platform::PostgresConnection(server).execute(QStringLiteral("CREATE SCHEMA %1").arg(schema));
+        m_register = server + QStringLiteral("?options=-csearch_path%3D") + schema;
+        qputenv("VARNELA_DATABASE", m_register.toUtf8());
+        ASSERT_EQ(client({QStringLiteral("demo")})->exitCode(), 0);
+        dm = std::make_unique<TDM4>(m_folder.path());
+        dm->openDatasets({});
+    }
+
+    // Starts a client on the register; finished() waits for it.
+    std::unique_ptr<QProcess> start(const QStringList &args)
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::SeparateChannels);
+        p->start(QStringLiteral(VARNELA_STORE_CLIENT), args);
+        return p;
+    }
+
+    static void finish(QProcess &p)
+    {
+        ASSERT_TRUE(p.waitForFinished(600000)) << "a client did not end";
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+
+    std::unique_ptr<QProcess> client(const QStringList &args)
+    {
+        auto p = start(args);
+        finish(*p);
+        return p;
+    }
+
+    QStringList rows(const QString &sql) { return sqlRows(dm->database().connection(), sql); }
+    int count(const QString &sql) { return rows(sql).value(0).toInt(); }
+
+    // The register holds together: no section without its estimate, no parameter or value line
+    // without its section, and one base line per calculated section.
+    void expectConsistent()
+    {
+        EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM CostLnk l WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM Cost c WHERE c.ID_Cost = l.ID_Cost)")),
+                  0);
+        for (const char *detail : {"CostParam", "CostValue"}) {
+            EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM %1 d WHERE NOT EXISTS "
+                                           "(SELECT 1 FROM CostLnk l WHERE l.ID_CostLnk = d.ID_CostLnk)")
+                                .arg(QLatin1String(detail))),
+                      0)
+                << detail;
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM (SELECT ID_CostLnk FROM CostValue WHERE ID_TypeValue = 0 "
+                                       "GROUP BY ID_CostLnk HAVING Count(*) > 1) AS twice")),
+                  0);
+    }
+
+    QTemporaryDir m_folder;
+    QString m_register;
+    std::unique_ptr<TDM4> dm;
+};
+
+// Eight users each add, compose, calculate and then delete 200 estimates at once.
+TEST_F(SharedRegister, EightUsersAddCalculateAndDeleteWithoutCollisions)
+{
+    const int before = count(QStringLiteral("SELECT Count(*) FROM Cost"));
+    std::vector<std::unique_ptr<QProcess>> users;
+    for (int i = 0; i < 8; ++i)
+        users.push_back(start({QStringLiteral("work"), QStringLiteral("200")}));
+    QSet<QString> numbers;
+    QList<QStringList> ids(8);
+    int kinds = 0;
+    for (int i = 0; i < 8; ++i) {
+        finish(*users[std::size_t(i)]);
+        for (const QString &line : QString::fromUtf8(users[std::size_t(i)]->readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            const QStringList words = line.split(QLatin1Char(' '));
+            if (words.value(0) == QLatin1String("estimate")) {
+                ids[i] << words.value(1);
+                numbers << words.value(2);
+            } else if (words.value(0) == QLatin1String("kind")) {
+                ++kinds;
+            }
+        }
+    }
+    EXPECT_EQ(numbers.size(), 1600) << "two users were given one number";
+    EXPECT_EQ(kinds, 1600);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Cost")), before + 1600);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(DISTINCT Cost_Number) FROM Cost")), before + 1600);
+    expectConsistent();
+
+    users.clear();
+    for (int i = 0; i < 8; ++i)
+        users.push_back(start(QStringList{QStringLiteral("delete")} + ids[i]));
+    for (auto &user : users)
+        finish(*user);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Cost")), before);
+    expectConsistent();
+}
+
+// A change another user saved since the card read the row is never overwritten.
+TEST_F(SharedRegister, AnotherUsersChangeIsReadAgainNotOverwritten)
+{
+    platform::Dataset &cost = dm->TbCost;
+    cost.first();
+    const QString id = cost.fieldByName(QStringLiteral("ID_Cost")).asString();
+    cost.edit();
+    cost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Мій замовник"));
+    client({QStringLiteral("set"), id, QStringLiteral("Cust_Name"), QStringLiteral("Їхній замовник")});
+    try {
+        cost.post();
+        FAIL() << "the other user's change was overwritten";
+    } catch (const platform::DatabaseError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Запис змінив інший користувач. Дані перечитано."));
+    }
+    EXPECT_FALSE(cost.isEditing());
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cust_Name")).asString(), QStringLiteral("Їхній замовник"));
+
+    // Different fields of one row: both changes stand.
+    cost.edit();
+    cost.fieldByName(QStringLiteral("Address")).setValue(QStringLiteral("вул. Нова, 1"));
+    client({QStringLiteral("set"), id, QStringLiteral("Note"), QStringLiteral("від іншого")});
+    cost.post();
+    EXPECT_EQ(rows(QStringLiteral("SELECT Cust_Name, Address, Note FROM Cost WHERE ID_Cost = %1").arg(id)),
+              QStringList{QStringLiteral("Їхній замовник|вул. Нова, 1|від іншого")});
+
+    // An edit starts from what is stored now.
+    client({QStringLiteral("set"), id, QStringLiteral("Cust_Name"), QStringLiteral("Третій")});
+    cost.edit();
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cust_Name")).asString(), QStringLiteral("Третій"));
+    cost.cancel();
+}
+
+// Two users calculating one estimate over and over leave one set of value lines.
+TEST_F(SharedRegister, TwoUsersCalculatingOneEstimateLeaveOneSetOfLines)
+{
+    dm->TbCost.first();
+    const QString id = dm->TbCost.fieldByName(QStringLiteral("ID_Cost")).asString();
+    const QString lines = QStringLiteral("SELECT v.ID_CostLnk, v.ID_TypeValue, v.ID_TypeParameter, v.A FROM CostValue v "
+                                         "JOIN CostLnk l ON l.ID_CostLnk = v.ID_CostLnk WHERE l.ID_Cost = %1 "
+                                         "ORDER BY 1, 2, 3, 4")
+                              .arg(id);
+    const QStringList once = rows(lines);
+    ASSERT_FALSE(once.isEmpty());
+    auto first = start({QStringLiteral("calc"), id, QStringLiteral("15")});
+    auto second = start({QStringLiteral("calc"), id, QStringLiteral("15")});
+    finish(*first);
+    finish(*second);
+    EXPECT_EQ(rows(lines), once);
+    expectConsistent();
+}
+
+// Others' new estimates show when the register is read again, as F5 and Save do.
+TEST_F(SharedRegister, OthersNewEstimatesShowOnRefresh)
+{
+    const int shown = dm->TbCost.recordCount();
+    client({QStringLiteral("work"), QStringLiteral("1")});
+    EXPECT_EQ(dm->TbCost.recordCount(), shown);
+    dm->TbCost.refresh();
+    EXPECT_EQ(dm->TbCost.recordCount(), shown + 1);
+}
+
+// The server going away fails the command with a clear message; what was typed stays for the
+// next try, which connects again.
+TEST_F(SharedRegister, ALostConnectionFailsOneCommandAndKeepsWhatWasTyped)
+{
+    const QString pid = rows(QStringLiteral("SELECT pg_backend_pid()")).value(0);
+    platform::Dataset &cost = dm->TbCost;
+    cost.first();
+    cost.edit();
+    cost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Набране до обриву"));
+    platform::PostgresConnection(m_register).execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+    try {
+        cost.post();
+        FAIL() << "a write on a lost connection passed as done";
+    } catch (const platform::DatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("З'єднання з сервером бази даних втрачено")))
+            << e.message().toStdString();
+    }
+    EXPECT_TRUE(cost.isEditing());
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cust_Name")).asString(), QStringLiteral("Набране до обриву"));
+    cost.post();
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Cost WHERE Cust_Name = 'Набране до обриву'")), 1);
+}
+
+} // namespace
