@@ -20,7 +20,9 @@ namespace {
 class ServerCopies
 {
 public:
-    explicit ServerCopies(QString server) : m_server(std::move(server)) {}
+    explicit ServerCopies(QString server)
+        : m_server(std::move(server))
+    {}
 
     ~ServerCopies()
     {
@@ -44,8 +46,8 @@ public:
         const QString schema = QStringLiteral("bench_%1_%2").arg(getpid()).arg(m_schemas.size() + 1);
         platform::PostgresConnection(m_server).execute(QStringLiteral("CREATE SCHEMA %1").arg(schema));
         m_schemas << schema;
-        const QString location = m_server + (m_server.contains(QLatin1Char('?')) ? u'&' : u'?') +
-                                 QStringLiteral("options=-csearch_path%3D") + schema;
+        const QString location = m_server + (m_server.contains(QLatin1Char('?')) ? u'&' : u'?')
+            + QStringLiteral("options=-csearch_path%3D") + schema;
         std::fprintf(stderr, "Copying the register of %s to the server...\n", qPrintable(folder));
         QElapsedTimer clock;
         clock.start();
@@ -106,10 +108,9 @@ bool registerOnBothStores(const char *name, BenchBody body, WorkingFolder folder
         const char *suffix;
     } stores[] = {{Store::Sqlite, "/sqlite"}, {Store::Postgresql, "/postgresql"}};
     for (const auto &s : stores) {
-        settings(benchmark::RegisterBenchmark((std::string(name) + s.suffix).c_str(),
-                                              [store = s.store, body, folder](benchmark::State &state) {
-                                                  runOn(store, body, folder, state);
-                                              }));
+        settings(benchmark::RegisterBenchmark(
+            (std::string(name) + s.suffix).c_str(),
+            [store = s.store, body, folder](benchmark::State &state) { runOn(store, body, folder, state); }));
     }
     return true;
 }

@@ -82,9 +82,8 @@ void DataModuleMemory(benchmark::State &state)
         state.counters["all_read_MiB"] = heapMiB() - before;
     }
 }
-const bool dataModuleMemory =
-    registerOnBothStores("DataModuleMemory", DataModuleMemory, generatedRegisterFolder,
-                         [](auto *b) { b->Unit(benchmark::kMillisecond)->Iterations(1); });
+const bool dataModuleMemory = registerOnBothStores("DataModuleMemory", DataModuleMemory, generatedRegisterFolder,
+                                                   [](auto *b) { b->Unit(benchmark::kMillisecond)->Iterations(1); });
 
 // One step down the register: its sections, their parameters and value lines re-range.
 void MoveRegisterByOne(benchmark::State &state)
@@ -99,9 +98,8 @@ void MoveRegisterByOne(benchmark::State &state)
     }
 }
 const bool moveRegisterByOne =
-    registerOnBothStores("MoveRegisterByOne", MoveRegisterByOne, generatedRegisterFolder, [](auto *b) {
-        b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-    });
+    registerOnBothStores("MoveRegisterByOne", MoveRegisterByOne, generatedRegisterFolder,
+                         [](auto *b) { b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true); });
 
 void ReorderRegister(benchmark::State &state)
 {
