@@ -1,6 +1,8 @@
 // The register as surveyors keep it for years: 100 000 estimates with their sections,
-// parameters and value lines, generated once into a temporary working folder.
+// parameters and value lines, generated once into a temporary working folder. The data module's
+// benchmarks run against that file and against its copy on a PostgreSQL server (BothStores.h).
 
+#include "bench/BothStores.h"
 #include "bench/DataGenerator.h"
 #include "data/Data4.h"
 
@@ -62,7 +64,8 @@ void OpenDataModule(benchmark::State &state)
         state.counters["estimates"] = dm.TbCost.recordCount();
     }
 }
-BENCHMARK(OpenDataModule)->Unit(benchmark::kMillisecond);
+const bool openDataModule = registerOnBothStores("OpenDataModule", OpenDataModule, generatedRegisterFolder,
+                                                 [](auto *b) { b->Unit(benchmark::kMillisecond); });
 
 // The heap the data module holds: just opened, and after every estimate has been read
 // (a report or a search that touched them all).
@@ -79,7 +82,8 @@ void DataModuleMemory(benchmark::State &state)
         state.counters["all_read_MiB"] = heapMiB() - before;
     }
 }
-BENCHMARK(DataModuleMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+const bool dataModuleMemory = registerOnBothStores("DataModuleMemory", DataModuleMemory, generatedRegisterFolder,
+                                                   [](auto *b) { b->Unit(benchmark::kMillisecond)->Iterations(1); });
 
 // One step down the register: its sections, their parameters and value lines re-range.
 void MoveRegisterByOne(benchmark::State &state)
@@ -93,7 +97,9 @@ void MoveRegisterByOne(benchmark::State &state)
         benchmark::DoNotOptimize(dm.TbCostValue.recordCount());
     }
 }
-BENCHMARK(MoveRegisterByOne)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+const bool moveRegisterByOne =
+    registerOnBothStores("MoveRegisterByOne", MoveRegisterByOne, generatedRegisterFolder,
+                         [](auto *b) { b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true); });
 
 void ReorderRegister(benchmark::State &state)
 {
@@ -106,6 +112,7 @@ void ReorderRegister(benchmark::State &state)
         dm.TbCost.open();
     }
 }
-BENCHMARK(ReorderRegister)->Unit(benchmark::kMillisecond);
+const bool reorderRegister = registerOnBothStores("ReorderRegister", ReorderRegister, generatedRegisterFolder,
+                                                  [](auto *b) { b->Unit(benchmark::kMillisecond); });
 
 } // namespace

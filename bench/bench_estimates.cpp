@@ -1,7 +1,9 @@
 // Pricing an estimate as the calculation command does it: parameter rows completed, then
-// every section's value lines rebuilt. Estimates of 10, 50 and 200 sections show the growth.
+// every section's value lines rebuilt. Estimates of 10, 50 and 200 sections show the growth, in
+// the SQLite file and on a PostgreSQL server (BothStores.h).
 // Finding estimates in the register of 100 000 generated ones, and stepping through the matches.
 
+#include "bench/BothStores.h"
 #include "bench/DataGenerator.h"
 #include "bench/PricingData.h"
 #include "data/Data4.h"
@@ -43,12 +45,10 @@ void EnsureParametersAndCalculate(benchmark::State &state)
     state.counters["lines"] = lines->value(0, platform::FieldType::Integer).toInt();
     state.SetComplexityN(sections);
 }
-BENCHMARK(EnsureParametersAndCalculate)
-    ->Arg(10)
-    ->Arg(50)
-    ->Arg(200)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+const bool ensureParametersAndCalculate =
+    registerOnBothStores("EnsureParametersAndCalculate", EnsureParametersAndCalculate, folder, [](auto *b) {
+        b->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+    });
 
 // A search by a fragment of the number ("15") or of the customer's name (one surname in 15),
 // until the register shows the first match.
