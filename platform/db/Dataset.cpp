@@ -917,16 +917,19 @@ void Dataset::writeInsert(Row &row)
         columns << QLatin1Char('"') + f->name() + QLatin1Char('"');
         values << v;
     }
-    const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+    // The key the store gives comes back with the insert itself: on a server that is one
+    // exchange instead of two.
+    QVariant &key = row.values[std::size_t(m_keyField)];
+    const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)%4")
                             .arg(m_updateTable->name, columns.join(QLatin1String(", ")),
-                                 QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", ")));
-    Connection &c = m_database.connection();
-    auto statement = c.prepare(sql);
+                                 QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", ")),
+                                 key.isNull() ? QStringLiteral(" RETURNING \"%1\"").arg(m_fields[std::size_t(m_keyField)]->name())
+                                              : QString());
+    auto statement = m_database.connection().prepare(sql);
     for (qsizetype i = 0; i < values.size(); ++i)
         statement->bind(int(i + 1), values[i]);
-    statement->next();
-    if (row.values[std::size_t(m_keyField)].isNull())
-        row.values[std::size_t(m_keyField)] = int(c.lastInsertId());
+    if (statement->next() && key.isNull())
+        key = int(statement->value(0, FieldType::Integer).toInt());
 }
 
 bool Dataset::writeUpdate(const Row &row, const Row &old)
