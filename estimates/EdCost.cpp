@@ -2,6 +2,7 @@
 
 #include "data/Data4.h"
 #include "estimates/AreaParameters.h"
+#include "platform/Errors.h"
 #include "platform/db/RequiredFields.h"
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/DbEdit.h"
@@ -150,9 +151,17 @@ void TNewCost::FormShow()
                                items);
         combo->clear();
         combo->addItems(items);
-        combo->setEditText(m_dm.TbCost.fieldByName(QString::fromLatin1(field)).asString());
     }
+    showUnboundFields();
+}
 
+// The lists and the date box hold their own text, not bound to the estimate's fields.
+void TNewCost::showUnboundFields()
+{
+    const std::pair<QComboBox *, const char *> lists[] = {
+        {cbCust_Name, "Cust_Name"}, {cbAddress, "Address"}, {cbAgreement, "Agreement"}};
+    for (const auto &[combo, field] : lists)
+        combo->setEditText(m_dm.TbCost.fieldByName(QString::fromLatin1(field)).asString());
     pCost_Date->setValue(m_dm.TbCost.fieldByName(QStringLiteral("Cost_Date")).asDate());
 }
 
@@ -178,7 +187,15 @@ void TNewCost::SpeedButton1Click()
     cost.fieldByName(QStringLiteral("Address")).setValue(cbAddress->currentText());
     cost.fieldByName(QStringLiteral("Agreement")).setValue(cbAgreement->currentText());
     cost.fieldByName(QStringLiteral("Cost_Date")).setValue(pCost_Date->value());
-    cost.post();
+    try {
+        cost.post();
+    } catch (const platform::DatabaseError &) {
+        // Another user's change was read instead: the card shows it, as its bound fields do.
+        // A post that failed otherwise leaves the edit and everything typed for a retry.
+        if (!cost.isEditing())
+            showUnboundFields();
+        throw;
+    }
     updateAreaParameters(m_dm);
     Hint = platform::ModeWord::Ok;
     accept();

@@ -39,6 +39,8 @@ protected:
     void reject() override;
 
 private:
+    void showUnboundFields();
+
     TDM4 &m_dm;
     QList<platform::DbEdit *> m_edits;
 };

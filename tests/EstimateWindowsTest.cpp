@@ -166,6 +166,30 @@ TEST_F(EstimateWindows, CancellingThePickStillCompletesAndCalculates)
     EXPECT_EQ(parameterValues(1).size(), 4);
 }
 
+// Another user saved the same field while the card was open: nothing is overwritten, the user
+// is told, and the card shows what is stored now.
+TEST_F(EstimateWindows, ACardSavedOverAnotherUsersChangeShowsItInstead)
+{
+    QString shown;
+    user<TNewCost>([&](TNewCost &card) {
+        ASSERT_TRUE(activate(card));
+        card.cbCust_Name->setFocus();
+        press(Qt::Key_A, Qt::ControlModifier);
+        typeKeys(QStringLiteral("Мій"));
+        {
+            platform::Database other(dm.database().path(), dm.database().schema());
+            other.connection().execute(QStringLiteral("UPDATE Cost SET Cust_Name = 'Їхній' WHERE ID_Cost = 1"));
+        }
+        press(Qt::Key_Return);
+        shown = card.cbCust_Name->currentText();
+        card.SpeedButton2->click();
+    });
+    run("nCostEditClick");
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("error: Запис змінив інший користувач. Дані перечитано.")});
+    EXPECT_EQ(shown, QStringLiteral("Їхній"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Cust_Name FROM Cost WHERE ID_Cost = 1")).toString(), QStringLiteral("Їхній"));
+}
+
 // A new estimate is offered a template; accepting one adds its sections, opens the parameter
 // editor and then the preview of the estimate.
 TEST_F(EstimateWindows, ANewEstimateIsComposedFromTheTemplateChosen)
