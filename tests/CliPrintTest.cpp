@@ -7,6 +7,7 @@
 #include "platform/system/Locale.h"
 #include "platform/system/NumberFormat.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestStore.h"
 #include "tests/support/XlsxCells.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,7 @@ TEST(CliPrint, TheDemoEstimatesPrintWithTheirSumsVatAndWords)
     platform::setDecimalSeparator(QLatin1Char(','));
     platform::setThousandSeparator(QChar(0xA0));
     QTemporaryDir dir;
+    test_store::useFor(dir.path()); // the program started below works on the same register
     int code = 0;
     QString out = run(QStringLiteral(VARNELA_CLI), {QStringLiteral("demo")}, dir.path(), &code);
     ASSERT_EQ(code, 0) << out.toStdString();

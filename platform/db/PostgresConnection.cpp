@@ -10,6 +10,7 @@
 #include <libpq-fe.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -56,6 +57,9 @@ struct PostgresConnection::Session
     int rowsAffected = 0;
     int steps = 0;
     bool stepsOwnTransaction = false;
+    // Step commands not sent yet: they go with the next statement, so that a step costs the
+    // server no exchange of its own.
+    QStringList pending;
     // Counts the connections made: a statement prepared on an earlier one is prepared again.
     int generation = 0;
     int statementsMade = 0;
@@ -95,6 +99,7 @@ struct PostgresConnection::Session
         PQreset(conn);
         steps = 0;
         stepsOwnTransaction = false;
+        pending.clear();
         ++generation;
         if (PQstatus(conn) != CONNECTION_OK)
             throw DatabaseError(QStringLiteral("Сервер бази даних недоступний: %1\nПовторіть дію пізніше.")
@@ -104,6 +109,17 @@ struct PostgresConnection::Session
 
     void startSession();
     Result run(PGresult *raw, const QString &sql);
+    // Runs a prepared statement, after the step commands waiting to be sent, in one exchange.
+    Result runPrepared(const Prepared &p, const std::vector<const char *> &values, const std::vector<int> &lengths,
+                       const std::vector<int> &formats, const QString &sql);
+    // A command text with the waiting step commands before it; alone when `command` is empty.
+    QByteArray withPending(const QString &command)
+    {
+        QStringList all = std::exchange(pending, {});
+        if (!command.isEmpty())
+            all << command;
+        return all.join(QLatin1String("; ")).toUtf8();
+    }
     void ensurePrepared(Prepared &p, const QString &sql);
 };
 
@@ -197,9 +213,7 @@ public:
             }
             m_session.reconnectIfLost();
             m_session.ensurePrepared(*m_prepared, m_sql);
-            m_rows = m_session.run(PQexecPrepared(m_session.conn, m_prepared->name.toUtf8().constData(),
-                                                  int(values.size()), values.data(), lengths.data(), formats.data(), 0),
-                                   m_sql);
+            m_rows = m_session.runPrepared(*m_prepared, values, lengths, formats, m_sql);
             m_session.noteChanges(m_rows.get());
             m_row = 0;
         } else {
@@ -332,6 +346,47 @@ Result PostgresConnection::Session::run(PGresult *raw, const QString &sql)
     fail(message, sql);
 }
 
+Result PostgresConnection::Session::runPrepared(const Prepared &p, const std::vector<const char *> &values,
+                                               const std::vector<int> &lengths, const std::vector<int> &formats,
+                                               const QString &sql)
+{
+    const QByteArray name = p.name.toUtf8();
+    const int count = int(values.size());
+    if (pending.isEmpty() || PQenterPipelineMode(conn) != 1) {
+        if (!pending.isEmpty())
+            run(PQexec(conn, withPending(QString()).constData()), sql);
+        return run(PQexecPrepared(conn, name.constData(), count, values.data(), lengths.data(), formats.data(), 0),
+                   sql);
+    }
+    const QStringList commands = std::exchange(pending, {});
+    for (const QString &command : commands)
+        PQsendQueryParams(conn, command.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQsendQueryPrepared(conn, name.constData(), count, values.data(), lengths.data(), formats.data(), 0);
+    PQpipelineSync(conn);
+    // Each command's result comes followed by a null; after the last one, the sync's.
+    QString failed;
+    Result answer(nullptr, &PQclear);
+    for (qsizetype i = 0; i <= commands.size(); ++i) {
+        Result result(PQgetResult(conn), &PQclear);
+        if (!result)
+            break; // the connection is gone
+        while (PGresult *more = PQgetResult(conn))
+            PQclear(more);
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (i < commands.size() && status != PGRES_COMMAND_OK && failed.isEmpty())
+            failed = QString::fromUtf8(PQresultErrorMessage(result.get())) + QStringLiteral("\nSQL: ") + commands[i];
+        if (i == commands.size())
+            answer = std::move(result);
+    }
+    if (PQstatus(conn) == CONNECTION_OK) {
+        Result sync(PQgetResult(conn), &PQclear);
+        PQexitPipelineMode(conn);
+    }
+    if (!failed.isEmpty())
+        throw DatabaseError(QStringLiteral("Помилка бази даних: %1").arg(failed.trimmed()));
+    return run(answer.release(), sql);
+}
+
 void PostgresConnection::Session::ensurePrepared(Prepared &p, const QString &sql)
 {
     if (p.generation == generation)
@@ -406,7 +461,7 @@ void PostgresConnection::execute(const QString &sql)
     m_session->reconnectIfLost();
     const ServerSql server = toServerSql(sql);
     m_session->learn(server);
-    const Result result = m_session->run(PQexec(m_session->conn, server.sql.toUtf8().constData()), sql);
+    const Result result = m_session->run(PQexec(m_session->conn, m_session->withPending(server.sql).constData()), sql);
     m_session->noteChanges(result.get());
 }
 
@@ -415,6 +470,8 @@ qint64 PostgresConnection::lastInsertId() const
     // Asking before any sequence was used is an error, which would spoil an open transaction:
     // it is asked inside a step of its own then.
     PGconn *conn = m_session->conn;
+    if (!m_session->pending.isEmpty())
+        PQclear(PQexec(conn, m_session->withPending(QString()).constData()));
     const bool inTransaction = PQtransactionStatus(conn) == PQTRANS_INTRANS;
     if (inTransaction)
         PQclear(PQexec(conn, "SAVEPOINT last_id"));
@@ -458,35 +515,52 @@ void PostgresConnection::setSchemaVersion(int version)
 
 void PostgresConnection::beginTransaction() { execute(QStringLiteral("BEGIN")); }
 
+// Steps wait to be sent with the next statement; one in which nothing was done is never sent.
+// The server takes a step only inside a transaction: the outermost step is a transaction itself.
 void PostgresConnection::beginStep()
 {
-    m_session->reconnectIfLost();
-    // The server takes a step only inside a transaction; the outermost step opens one.
-    if (m_session->steps == 0 && PQtransactionStatus(m_session->conn) == PQTRANS_IDLE) {
-        beginTransaction();
-        m_session->stepsOwnTransaction = true;
+    Session &session = *m_session;
+    session.reconnectIfLost();
+    if (session.steps == 0 && PQtransactionStatus(session.conn) == PQTRANS_IDLE) {
+        session.pending << QStringLiteral("BEGIN");
+        session.stepsOwnTransaction = true;
+    } else {
+        session.pending << QStringLiteral("SAVEPOINT step");
     }
-    Connection::beginStep();
-    ++m_session->steps;
+    ++session.steps;
 }
 
 void PostgresConnection::endStep(bool keep)
 {
+    Session &session = *m_session;
     // A lost connection took its steps with it.
-    if (m_session->steps == 0)
+    if (session.steps == 0)
         return;
-    const bool last = --m_session->steps == 0 && m_session->stepsOwnTransaction;
-    if (last)
-        m_session->stepsOwnTransaction = false;
-    try {
-        Connection::endStep(keep);
+    const bool last = --session.steps == 0 && session.stepsOwnTransaction;
+    const QString opened = last ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT step");
+    if (!session.pending.isEmpty() && session.pending.constLast() == opened) {
+        session.pending.removeLast(); // nothing was done in it
         if (last)
-            execute(QStringLiteral("COMMIT"));
-    } catch (...) {
-        if (last && PQtransactionStatus(m_session->conn) != PQTRANS_IDLE)
-            PQclear(PQexec(m_session->conn, "ROLLBACK"));
-        throw;
+            session.stepsOwnTransaction = false;
+        return;
     }
+    if (last) {
+        session.stepsOwnTransaction = false;
+        if (keep) {
+            execute(QStringLiteral("COMMIT"));
+        } else {
+            session.pending.clear();
+            session.run(PQexec(session.conn, "ROLLBACK"), QStringLiteral("ROLLBACK"));
+        }
+        return;
+    }
+    if (keep) {
+        session.pending << QStringLiteral("RELEASE step");
+        return;
+    }
+    // Undone at once: a transaction an error spoilt takes nothing else until then.
+    session.run(PQexec(session.conn, session.withPending(QStringLiteral("ROLLBACK TO step; RELEASE step")).constData()),
+                QStringLiteral("ROLLBACK TO step"));
 }
 
 QString PostgresConnection::serverVersion() const
