@@ -1,7 +1,6 @@
 #include "data/Data4.h"
 
 #include "data/Schema.h"
-#include "platform/Errors.h"
 
 using platform::FieldType;
 
@@ -238,18 +237,9 @@ void TDM4::holdEstimate()
 
 void TDM4::withEstimateHeld(const std::function<void()> &operation)
 {
-    platform::Savepoint step(m_database.connection());
-    try {
+    platform::inOneStep(m_database.connection(), [&] {
         holdEstimate();
         TbCostLnk.refresh();
         operation();
-    } catch (...) {
-        try {
-            step.release();
-        } catch (const platform::Error &) {
-            // The store has given up the transaction itself; the first error tells why.
-        }
-        throw;
-    }
-    step.release();
+    });
 }

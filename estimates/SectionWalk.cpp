@@ -39,21 +39,12 @@ void SectionWalk::run(const std::function<void()> &visit)
     // One commit for the whole walk rather than one per row: a calculation writes hundreds
     // of lines, and each commit waits for the disk. After an error the rows written before
     // it are committed all the same, as they would have been one by one.
-    platform::Savepoint writes(m_dm.database().connection());
-    m_pending = true;
-    platform::Dataset &sections = m_dm.TbCostLnk;
-    try {
+    platform::inOneStep(m_dm.database().connection(), [&] {
+        m_pending = true;
+        platform::Dataset &sections = m_dm.TbCostLnk;
         for (sections.first(); !sections.eof(); sections.next())
             visit();
-    } catch (...) {
-        try {
-            writes.release();
-        } catch (const platform::Error &) {
-            // The store has given up the transaction itself; the first error tells why.
-        }
-        throw;
-    }
-    writes.release();
+    });
     m_pending = false;
     putBack();
 }

@@ -65,4 +65,20 @@ void Savepoint::release()
     m_done = true;
 }
 
+void inOneStep(Connection &connection, const std::function<void()> &work)
+{
+    Savepoint step(connection);
+    try {
+        work();
+    } catch (...) {
+        try {
+            step.release();
+        } catch (const Error &) {
+            // The store has given up the transaction itself; the first error tells why.
+        }
+        throw;
+    }
+    step.release();
+}
+
 } // namespace platform

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -119,5 +120,10 @@ private:
     Connection &m_connection;
     bool m_done = false;
 };
+
+// Runs `work` as one step that keeps what it wrote, also when it fails part way: one commit for
+// many writes instead of one each, and after an error what was written before it is committed
+// all the same, as it would have been write by write. The error passes on.
+void inOneStep(Connection &connection, const std::function<void()> &work);
 
 } // namespace platform
