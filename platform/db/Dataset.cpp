@@ -266,6 +266,8 @@ void Dataset::close()
         return;
     emit aboutToReset();
     m_rows.clear();
+    m_rangeRows.clear();
+    m_rangeKept = false;
     m_current = -1;
     m_bof = m_eof = true;
     m_modified = false;
@@ -299,6 +301,8 @@ void Dataset::loadRange()
     m_rangeValues = links;
     m_rangeHasRow = hasRow;
     m_rows.clear();
+    m_rangeRows.clear();
+    m_rangeKept = false;
     m_lazy = false;
     // A master without a row, or with an empty link, has no details: no need to ask the store.
     if (m_master && (!hasRow || std::any_of(links.begin(), links.end(), [](const QVariant &v) { return v.isNull(); })))
@@ -309,19 +313,54 @@ void Dataset::loadRange()
 
     Statement &statement = rangeStatement(links);
     const std::size_t count = m_fields.size();
-    const bool filtering = m_filterExpression.has_value();
+    // A range that has a filter text keeps its rows, so that another filter or none is applied
+    // to them without asking the store again, as a calculation does many times per section.
+    const bool keep = !m_filterText.isEmpty();
     while (statement.next()) {
         Row row;
         row.values.resize(count);
         for (const Column &c : m_columns)
             row.values[std::size_t(c.field)] = statement.value(c.column, m_fields[std::size_t(c.field)]->type());
-        if (filtering && !matchesFilter(row))
-            continue;
         if (m_keyField >= 0)
             row.key = row.values[std::size_t(m_keyField)].toLongLong();
+        if (keep)
+            m_rangeRows.push_back(row);
         m_rows.push_back(std::move(row));
     }
     statement.reset();
+    m_rangeKept = keep;
+    applyFilter();
+}
+
+// The rows of the range that meet the filter while filtering is on.
+void Dataset::applyFilter()
+{
+    if (!m_filterExpression)
+        return;
+    std::vector<Row> shown;
+    for (Row &row : m_rows) {
+        if (matchesFilter(row))
+            shown.push_back(std::move(row));
+    }
+    m_rows = std::move(shown);
+}
+
+// A new filter, or none: over the rows read before when the range kept them, else read again.
+void Dataset::refilter()
+{
+    if (!m_rangeKept) {
+        load();
+        return;
+    }
+    emit aboutToReset();
+    m_rows = m_rangeRows;
+    try {
+        applyFilter();
+    } catch (...) {
+        emit reset();
+        throw;
+    }
+    emit reset();
 }
 
 // The register holds years of estimates; reading every column of every one at start would
@@ -580,7 +619,7 @@ void Dataset::setFilter(const QString &text)
             parseFilter();
             throw;
         }
-        load();
+        refilter();
         first();
     }
 }
@@ -599,7 +638,7 @@ void Dataset::setFiltered(bool filtered)
             parseFilter();
             throw;
         }
-        load();
+        refilter();
         first();
     }
 }
@@ -702,6 +741,7 @@ bool Dataset::rereadCurrent()
     }
     // Controls show the row again only when it did change: one being typed into keeps its text.
     if (changed) {
+        m_rangeKept = false;
         row.calculated = false;
         emit rowChanged(m_current);
     }
@@ -731,6 +771,7 @@ void Dataset::post()
         }
         step.release();
     }
+    m_rangeKept = false; // the kept rows no longer hold what was written
 
     row.calculated = false;
     row.key = m_keyField >= 0 ? row.values[std::size_t(m_keyField)].toLongLong() : -1;
@@ -803,6 +844,7 @@ void Dataset::deleteRecord()
     // The row and everything its delete rule removes with it go together or not at all.
     const int gone = m_current;
     Savepoint step(m_database.connection());
+    m_rangeKept = false;
     try {
         if (beforeDelete)
             beforeDelete(*this);

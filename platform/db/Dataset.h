@@ -207,6 +207,8 @@ private:
 
     void load();
     void loadRange();
+    void applyFilter();
+    void refilter();
     bool loadKeys();
     void discardStatements();
     Row &loaded(int row);
@@ -244,6 +246,8 @@ private:
 
     State m_state = State::Inactive;
     std::vector<Row> m_rows;
+    std::vector<Row> m_rangeRows; // the whole range, kept while the filter may change
+    bool m_rangeKept = false;
     bool m_lazy = false;
     bool m_keysetRefused = false;
     std::unique_ptr<Statement> m_keyset;
