@@ -17,6 +17,18 @@ qint64 rowCount(Connection &c, const TableDef &table)
     return count->next() ? count->value(0, platform::FieldType::Variant).toLongLong() : 0;
 }
 
+// Rows go many to a statement: to a server each statement is an exchange, and a register holds
+// millions of rows.
+constexpr int kRowsPerInsert = 200;
+
+std::unique_ptr<platform::Statement> insertOf(Connection &to, const TableDef &table, const QString &list, int rows)
+{
+    const QString row = QLatin1Char('(')
+        + QStringList(table.fields.size(), QStringLiteral("?")).join(QLatin1String(", ")) + QLatin1Char(')');
+    return to.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                          .arg(quoted(table.name), list, QStringList(rows, row).join(QLatin1String(", "))));
+}
+
 qint64 copyTable(Connection &from, Connection &to, const TableDef &table)
 {
     QStringList columns;
@@ -25,17 +37,24 @@ qint64 copyTable(Connection &from, Connection &to, const TableDef &table)
     const QString list = columns.join(QLatin1String(", "));
     auto read = from.prepare(
         QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(list, quoted(table.name), columns.constFirst()));
-    auto write = to.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(quoted(table.name), list,
-                                     QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", "))));
+    const auto full = insertOf(to, table, list, kRowsPerInsert);
+    QVariantList batch;
+    const auto write = [&](platform::Statement &insert) {
+        for (qsizetype i = 0; i < batch.size(); ++i)
+            insert.bind(int(i + 1), batch[i]);
+        insert.next();
+        insert.reset();
+        batch.clear();
+    };
     qint64 rows = 0;
     while (read->next()) {
         for (qsizetype i = 0; i < table.fields.size(); ++i)
-            write->bind(int(i + 1), read->value(int(i), table.fields[i].type));
-        write->next();
-        write->reset();
-        ++rows;
+            batch << read->value(int(i), table.fields[i].type);
+        if (++rows % kRowsPerInsert == 0)
+            write(*full);
     }
+    if (!batch.isEmpty())
+        write(*insertOf(to, table, list, int(batch.size() / table.fields.size())));
     if (table.storeAssignedKey) {
         const QString key = table.fields.first().name;
         const qint64 counter = from.storeKeyCounter(table.name, key);

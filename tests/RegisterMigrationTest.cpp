@@ -34,6 +34,13 @@ TEST(RegisterMigration, AFoldersRegisterGoesToTheServerAndBackWhole)
     QTemporaryDir folder;
     ASSERT_EQ(cli(folder.path(), {QStringLiteral("demo")}).code, 0);
     const QString file = folder.filePath(QStringLiteral("smeta.sqlite"));
+    {
+        // More rows than one statement takes: whole batches and the rest.
+        platform::Database local(file, varnelaSchema());
+        local.connection().execute(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 450) "
+                           "INSERT INTO CostValue (ID_CostLnk, ID_TypeValue, Name, A) SELECT 1, 0, 'р' || i, i * 0.5 FROM n"));
+    }
     const CliRun there = cli(folder.path(), {QStringLiteral("migrate"), QStringLiteral("--from"), file,
                                              QStringLiteral("--to"), onServer});
     ASSERT_EQ(there.code, 0) << there.err.toStdString();
