@@ -109,7 +109,7 @@ gone "Параметри кошторису"
 shot "Попередній перегляд" composed
 xdotool key Escape
 gone "Попередній перегляд"
-click "$main" 377 37
+click "$main" 409 37
 shot "Попередній перегляд" preview
 xdotool key ctrl+e
 for _ in $(seq 1 50); do [ -s "$work/Кошторис 4-2026.pdf" ] && break; sleep 0.2; done
