@@ -3,16 +3,15 @@
 
 #include "data/Schema.h"
 #include "platform/db/Database.h"
-#include "platform/db/PostgresConnection.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/SqlRows.h"
+#include "tests/support/TestStore.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <unistd.h>
 
 namespace {
 
@@ -26,9 +25,8 @@ TEST(RegisterMigration, AFoldersRegisterGoesToTheServerAndBackWhole)
     const QString server = qEnvironmentVariable("VARNELA_TEST_PG");
     if (server.isEmpty())
         GTEST_SKIP() << "VARNELA_TEST_PG is not set: no PostgreSQL cluster for this run";
-    const QString schema = QStringLiteral("migrate%1").arg(getpid());
-    platform::PostgresConnection(server).execute(QStringLiteral("CREATE SCHEMA %1").arg(schema));
-    const QString onServer = server + QStringLiteral("?options=-csearch_path%3D") + schema;
+    const QString onServer = test_store::freshSchema(server);
+    const QString schema = onServer.section(QStringLiteral("%3D"), -1);
     qunsetenv("VARNELA_DATABASE");
 
     QTemporaryDir folder;

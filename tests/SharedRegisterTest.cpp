@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/db/PostgresConnection.h"
 #include "tests/support/SqlRows.h"
+#include "tests/support/TestStore.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -26,10 +26,7 @@ protected:
         const QString server = qEnvironmentVariable("VARNELA_TEST_PG");
         if (server.isEmpty())
             GTEST_SKIP() << "VARNELA_TEST_PG is not set: no PostgreSQL cluster for this run";
-        static int made = 0;
-        const QString schema = QStringLiteral("shared%1_%2").arg(getpid()).arg(++made);
-        platform::PostgresConnection(server).execute(QStringLiteral("CREATE SCHEMA %1").arg(schema));
-        m_register = server + QStringLiteral("?options=-csearch_path%3D") + schema;
+        m_register = test_store::freshSchema(server);
         qputenv("VARNELA_DATABASE", m_register.toUtf8());
         ASSERT_EQ(client({QStringLiteral("demo")})->exitCode(), 0);
         dm = std::make_unique<TDM4>(m_folder.path());

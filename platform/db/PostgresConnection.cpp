@@ -609,27 +609,36 @@ void PostgresConnection::lockTable(const QString &table)
     execute(QStringLiteral("LOCK TABLE \"%1\" IN SHARE ROW EXCLUSIVE MODE").arg(table));
 }
 
-qint64 PostgresConnection::storeKeyCounter(const QString &table, const QString &keyField)
+namespace {
+
+// The sequence that gives the table's keys, as the server names it (quoted as it needs);
+// empty when the key is not the store's.
+QString keySequence(Connection &c, const QString &table, const QString &keyField)
 {
-    auto sequence = prepare(QStringLiteral("SELECT pg_get_serial_sequence(?, ?)"));
+    auto sequence = c.prepare(QStringLiteral("SELECT pg_get_serial_sequence(?, ?)"));
     sequence->bind(1, QLatin1Char('"') + table.toLower() + QLatin1Char('"'));
     sequence->bind(2, keyField.toLower());
-    if (!sequence->next() || sequence->value(0, FieldType::Text).isNull())
+    return sequence->next() ? sequence->value(0, FieldType::Text).toString() : QString();
+}
+
+} // namespace
+
+qint64 PostgresConnection::storeKeyCounter(const QString &table, const QString &keyField)
+{
+    const QString sequence = keySequence(*this, table, keyField);
+    if (sequence.isEmpty())
         return 0;
-    // The server names the sequence itself, quoted as it needs; a sequence not used yet
-    // reads as its start with is_called false.
-    auto read = prepare(QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM %1")
-                            .arg(sequence->value(0, FieldType::Text).toString()));
+    // A sequence not used yet reads as its start with is_called false.
+    auto read = prepare(QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM %1").arg(sequence));
     return read->next() ? read->value(0, FieldType::Variant).toLongLong() : 0;
 }
 
 void PostgresConnection::setStoreKeyCounter(const QString &table, const QString &keyField, qint64 highest)
 {
-    auto set = prepare(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?, ?)"));
-    set->bind(1, QLatin1Char('"') + table.toLower() + QLatin1Char('"'));
-    set->bind(2, keyField.toLower());
-    set->bind(3, std::max<qint64>(highest, 1));
-    set->bind(4, highest > 0);
+    auto set = prepare(QStringLiteral("SELECT setval(?::regclass, ?, ?)"));
+    set->bind(1, keySequence(*this, table, keyField));
+    set->bind(2, std::max<qint64>(highest, 1));
+    set->bind(3, highest > 0);
     set->next();
 }
 

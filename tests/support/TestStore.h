@@ -29,16 +29,23 @@ public:
 };
 inline ::testing::Environment *const serverCheck = ::testing::AddGlobalTestEnvironment(new ServerCheck);
 
-// A location for Database or VARNELA_DATABASE: `file` itself, or a new empty schema on the server.
+// A new empty schema of its own on `server`, as a register's location: tests side by side on one
+// server never see each other's rows.
+inline QString freshSchema(const QString &server)
+{
+    static int made = 0;
+    const QString schema = QStringLiteral("t%1_%2").arg(getpid()).arg(++made);
+    platform::PostgresConnection(server).execute(QStringLiteral("CREATE SCHEMA %1").arg(schema));
+    return server + QStringLiteral("?options=-csearch_path%3D") + schema;
+}
+
+// A location for Database or VARNELA_DATABASE: `file` itself, or a fresh schema on the server.
 inline QString location(const QString &file)
 {
     const QString server = qEnvironmentVariable("VARNELA_TEST_PG");
     if (!onServer() || server.isEmpty())
         return file;
-    static int made = 0;
-    const QString schema = QStringLiteral("t%1_%2").arg(getpid()).arg(++made);
-    platform::PostgresConnection(server).execute(QStringLiteral("CREATE SCHEMA %1").arg(schema));
-    return server + QStringLiteral("?options=-csearch_path%3D") + schema;
+    return freshSchema(server);
 }
 
 // Points the data module that is made next at the test's register.
