@@ -1,6 +1,7 @@
 #include "data/Data4.h"
 
 #include "data/Schema.h"
+#include "platform/Errors.h"
 
 using platform::FieldType;
 
@@ -237,9 +238,23 @@ void TDM4::holdEstimate()
 
 void TDM4::withEstimateHeld(const std::function<void()> &operation)
 {
-    platform::inOneStep(m_database.connection(), [&] {
-        holdEstimate();
-        TbCostLnk.refresh();
-        operation();
-    });
+    try {
+        platform::inOneStep(m_database.connection(), [&] {
+            holdEstimate();
+            TbCostLnk.refresh();
+            operation();
+        });
+    } catch (const platform::Error &) {
+        // A server may refuse a row after it was posted and shown: the estimate's rows are read
+        // again, so that what is shown is what was kept.
+        try {
+            for (platform::Dataset *rows : {&TbCostParam, &TbCostValue}) {
+                if (rows->isActive() && !rows->isEditing())
+                    rows->refresh();
+            }
+        } catch (const platform::Error &) {
+            // The first error tells why.
+        }
+        throw;
+    }
 }

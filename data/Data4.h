@@ -87,7 +87,6 @@ private:
     void assignNextKey(platform::Dataset &dataset, const char *table, const char *keyField);
     void recordKeyGiven(platform::Dataset &dataset);
     void retakeKey(platform::Dataset &dataset);
-    static void deleteAll(platform::Dataset &detail);
 
     // The record rules, named by dataset and event.
     void TbServiceNewRecord(platform::Dataset &);

@@ -79,13 +79,6 @@ void TDM4::recordKeyGiven(Dataset &d)
     ::recordKeyGiven(m_database.connection(), table->name, d.fieldByName(table->fields.first().name).asInteger());
 }
 
-void TDM4::deleteAll(Dataset &detail)
-{
-    detail.first();
-    while (!detail.isEmpty())
-        detail.deleteRecord();
-}
-
 void TDM4::TbServiceNewRecord(Dataset &d) { assignNextKey(d, "Service", "ID_Service"); }
 
 void TDM4::TbServiceLstNewRecord(Dataset &d) { assignNextKey(d, "ServiceList", "ID_ServiceList"); }
@@ -192,21 +185,21 @@ void TDM4::TbCostBeforeDelete(Dataset &)
 {
     holdEstimate();
     TbCostLnk.refresh();
-    deleteAll(TbCostLnk);
+    TbCostLnk.deleteAll();
 }
 
 void TDM4::TbCostLnkBeforeDelete(Dataset &)
 {
-    deleteAll(TbCostParam);
-    deleteAll(TbCostValue);
+    TbCostParam.deleteAll();
+    TbCostValue.deleteAll();
 }
 
-void TDM4::TbListServiceBeforeDelete(Dataset &) { deleteAll(TbListServiceLnk); }
+void TDM4::TbListServiceBeforeDelete(Dataset &) { TbListServiceLnk.deleteAll(); }
 
 void TDM4::TbServiceLnkBeforeDelete(Dataset &)
 {
-    deleteAll(TbSrvCat);
-    deleteAll(TbSrvParam);
-    deleteAll(TbSrvTable);
-    deleteAll(TbSrvNote);
+    TbSrvCat.deleteAll();
+    TbSrvParam.deleteAll();
+    TbSrvTable.deleteAll();
+    TbSrvNote.deleteAll();
 }

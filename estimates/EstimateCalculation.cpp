@@ -79,13 +79,6 @@ void writeNoteLines(TDM4 &dm, const ParameterRow &row)
     });
 }
 
-void deleteAll(platform::Dataset &rows)
-{
-    rows.first();
-    while (rows.recordCount() > 0)
-        rows.deleteRecord();
-}
-
 UnpricedSection unpriced(TDM4 &dm, UnpricedSection::Missing missing, const QVariant &key,
                          const SelectionValues &values = {})
 {
@@ -98,7 +91,7 @@ void calculateHeld(TDM4 &dm, std::vector<UnpricedSection> &findings)
     SectionWalk walk(dm, SectionWalk::SubsectionQuery::PointedAtEachRow);
     walk.run([&] {
         const bool priced = walk.showCollectionRow();
-        deleteAll(dm.TbCostValue);
+        dm.TbCostValue.deleteAll();
         if (!priced) {
             const bool rowGone = dm.TbServiceLnk.isEmpty();
             findings.push_back(unpriced(dm, rowGone ? Missing::CollectionRow : Missing::Collection,

@@ -10,6 +10,8 @@
 
 #include <QSignalSpy>
 
+#include <utility>
+
 using namespace platform;
 
 namespace {
@@ -501,4 +503,93 @@ TEST_F(DatasetTest, LargeRangesReadRowsAsTheyAreNeeded)
     query.deleteRecord();
     EXPECT_EQ(query.recordCount(), 1498);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Parent")).toInt(), 1498);
+}
+
+TEST_F(DatasetTest, DeleteAllRemovesTheRowsShownAndOnlyThem)
+{
+    parents.open();
+    addParent("a");
+    addParent("b");
+    children.open();
+    addChild(1);
+    db->connection().execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                                            "INSERT INTO Child (ID_Parent, Number) SELECT 2, i FROM n"));
+    parents.first();
+    addChild(7);
+    parents.last();
+    // More rows than one statement takes, and a count that is no power of two.
+    children.setFilter(QStringLiteral("Number > 10"));
+    children.setFiltered(true);
+    ASSERT_EQ(children.recordCount(), 190);
+    children.deleteAll();
+    EXPECT_TRUE(children.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Child")).toInt(), 11);
+
+    // Rows a delete rule has to see go one at a time.
+    int seen = 0;
+    children.beforeDelete = [&](Dataset &) { ++seen; };
+    children.setFiltered(false);
+    children.deleteAll();
+    EXPECT_EQ(seen, 10);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Child")).toInt(), 1);
+}
+
+// Details that read their ranges together still see what one of them wrote on the way.
+TEST_F(DatasetTest, DetailsReadTogetherSeeWritesMadeOnTheWay)
+{
+    Table second(*db, QStringLiteral("TbSecond"), QStringLiteral("Child.db"), QStringLiteral("ID_Parent;Number"));
+    second.setMasterSource(&parentSource, {QStringLiteral("ID_Parent")});
+    parents.open();
+    children.open();
+    second.open();
+    addParent("a");
+    addChild(1);
+    addParent("b");
+    Table writer(*db, QStringLiteral("TbWriter"), QStringLiteral("Child.db"), QString());
+    writer.open();
+    bool written = false;
+    children.afterScroll = [&](Dataset &) {
+        if (std::exchange(written, true))
+            return;
+        writer.append();
+        writer.fieldByName(QStringLiteral("ID_Parent")).setValue(1);
+        writer.fieldByName(QStringLiteral("Number")).setValue(5);
+        writer.post();
+    };
+    // Inside a step, where a server may take the write with the next exchange.
+    inOneStep(db->connection(), [&] { parents.first(); });
+    EXPECT_EQ(children.recordCount(), 1);
+    EXPECT_EQ(second.recordCount(), 2);
+}
+
+// A row the store refuses stops the work and undoes its own step. On a server the refusal may
+// come after post() returned, with the next exchange; the rows before it stay all the same, and
+// the store goes on working.
+TEST_F(DatasetTest, ARefusedRowStopsTheWorkAndKeepsWhatCameBefore)
+{
+    for (const QString &statement : test_store::refuseInserts(QStringLiteral("Child"), QStringLiteral("NEW.Number = 2")))
+        db->connection().execute(statement);
+    Connection &c = db->connection();
+    parents.open();
+    addParent("a");
+    children.open();
+    EXPECT_THROW(inOneStep(c, [&] {
+        for (int n : {1, 2, 3})
+            addChild(n);
+    }),
+                 DatabaseError);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Child")).toInt(), 1);
+    children.cancel();
+
+    // A step undone while a refused row was still on its way.
+    EXPECT_THROW(inOneStep(c, [&] {
+        addChild(4);
+        Savepoint step(c);
+        addChild(2);
+        throw DatabaseError(QStringLiteral("стоп"));
+    }),
+                 DatabaseError);
+    children.cancel();
+    addChild(5);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) * 100 + SUM(Number) FROM Child")).toInt(), 310); // 1, 4 and 5
 }

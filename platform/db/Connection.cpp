@@ -70,6 +70,7 @@ void inOneStep(Connection &connection, const std::function<void()> &work)
     Savepoint step(connection);
     try {
         work();
+        connection.sendWrites();
     } catch (...) {
         try {
             step.release();

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -29,6 +30,13 @@ public:
     virtual bool next() = 0;
     // Rewinds so that the statement can run again with new parameters.
     virtual void reset() = 0;
+    // Runs a write whose answer nobody reads. Inside a step a server may take it with the next
+    // exchange: its error then comes from there, and undoes the step it was written in.
+    virtual void runWrite()
+    {
+        next();
+        reset();
+    }
 
     virtual int columnCount() const = 0;
     virtual QString columnName(int column) const = 0;
@@ -78,11 +86,26 @@ public:
     // rows came with their own keys (a copy of a register); 0 when none was given.
     virtual qint64 storeKeyCounter(const QString &table, const QString &keyField) = 0;
     virtual void setStoreKeyCounter(const QString &table, const QString &keyField, qint64 highest) = 0;
+    // A key for a new row of a table whose keys the store assigns, taken before the row is
+    // written; null where the store gives it with the insert.
+    virtual QVariant reserveKey(const QString &table, const QString &keyField)
+    {
+        Q_UNUSED(table);
+        Q_UNUSED(keyField);
+        return {};
+    }
+    // Sends the writes that wait for the next exchange (see Statement::runWrite), so that their
+    // errors come now.
+    virtual void sendWrites() {}
     // The store and its version for the run log: "SQLite 3.40.1", "PostgreSQL 15.18".
     virtual QString engineName() const = 0;
     // The program's own spelling of its tables' and fields' names, for a store that keeps them
     // in small letters and would otherwise give columns back so named.
     virtual void knowNames(const QStringList &names) { Q_UNUSED(names); }
+    // Runs bound statements together, so that each one's next() then only reads the rows it got:
+    // a server answers them all in one exchange. What they got holds only until the store is
+    // asked anything else; a statement read later runs anew.
+    virtual void runTogether(const std::vector<Statement *> &statements) { Q_UNUSED(statements); }
     // A nested step (see Savepoint); a store that allows steps only inside a transaction
     // opens one for the outermost step and closes it with that step.
     virtual void beginStep();

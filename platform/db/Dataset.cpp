@@ -328,6 +328,8 @@ void Dataset::loadRange()
         m_rows.push_back(std::move(row));
     }
     statement.reset();
+    if (m_rows.size() > kLazyAbove)
+        m_shortKeyset.clear();
     m_rangeKept = keep;
     applyFilter();
 }
@@ -369,10 +371,12 @@ bool Dataset::loadKeys()
 {
     if (m_master || m_filterExpression || m_keyField < 0 || m_keysetRefused)
         return false;
+    const QString sql = keysetSql();
+    // A range that was short when last read is read whole at once: asking for its keys first
+    // would cost a server a second exchange each time.
+    if (sql.isEmpty() || sql == m_shortKeyset)
+        return false;
     if (!m_keyset) {
-        const QString sql = keysetSql();
-        if (sql.isEmpty())
-            return false;
         try {
             m_keyset = m_database.connection().prepare(sql);
         } catch (const DatabaseError &) {
@@ -386,8 +390,10 @@ bool Dataset::loadKeys()
     while (m_keyset->next())
         keys.push_back(m_keyset->value(0, FieldType::Variant).toLongLong());
     m_keyset->reset();
-    if (keys.size() <= kLazyAbove)
+    if (keys.size() <= kLazyAbove) {
+        m_shortKeyset = sql;
         return false;
+    }
     m_rows.resize(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
         m_rows[i].key = keys[i];
@@ -444,10 +450,32 @@ void Dataset::notifyCurrent(bool scrolled)
     emit currentChanged(m_current);
     // Details follow first, so that an after-scroll handler sees them on the new row.
     const std::vector<Dataset *> details = m_details;
+    readDetailRangesTogether();
     for (Dataset *detail : details)
         detail->masterChanged();
     if (scrolled && afterScroll && isActive())
         afterScroll(*this);
+}
+
+// The details that are to read a new range ask the store for them all at once: a server then
+// answers in one exchange instead of one each. A detail with an edit to post reads after it.
+void Dataset::readDetailRangesTogether()
+{
+    std::vector<Statement *> statements;
+    for (Dataset *detail : m_details) {
+        if (!detail->isActive())
+            continue;
+        if (detail->isEditing())
+            return;
+        bool hasRow = false;
+        const QVariantList links = detail->masterValues(hasRow);
+        if (!hasRow || (detail->m_rangeHasRow && links == detail->m_rangeValues)
+            || std::any_of(links.begin(), links.end(), [](const QVariant &v) { return v.isNull(); }))
+            continue;
+        statements.push_back(&detail->rangeStatement(links));
+    }
+    if (statements.size() > 1)
+        m_database.connection().runTogether(statements);
 }
 
 void Dataset::setCurrent(int row)
@@ -865,6 +893,35 @@ void Dataset::deleteRecord()
         afterDelete(*this);
 }
 
+void Dataset::deleteAll()
+{
+    checkActive();
+    if (m_state == State::Insert)
+        cancel();
+    if (beforeDelete || afterDelete || !m_details.empty()) {
+        first();
+        while (!m_rows.empty())
+            deleteRecord();
+        return;
+    }
+    if (m_rows.empty())
+        return;
+    if (!canModify())
+        fail(QStringLiteral("набір даних лише для читання"));
+    if (m_state == State::Edit)
+        cancel();
+    Savepoint step(m_database.connection());
+    m_rangeKept = false;
+    writeDeletes(m_rows);
+    step.release();
+    emit aboutToReset();
+    m_rows.clear();
+    m_current = -1;
+    m_bof = m_eof = true;
+    emit reset();
+    notifyCurrent(true);
+}
+
 // After an undone delete, details show again what the file holds, from their first row.
 void Dataset::rereadDetails()
 {
@@ -948,6 +1005,17 @@ void Dataset::writeNewRow(Row &row)
 
 void Dataset::writeInsert(Row &row)
 {
+    Connection &c = m_database.connection();
+    QVariant &key = row.values[std::size_t(m_keyField)];
+    // A key taken ahead lets the row go without waiting for an answer; else the store gives it
+    // with the insert itself, in the same exchange. Keys taken ahead follow each other only within
+    // one connection: a row written under a lock (the register's next number follows the highest
+    // key) takes its key under the lock, with the insert.
+    if (key.isNull() && m_updateTable->storeAssignedKey && !onWritingInsert) {
+        const QVariant reserved = c.reserveKey(m_updateTable->name, m_fields[std::size_t(m_keyField)]->name());
+        if (!reserved.isNull())
+            key = m_fields[std::size_t(m_keyField)]->converted(reserved);
+    }
     QStringList columns;
     QVariantList values;
     for (const auto &f : m_fields) {
@@ -959,18 +1027,19 @@ void Dataset::writeInsert(Row &row)
         columns << QLatin1Char('"') + f->name() + QLatin1Char('"');
         values << v;
     }
-    // The key the store gives comes back with the insert itself: on a server that is one
-    // exchange instead of two.
-    QVariant &key = row.values[std::size_t(m_keyField)];
     const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)%4")
                             .arg(m_updateTable->name, columns.join(QLatin1String(", ")),
                                  QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", ")),
                                  key.isNull() ? QStringLiteral(" RETURNING \"%1\"").arg(m_fields[std::size_t(m_keyField)]->name())
                                               : QString());
-    auto statement = m_database.connection().prepare(sql);
+    auto statement = c.prepare(sql);
     for (qsizetype i = 0; i < values.size(); ++i)
         statement->bind(int(i + 1), values[i]);
-    if (statement->next() && key.isNull())
+    if (!key.isNull()) {
+        statement->runWrite();
+        return;
+    }
+    if (statement->next())
         key = int(statement->value(0, FieldType::Integer).toInt());
 }
 
@@ -1028,6 +1097,26 @@ void Dataset::writeDelete(const Row &row)
     auto statement = m_database.connection().prepare(sql);
     statement->bind(1, row.key);
     statement->next();
+}
+
+// Many rows by their keys, up to 128 to a statement. A short list is filled up with its last key
+// again, so that a handful of statement texts serve every count.
+void Dataset::writeDeletes(const std::vector<Row> &rows)
+{
+    constexpr std::size_t kMostKeys = 128;
+    for (std::size_t from = 0; from < rows.size(); from += kMostKeys) {
+        const std::size_t count = std::min(kMostKeys, rows.size() - from);
+        std::size_t width = 1;
+        while (width < count)
+            width *= 2;
+        const QString sql = QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" IN (%3)")
+                                .arg(m_updateTable->name, m_fields[std::size_t(m_keyField)]->name(),
+                                     QStringList(qsizetype(width), QStringLiteral("?")).join(QLatin1String(", ")));
+        auto statement = m_database.connection().prepare(sql);
+        for (std::size_t i = 0; i < width; ++i)
+            statement->bind(int(i + 1), keyOf(rows[from + std::min(i, count - 1)]));
+        statement->next();
+    }
 }
 
 } // namespace platform

@@ -93,6 +93,9 @@ public:
     void post();
     void cancel();
     void deleteRecord();
+    // Deletes every row shown, as deleteRecord() would one after another. Rows that no delete
+    // handler or detail has to see go a few statements at a time.
+    void deleteAll();
     // Posts a changed edit, cancels an unchanged one.
     void checkBrowseMode();
     // Throws DatabaseError when the dataset is closed.
@@ -216,6 +219,7 @@ private:
     QVariantList masterValues(bool &hasRow) const;
     void masterChanged();
     void rereadDetails();
+    void readDetailRangesTogether();
     void setCurrent(int row);
     void notifyCurrent(bool scrolled);
     void setState(State state);
@@ -231,6 +235,7 @@ private:
     // False, writing nothing, when another user changed a field to write since it was read.
     bool writeUpdate(const Row &row, const Row &old);
     void writeDelete(const Row &row);
+    void writeDeletes(const std::vector<Row> &rows);
 
     Database &m_database;
     QString m_name;
@@ -250,6 +255,7 @@ private:
     bool m_rangeKept = false;
     bool m_lazy = false;
     bool m_keysetRefused = false;
+    QString m_shortKeyset; // the keyset SQL whose range was short when last read
     std::unique_ptr<Statement> m_keyset;
     std::unique_ptr<Statement> m_block;
     int m_current = -1;

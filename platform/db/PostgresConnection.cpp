@@ -9,6 +9,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -50,6 +51,32 @@ struct Prepared
     int generation = -1; // of the connection it was prepared on
 };
 
+// A parameter's value in the form the server reads for the column's type; bytes go as they are.
+struct Value
+{
+    QByteArray bytes;
+    bool binary = false;
+
+    bool operator==(const Value &) const = default;
+};
+using Parameter = std::optional<Value>;
+
+// One run of a prepared statement with its values. It owns them: a write may wait for the next
+// exchange after its statement is gone.
+struct Call
+{
+    QByteArray name;
+    QList<Parameter> values;
+    QString sql; // the program's, for messages
+};
+
+// A step command, or a write sent without waiting for its answer.
+struct Pending
+{
+    QString command;
+    std::optional<Call> write;
+};
+
 struct PostgresConnection::Session
 {
     PGconn *conn = nullptr;
@@ -59,12 +86,17 @@ struct PostgresConnection::Session
     bool stepsOwnTransaction = false;
     // Step commands not sent yet: they go with the next statement, so that a step costs the
     // server no exchange of its own.
-    QStringList pending;
+    std::vector<Pending> pending;
     // Counts the connections made: a statement prepared on an earlier one is prepared again.
     int generation = 0;
+    // Counts what was asked of the server, writes waiting to go included: results run ahead hold
+    // only until the next.
+    int exchanges = 0;
     int statementsMade = 0;
     QHash<QString, std::shared_ptr<Prepared>> prepared; // by the program's SQL
     QHash<QString, QString> spellings;                  // names by their folded form
+    // Keys taken from each table's sequence and not given to a row yet, by table.
+    QHash<QString, std::vector<qint64>> reservedKeys;
 
     bool failedTransaction() const { return PQtransactionStatus(conn) == PQTRANS_INERROR; }
 
@@ -108,18 +140,44 @@ struct PostgresConnection::Session
     }
 
     void startSession();
-    Result run(PGresult *raw, const QString &sql);
+    // The result of an exchange just made; throws the server's error.
+    Result run(PGresult *raw, const QString &sql)
+    {
+        ++exchanges;
+        return checked(Result(raw, &PQclear), sql);
+    }
+    Result checked(Result result, const QString &sql);
     // Runs a prepared statement, after the step commands waiting to be sent, in one exchange.
-    Result runPrepared(const Prepared &p, const std::vector<const char *> &values, const std::vector<int> &lengths,
-                       const std::vector<int> &formats, const QString &sql);
+    Result runPrepared(const Call &call, const QString &sql);
+    // The waiting step commands and the calls in one exchange. A step command's error throws;
+    // each call's result comes back as the server gave it, null where the server skipped it.
+    std::vector<Result> pipeline(const std::vector<Call> &calls);
     // A command text with the waiting step commands before it; alone when `command` is empty.
+    // Writes waiting are sent first.
     QByteArray withPending(const QString &command)
     {
-        QStringList all = std::exchange(pending, {});
+        sendWrites();
+        QStringList all;
+        for (const Pending &item : std::exchange(pending, {}))
+            all << item.command;
         if (!command.isEmpty())
             all << command;
         return all.join(QLatin1String("; ")).toUtf8();
     }
+    bool hasWrites() const
+    {
+        return std::any_of(pending.begin(), pending.end(), [](const Pending &item) { return item.write.has_value(); });
+    }
+    // The writes waiting for the next exchange go now, so that their errors come now.
+    void sendWrites()
+    {
+        if (hasWrites())
+            pipeline({});
+    }
+    // A write may wait for the next exchange only inside a savepoint, which its error is undone to.
+    bool canDefer() const { return steps >= 2 || (steps >= 1 && !stepsOwnTransaction); }
+    void sendCall(const Call &call);
+    void undoFailedWrite(std::vector<Pending> &sent, std::size_t failed);
     void ensurePrepared(Prepared &p, const QString &sql);
 };
 
@@ -195,25 +253,28 @@ public:
     {
         if (position < 1 || position > m_values.size())
             throw DatabaseError(QStringLiteral("Параметра %1 немає\nSQL: %2").arg(position).arg(m_sql));
-        if (m_rows)
+        Parameter text = parameterText(value);
+        // The same value again keeps the rows run ahead with it.
+        if (m_rows && !(m_aheadAt >= 0 && text == m_values[position - 1]))
             reset();
-        m_values[position - 1] = parameterText(value);
+        m_values[position - 1] = std::move(text);
     }
 
     bool next() override
     {
-        if (!m_rows) {
-            std::vector<const char *> values;
-            std::vector<int> lengths;
-            std::vector<int> formats;
-            for (const Parameter &p : std::as_const(m_values)) {
-                values.push_back(p ? p->bytes.constData() : nullptr);
-                lengths.push_back(p ? int(p->bytes.size()) : 0);
-                formats.push_back(p && p->binary ? 1 : 0);
+        if (m_aheadAt >= 0) {
+            const bool current = m_aheadAt == m_session.exchanges;
+            m_aheadAt = -1;
+            if (current) {
+                m_rows = m_session.checked(std::move(m_rows), m_sql);
+                m_row = 0;
+                return m_row < PQntuples(m_rows.get());
             }
-            m_session.reconnectIfLost();
-            m_session.ensurePrepared(*m_prepared, m_sql);
-            m_rows = m_session.runPrepared(*m_prepared, values, lengths, formats, m_sql);
+            m_rows.reset();
+        }
+        if (!m_rows) {
+            prepareToRun();
+            m_rows = m_session.runPrepared(call(), m_sql);
             m_session.noteChanges(m_rows.get());
             m_row = 0;
         } else {
@@ -226,6 +287,38 @@ public:
     {
         m_rows.reset();
         m_row = -1;
+        m_aheadAt = -1;
+    }
+
+    void prepareToRun()
+    {
+        m_session.reconnectIfLost();
+        m_session.ensurePrepared(*m_prepared, m_sql);
+    }
+
+    Call call() const { return {m_prepared->name.toUtf8(), m_values, m_sql}; }
+
+    void runWrite() override
+    {
+        if (!m_session.canDefer()) {
+            next();
+            reset();
+            return;
+        }
+        reset();
+        prepareToRun();
+        m_session.pending.push_back({QString(), call()});
+        ++m_session.exchanges; // what was read ahead no longer holds
+    }
+
+    // What runTogether got for this statement, or null where the server skipped it.
+    void takeAhead(Result result)
+    {
+        reset();
+        if (!result)
+            return;
+        m_rows = std::move(result);
+        m_aheadAt = m_session.exchanges;
     }
 
     int columnCount() const override { return PQnfields(m_prepared->description.get()); }
@@ -278,15 +371,7 @@ public:
     }
 
 private:
-    struct Value
-    {
-        QByteArray bytes;
-        bool binary = false;
-    };
-    using Parameter = std::optional<Value>;
-
-    // Every value goes as text in the form the server reads for the column's type, except
-    // bytes, which go as they are.
+    // Every value goes as text, except bytes.
     static Parameter parameterText(const QVariant &value)
     {
         switch (value.typeId()) {
@@ -316,6 +401,7 @@ private:
     QList<Parameter> m_values;
     Result m_rows{nullptr, &PQclear};
     int m_row = -1;
+    int m_aheadAt = -1; // the exchange that ran it ahead, while its rows are not read yet
 };
 
 // Where the connection goes, for messages: the library's own reading of the target, which
@@ -331,9 +417,8 @@ QString describeTarget(PGconn *conn)
 } // namespace
 
 // The server's error, or the loss of the connection, as the user should read it.
-Result PostgresConnection::Session::run(PGresult *raw, const QString &sql)
+Result PostgresConnection::Session::checked(Result result, const QString &sql)
 {
-    Result result(raw, &PQclear);
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return result;
@@ -346,45 +431,110 @@ Result PostgresConnection::Session::run(PGresult *raw, const QString &sql)
     fail(message, sql);
 }
 
-Result PostgresConnection::Session::runPrepared(const Prepared &p, const std::vector<const char *> &values,
-                                               const std::vector<int> &lengths, const std::vector<int> &formats,
-                                               const QString &sql)
+namespace {
+
+// The values of a call as the client library takes them, pointing into the call.
+struct CallArrays
 {
-    const QByteArray name = p.name.toUtf8();
-    const int count = int(values.size());
-    if (pending.isEmpty() || PQenterPipelineMode(conn) != 1) {
-        if (!pending.isEmpty())
-            run(PQexec(conn, withPending(QString()).constData()), sql);
-        return run(PQexecPrepared(conn, name.constData(), count, values.data(), lengths.data(), formats.data(), 0),
+    explicit CallArrays(const Call &call)
+    {
+        for (const Parameter &p : call.values) {
+            values.push_back(p ? p->bytes.constData() : nullptr);
+            lengths.push_back(p ? int(p->bytes.size()) : 0);
+            formats.push_back(p && p->binary ? 1 : 0);
+        }
+    }
+    int count() const { return int(values.size()); }
+
+    std::vector<const char *> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+};
+
+} // namespace
+
+void PostgresConnection::Session::sendCall(const Call &call)
+{
+    const CallArrays a(call);
+    PQsendQueryPrepared(conn, call.name.constData(), a.count(), a.values.data(), a.lengths.data(), a.formats.data(), 0);
+}
+
+Result PostgresConnection::Session::runPrepared(const Call &call, const QString &sql)
+{
+    if (pending.empty()) {
+        const CallArrays a(call);
+        return run(PQexecPrepared(conn, call.name.constData(), a.count(), a.values.data(), a.lengths.data(),
+                                  a.formats.data(), 0),
                    sql);
     }
-    const QStringList commands = std::exchange(pending, {});
-    for (const QString &command : commands)
-        PQsendQueryParams(conn, command.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-    PQsendQueryPrepared(conn, name.constData(), count, values.data(), lengths.data(), formats.data(), 0);
+    std::vector<Result> results = pipeline({call});
+    return checked(std::move(results.front()), sql);
+}
+
+std::vector<Result> PostgresConnection::Session::pipeline(const std::vector<Call> &calls)
+{
+    std::vector<Pending> items = std::exchange(pending, {});
+    if (PQenterPipelineMode(conn) != 1)
+        checked(Result(nullptr, &PQclear), QStringLiteral("pipeline"));
+    ++exchanges;
+    for (const Pending &item : items) {
+        if (item.write)
+            sendCall(*item.write);
+        else
+            PQsendQueryParams(conn, item.command.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    }
+    for (const Call &c : calls)
+        sendCall(c);
     PQpipelineSync(conn);
-    // Each command's result comes followed by a null; after the last one, the sync's.
+    // Each command's result comes followed by a null; after the last one, the sync's. After an
+    // error the server skips the rest.
     QString failed;
-    Result answer(nullptr, &PQclear);
-    for (qsizetype i = 0; i <= commands.size(); ++i) {
+    std::optional<std::size_t> failedWrite;
+    std::vector<Result> results;
+    const std::size_t sent = items.size() + calls.size();
+    for (std::size_t i = 0; i < sent; ++i) {
         Result result(PQgetResult(conn), &PQclear);
         if (!result)
             break; // the connection is gone
         while (PGresult *more = PQgetResult(conn))
             PQclear(more);
         const ExecStatusType status = PQresultStatus(result.get());
-        if (i < commands.size() && status != PGRES_COMMAND_OK && failed.isEmpty())
-            failed = QString::fromUtf8(PQresultErrorMessage(result.get())) + QStringLiteral("\nSQL: ") + commands[i];
-        if (i == commands.size())
-            answer = std::move(result);
+        if (i >= items.size()) {
+            results.push_back(status == PGRES_PIPELINE_ABORTED ? Result(nullptr, &PQclear) : std::move(result));
+        } else if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_PIPELINE_ABORTED
+                   && failed.isEmpty()) {
+            const Pending &item = items[i];
+            failed = QString::fromUtf8(PQresultErrorMessage(result.get())) + QStringLiteral("\nSQL: ")
+                + (item.write ? item.write->sql : item.command);
+            if (item.write)
+                failedWrite = i;
+        }
     }
     if (PQstatus(conn) == CONNECTION_OK) {
         Result sync(PQgetResult(conn), &PQclear);
         PQexitPipelineMode(conn);
+    } else {
+        checked(Result(nullptr, &PQclear), QStringLiteral("pipeline"));
     }
+    if (failedWrite)
+        undoFailedWrite(items, *failedWrite);
     if (!failed.isEmpty())
         throw DatabaseError(QStringLiteral("Помилка бази даних: %1").arg(failed.trimmed()));
-    return run(answer.release(), sql);
+    while (results.size() < calls.size())
+        results.emplace_back(nullptr, &PQclear);
+    return results;
+}
+
+// A write that failed after its step was released undoes that step as an error inside it would
+// have. The step commands the server skipped after it are sent again, so that the server's steps
+// stay those the program has open; the writes it skipped are dropped: the work stops at the error.
+void PostgresConnection::Session::undoFailedWrite(std::vector<Pending> &sent, std::size_t failed)
+{
+    run(PQexec(conn, "ROLLBACK TO step"), QStringLiteral("ROLLBACK TO step"));
+    for (std::size_t i = failed + 1; i < sent.size(); ++i) {
+        if (!sent[i].write)
+            pending.push_back(std::move(sent[i]));
+    }
 }
 
 void PostgresConnection::Session::ensurePrepared(Prepared &p, const QString &sql)
@@ -433,6 +583,7 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString &sql)
     // A program that builds its SQL anew (with numbers in it) would fill the server; live
     // statements prepare themselves again after the clean-up.
     if (m_session->prepared.size() >= kMostPrepared && !m_session->failedTransaction()) {
+        m_session->sendWrites(); // they name statements about to go
         m_session->run(PQexec(m_session->conn, "DEALLOCATE ALL"), QStringLiteral("DEALLOCATE ALL"));
         m_session->prepared.clear();
         ++m_session->generation;
@@ -470,7 +621,8 @@ qint64 PostgresConnection::lastInsertId() const
     // Asking before any sequence was used is an error, which would spoil an open transaction:
     // it is asked inside a step of its own then.
     PGconn *conn = m_session->conn;
-    if (!m_session->pending.isEmpty())
+    ++m_session->exchanges;
+    if (!m_session->pending.empty())
         PQclear(PQexec(conn, m_session->withPending(QString()).constData()));
     const bool inTransaction = PQtransactionStatus(conn) == PQTRANS_INTRANS;
     if (inTransaction)
@@ -522,10 +674,10 @@ void PostgresConnection::beginStep()
     Session &session = *m_session;
     session.reconnectIfLost();
     if (session.steps == 0 && PQtransactionStatus(session.conn) == PQTRANS_IDLE) {
-        session.pending << QStringLiteral("BEGIN");
+        session.pending.push_back({QStringLiteral("BEGIN"), std::nullopt});
         session.stepsOwnTransaction = true;
     } else {
-        session.pending << QStringLiteral("SAVEPOINT step");
+        session.pending.push_back({QStringLiteral("SAVEPOINT step"), std::nullopt});
     }
     ++session.steps;
 }
@@ -536,10 +688,13 @@ void PostgresConnection::endStep(bool keep)
     // A lost connection took its steps with it.
     if (session.steps == 0)
         return;
+    // A transaction is kept only with every write in it: their errors come before the commit.
+    if (keep && session.steps == 1 && session.stepsOwnTransaction)
+        session.sendWrites();
     const bool last = --session.steps == 0 && session.stepsOwnTransaction;
     const QString opened = last ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT step");
-    if (!session.pending.isEmpty() && session.pending.constLast() == opened) {
-        session.pending.removeLast(); // nothing was done in it
+    if (!session.pending.empty() && !session.pending.back().write && session.pending.back().command == opened) {
+        session.pending.pop_back(); // nothing was done in it
         if (last)
             session.stepsOwnTransaction = false;
         return;
@@ -555,12 +710,39 @@ void PostgresConnection::endStep(bool keep)
         return;
     }
     if (keep) {
-        session.pending << QStringLiteral("RELEASE step");
+        session.pending.push_back({QStringLiteral("RELEASE step"), std::nullopt});
         return;
+    }
+    // A step is undone only on an error already on its way; a write of an earlier step failing
+    // now has nothing to add to it.
+    try {
+        session.sendWrites();
+    } catch (const DatabaseError &) {
+        if (PQstatus(session.conn) != CONNECTION_OK)
+            throw;
     }
     // Undone at once: a transaction an error spoilt takes nothing else until then.
     session.run(PQexec(session.conn, session.withPending(QStringLiteral("ROLLBACK TO step; RELEASE step")).constData()),
                 QStringLiteral("ROLLBACK TO step"));
+}
+
+void PostgresConnection::runTogether(const std::vector<Statement *> &statements)
+{
+    std::vector<PostgresStatement *> batch;
+    for (Statement *statement : statements) {
+        if (auto *own = dynamic_cast<PostgresStatement *>(statement))
+            batch.push_back(own);
+    }
+    if (batch.size() < 2)
+        return;
+    std::vector<Call> calls;
+    for (PostgresStatement *statement : batch) {
+        statement->prepareToRun();
+        calls.push_back(statement->call());
+    }
+    std::vector<Result> results = m_session->pipeline(calls);
+    for (std::size_t i = 0; i < batch.size(); ++i)
+        batch[i]->takeAhead(std::move(results[i]));
 }
 
 QString PostgresConnection::serverVersion() const
@@ -642,6 +824,28 @@ void PostgresConnection::setStoreKeyCounter(const QString &table, const QString 
     set->next();
 }
 
+QVariant PostgresConnection::reserveKey(const QString &table, const QString &keyField)
+{
+    constexpr int kBatch = 64;
+    std::vector<qint64> &keys = m_session->reservedKeys[table.toLower()];
+    if (keys.empty()) {
+        const QString sequence = keySequence(*this, table, keyField);
+        if (sequence.isEmpty())
+            return {};
+        // Numbers a sequence gave are never given again, used or not, committed or not.
+        auto take = prepare(QStringLiteral("SELECT nextval(?::regclass) FROM generate_series(1, %1)").arg(kBatch));
+        take->bind(1, sequence);
+        while (take->next())
+            keys.push_back(take->value(0, FieldType::Variant).toLongLong());
+        std::reverse(keys.begin(), keys.end());
+    }
+    const qint64 key = keys.back();
+    keys.pop_back();
+    return key;
+}
+
+void PostgresConnection::sendWrites() { m_session->sendWrites(); }
+
 QString PostgresConnection::engineName() const { return serverVersion(); }
 
 // A row written with a key of its own moves the table's sequence past it, as a key the file's
@@ -661,12 +865,15 @@ BEGIN
 END
 $body$)";
 
+// Only a key above the sequence's last one calls the function: a key the sequence gave costs
+// the insert a comparison, not a call of a function on every row.
 QStringList PostgresConnection::storeKeyStatements(const TableDef &table) const
 {
-    const QString name = table.name.toLower();
-    return {QStringLiteral("CREATE OR REPLACE TRIGGER \"%1_key_follows\" BEFORE INSERT ON \"%1\" FOR EACH ROW "
-                           "EXECUTE FUNCTION varnela_key_follows('%2')")
-                .arg(name, table.fields.first().name.toLower())};
+    return {QStringLiteral("DO $do$ BEGIN EXECUTE format('CREATE OR REPLACE TRIGGER %I BEFORE INSERT ON %I FOR EACH ROW "
+                           "WHEN (NEW.%I > coalesce(pg_sequence_last_value(%L::regclass), 0)) "
+                           "EXECUTE FUNCTION varnela_key_follows(%L)', '%1_key_follows', '%1', '%2', "
+                           "pg_get_serial_sequence('\"%1\"', '%2'), '%2'); END $do$")
+                .arg(table.name.toLower(), table.fields.first().name.toLower())};
 }
 
 void PostgresConnection::prepareForTables()

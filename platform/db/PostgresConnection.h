@@ -35,6 +35,7 @@ public:
     void beginTransaction() override;
     void beginStep() override;
     void endStep(bool keep) override;
+    void runTogether(const std::vector<Statement *> &statements) override;
 
     QString columnDeclaration(const FieldDef &field, bool isKey, bool storeAssignedKey) const override;
     QString indexedColumn(const QString &quotedName) const override;
@@ -43,6 +44,9 @@ public:
     void lockTable(const QString &table) override;
     qint64 storeKeyCounter(const QString &table, const QString &keyField) override;
     void setStoreKeyCounter(const QString &table, const QString &keyField, qint64 highest) override;
+    // Taken from the table's sequence a batch at a time: a row then needs no answer to be written.
+    QVariant reserveKey(const QString &table, const QString &keyField) override;
+    void sendWrites() override;
     QString engineName() const override;
     void knowNames(const QStringList &names) override;
     // Makes the Ukrainian collation the text columns use in the current schema, once.
