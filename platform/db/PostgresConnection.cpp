@@ -300,13 +300,13 @@ public:
 
     void runWrite() override
     {
+        reset();
+        prepareToRun(); // a lost connection is made again first: its steps are gone with it
         if (!m_session.canDefer()) {
             next();
             reset();
             return;
         }
-        reset();
-        prepareToRun();
         m_session.pending.push_back({QString(), call()});
         ++m_session.exchanges; // what was read ahead no longer holds
     }
