@@ -16,6 +16,12 @@ namespace {
 constexpr std::size_t kLazyAbove = 512;
 constexpr int kBlock = 64;
 
+// A master link that is empty links to nothing: no need to ask the store.
+bool anyEmpty(const QVariantList &links)
+{
+    return std::any_of(links.begin(), links.end(), [](const QVariant &v) { return v.isNull(); });
+}
+
 // The order SQLite's ORDER BY gives: empty first, then numbers, then texts.
 int compareValues(const QVariant &a, const QVariant &b)
 {
@@ -305,7 +311,7 @@ void Dataset::loadRange()
     m_rangeKept = false;
     m_lazy = false;
     // A master without a row, or with an empty link, has no details: no need to ask the store.
-    if (m_master && (!hasRow || std::any_of(links.begin(), links.end(), [](const QVariant &v) { return v.isNull(); })))
+    if (m_master && (!hasRow || anyEmpty(links)))
         return;
 
     if (loadKeys())
@@ -469,8 +475,7 @@ void Dataset::readDetailRangesTogether()
             return;
         bool hasRow = false;
         const QVariantList links = detail->masterValues(hasRow);
-        if (!hasRow || (detail->m_rangeHasRow && links == detail->m_rangeValues)
-            || std::any_of(links.begin(), links.end(), [](const QVariant &v) { return v.isNull(); }))
+        if (!hasRow || (detail->m_rangeHasRow && links == detail->m_rangeValues) || anyEmpty(links))
             continue;
         statements.push_back(&detail->rangeStatement(links));
     }
@@ -876,7 +881,7 @@ void Dataset::deleteRecord()
     try {
         if (beforeDelete)
             beforeDelete(*this);
-        writeDelete(m_rows[std::size_t(gone)]);
+        writeDeletes({&m_rows[std::size_t(gone)], 1});
         step.release();
     } catch (...) {
         step.rollback();
@@ -1090,18 +1095,9 @@ bool Dataset::writeUpdate(const Row &row, const Row &old)
     return true;
 }
 
-void Dataset::writeDelete(const Row &row)
-{
-    const QString sql = QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = ?")
-                            .arg(m_updateTable->name, m_fields[std::size_t(m_keyField)]->name());
-    auto statement = m_database.connection().prepare(sql);
-    statement->bind(1, row.key);
-    statement->next();
-}
-
 // Many rows by their keys, up to 128 to a statement. A short list is filled up with its last key
 // again, so that a handful of statement texts serve every count.
-void Dataset::writeDeletes(const std::vector<Row> &rows)
+void Dataset::writeDeletes(std::span<const Row> rows)
 {
     constexpr std::size_t kMostKeys = 128;
     for (std::size_t from = 0; from < rows.size(); from += kMostKeys) {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -234,8 +235,7 @@ private:
     bool rereadCurrent();
     // False, writing nothing, when another user changed a field to write since it was read.
     bool writeUpdate(const Row &row, const Row &old);
-    void writeDelete(const Row &row);
-    void writeDeletes(const std::vector<Row> &rows);
+    void writeDeletes(std::span<const Row> rows);
 
     Database &m_database;
     QString m_name;
