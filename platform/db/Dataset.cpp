@@ -1111,7 +1111,7 @@ void Dataset::writeDeletes(std::span<const Row> rows)
         auto statement = m_database.connection().prepare(sql);
         for (std::size_t i = 0; i < width; ++i)
             statement->bind(int(i + 1), keyOf(rows[from + std::min(i, count - 1)]));
-        statement->next();
+        statement->runWrite();
     }
 }
 

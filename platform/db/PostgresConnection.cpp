@@ -96,7 +96,12 @@ struct PostgresConnection::Session
     QHash<QString, std::shared_ptr<Prepared>> prepared; // by the program's SQL
     QHash<QString, QString> spellings;                  // names by their folded form
     // Keys taken from each table's sequence and not given to a row yet, by table.
-    QHash<QString, std::vector<qint64>> reservedKeys;
+    struct ReservedKeys
+    {
+        QString sequence;
+        std::vector<qint64> keys;
+    };
+    QHash<QString, ReservedKeys> reservedKeys;
 
     bool failedTransaction() const { return PQtransactionStatus(conn) == PQTRANS_INERROR; }
 
@@ -551,7 +556,10 @@ void PostgresConnection::Session::startSession()
 {
     // Dates in and out as ISO texts, date-times as they stand, with no zone moved; the
     // server's notices ("already exists, skipping") are no business of the user's.
-    run(PQexec(conn, "SET DateStyle = ISO, YMD; SET TimeZone = 'UTC'; SET client_min_messages = warning"),
+    // The program's statements find rows by key and link: one plan serves every value, where
+    // planning each run anew cost the server more than running it.
+    run(PQexec(conn, "SET DateStyle = ISO, YMD; SET TimeZone = 'UTC'; SET client_min_messages = warning; "
+                     "SET plan_cache_mode = force_generic_plan"),
         QStringLiteral("SET"));
 }
 
@@ -827,14 +835,16 @@ void PostgresConnection::setStoreKeyCounter(const QString &table, const QString 
 QVariant PostgresConnection::reserveKey(const QString &table, const QString &keyField)
 {
     constexpr int kBatch = 64;
-    std::vector<qint64> &keys = m_session->reservedKeys[table.toLower()];
+    Session::ReservedKeys &reserved = m_session->reservedKeys[table.toLower()];
+    std::vector<qint64> &keys = reserved.keys;
     if (keys.empty()) {
-        const QString sequence = keySequence(*this, table, keyField);
-        if (sequence.isEmpty())
+        if (reserved.sequence.isEmpty())
+            reserved.sequence = keySequence(*this, table, keyField);
+        if (reserved.sequence.isEmpty())
             return {};
         // Numbers a sequence gave are never given again, used or not, committed or not.
         auto take = prepare(QStringLiteral("SELECT nextval(?::regclass) FROM generate_series(1, %1)").arg(kBatch));
-        take->bind(1, sequence);
+        take->bind(1, reserved.sequence);
         while (take->next())
             keys.push_back(take->value(0, FieldType::Variant).toLongLong());
         std::reverse(keys.begin(), keys.end());
