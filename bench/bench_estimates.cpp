@@ -1,5 +1,5 @@
-// Pricing an estimate as the calculation command does it: parameter rows completed, then
-// every section's value lines rebuilt. Estimates of 10, 50 and 200 sections show the growth, in
+// Pricing an estimate as the calculation command does it: each section's parameter rows
+// completed and its value lines rebuilt. Estimates of 10, 50 and 200 sections show the growth, in
 // the SQLite file and on a PostgreSQL server (BothStores.h).
 // Finding estimates in the register of 100 000 generated ones, and stepping through the matches.
 
@@ -8,8 +8,7 @@
 #include "bench/PricingData.h"
 #include "data/Data4.h"
 #include "estimates/CostSearch.h"
-#include "estimates/EstimateCalculation.h"
-#include "estimates/SectionParameters.h"
+#include "estimates/EstimateCommands.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,10 +32,8 @@ void EnsureParametersAndCalculate(benchmark::State &state)
     dm.openDatasets({});
     const int sections = int(state.range(0));
     dm.TbCost.locate(QStringLiteral("ID_Cost"), sections);
-    for (auto _ : state) {
-        EnsureSectionParameters(dm);
-        CalculateEstimate(dm);
-    }
+    for (auto _ : state)
+        recalculateEstimate(dm);
     auto lines = dm.database().connection().prepare(
         QStringLiteral("SELECT COUNT(*) FROM CostValue v JOIN CostLnk l ON l.ID_CostLnk = v.ID_CostLnk "
                        "WHERE l.ID_Cost = %1")

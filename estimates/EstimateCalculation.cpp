@@ -85,45 +85,43 @@ UnpricedSection unpriced(TDM4 &dm, UnpricedSection::Missing missing, const QVari
     return {integerOf(dm.TbCostLnk, "Number"), fieldOf(dm.TbCostLnk, "Name").asString(), missing, key, values};
 }
 
-void calculateHeld(TDM4 &dm, std::vector<UnpricedSection> &findings)
+} // namespace
+
+void calculateShownSection(TDM4 &dm, bool priced, std::vector<UnpricedSection> &findings)
 {
     using Missing = UnpricedSection::Missing;
-    SectionWalk walk(dm, SectionWalk::SubsectionQuery::PointedAtEachRow);
-    walk.run([&] {
-        const bool priced = walk.showCollectionRow();
-        dm.TbCostValue.deleteAll();
-        if (!priced) {
-            const bool rowGone = dm.TbServiceLnk.isEmpty();
-            findings.push_back(unpriced(dm, rowGone ? Missing::CollectionRow : Missing::Collection,
-                                        valueOf(dm.TbCostLnk, rowGone ? "ID_ServiceList" : "ID_Service")));
-            return;
-        }
-        const std::vector<ParameterRow> rows = parameterRows(dm.TbCostParam);
-        const SelectionValues values = selectionValues(dm.TbSrvParam, rows);
-        if (selectRateRow(dm.TbSrvTable, values)) {
-            writeBaseLine(dm, values);
-        } else {
-            findings.push_back(
-                unpriced(dm, dm.TbSrvTable.isEmpty() ? Missing::RateTable : Missing::RateRow, {}, values));
-        }
-        // A filter left on after a refused line would hide notes from whatever reads them next.
-        try {
-            for (const ParameterRow &row : rows)
-                writeNoteLines(dm, row);
-        } catch (...) {
-            dm.TbSrvNote.setFiltered(false);
-            throw;
-        }
+    dm.TbCostValue.deleteAll();
+    if (!priced) {
+        const bool rowGone = dm.TbServiceLnk.isEmpty();
+        findings.push_back(unpriced(dm, rowGone ? Missing::CollectionRow : Missing::Collection,
+                                    valueOf(dm.TbCostLnk, rowGone ? "ID_ServiceList" : "ID_Service")));
+        return;
+    }
+    const std::vector<ParameterRow> rows = parameterRows(dm.TbCostParam);
+    const SelectionValues values = selectionValues(dm.TbSrvParam, rows);
+    if (selectRateRow(dm.TbSrvTable, values)) {
+        writeBaseLine(dm, values);
+    } else {
+        findings.push_back(unpriced(dm, dm.TbSrvTable.isEmpty() ? Missing::RateTable : Missing::RateRow, {}, values));
+    }
+    // A filter left on after a refused line would hide notes from whatever reads them next.
+    try {
+        for (const ParameterRow &row : rows)
+            writeNoteLines(dm, row);
+    } catch (...) {
         dm.TbSrvNote.setFiltered(false);
-    });
+        throw;
+    }
+    dm.TbSrvNote.setFiltered(false);
 }
-
-} // namespace
 
 std::vector<UnpricedSection> CalculateEstimate(TDM4 &dm)
 {
     std::vector<UnpricedSection> findings;
     // Under the estimate's hold: two users calculating it leave one set of value lines.
-    dm.withEstimateHeld([&] { calculateHeld(dm, findings); });
+    dm.withEstimateHeld([&] {
+        SectionWalk walk(dm, SectionWalk::SubsectionQuery::PointedAtEachRow);
+        walk.run([&] { calculateShownSection(dm, walk.showCollectionRow(), findings); });
+    });
     return findings;
 }

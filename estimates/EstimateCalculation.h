@@ -11,3 +11,7 @@ class TDM4;
 // both come back, in section order, for the caller to tell. Errors of the store pass to the
 // caller; lines written before stay.
 std::vector<UnpricedSection> CalculateEstimate(TDM4 &dm);
+
+// The same for the section a walk shows; `priced` is what SectionWalk::showCollectionRow said.
+// Findings are added to `findings`.
+void calculateShownSection(TDM4 &dm, bool priced, std::vector<UnpricedSection> &findings);

@@ -22,36 +22,40 @@ void appendParameterRow(platform::Dataset &rows, const QVariant &kind, int numbe
 
 } // namespace
 
+void completeShownSectionParameters(TDM4 &dm, const ParameterKinds &kinds)
+{
+    QSet<int> present;
+    forEachRow(dm.TbCostParam, [&] { present.insert(integerOf(dm.TbCostParam, "ID_TypeParameter")); });
+
+    // A parameter of the collection row wins over a note of the same kind, and of several
+    // notes of one kind the first names the row.
+    forEachRow(dm.TbSrvParam, [&] {
+        const int kind = integerOf(dm.TbSrvParam, "ID_TypeParameter");
+        const std::optional<int> format = kinds.format(kind);
+        if (present.contains(kind) || !format || *format == kMoneyFormat)
+            return;
+        appendParameterRow(dm.TbCostParam, valueOf(dm.TbSrvParam, "ID_TypeParameter"),
+                           integerOf(dm.TbSrvParam, "Number"), valueOf(dm.TbSrvParam, "Name"), 0.0);
+        present.insert(kind);
+    });
+    // Note rows number from 10, so that the parameter editor tells them from parameters.
+    forEachRow(dm.TbSrvNote, [&] {
+        const int kind = integerOf(dm.TbSrvNote, "ID_TypeParameter");
+        if (present.contains(kind))
+            return;
+        appendParameterRow(dm.TbCostParam, valueOf(dm.TbSrvNote, "ID_TypeParameter"),
+                           integerOf(dm.TbSrvNote, "Number") + 10, valueOf(dm.TbSrvNote, "NameParameter"),
+                           valueOf(dm.TbSrvNote, "Default"));
+        present.insert(kind);
+    });
+}
+
 void EnsureSectionParameters(TDM4 &dm)
 {
     const ParameterKinds kinds(dm.TbTypeParameter);
     SectionWalk walk(dm, SectionWalk::SubsectionQuery::PointedAtEachRow);
     walk.run([&] {
-        if (!walk.showCollectionRow())
-            return;
-        QSet<int> present;
-        forEachRow(dm.TbCostParam, [&] { present.insert(integerOf(dm.TbCostParam, "ID_TypeParameter")); });
-
-        // A parameter of the collection row wins over a note of the same kind, and of several
-        // notes of one kind the first names the row.
-        forEachRow(dm.TbSrvParam, [&] {
-            const int kind = integerOf(dm.TbSrvParam, "ID_TypeParameter");
-            const std::optional<int> format = kinds.format(kind);
-            if (present.contains(kind) || !format || *format == kMoneyFormat)
-                return;
-            appendParameterRow(dm.TbCostParam, valueOf(dm.TbSrvParam, "ID_TypeParameter"),
-                               integerOf(dm.TbSrvParam, "Number"), valueOf(dm.TbSrvParam, "Name"), 0.0);
-            present.insert(kind);
-        });
-        // Note rows number from 10, so that the parameter editor tells them from parameters.
-        forEachRow(dm.TbSrvNote, [&] {
-            const int kind = integerOf(dm.TbSrvNote, "ID_TypeParameter");
-            if (present.contains(kind))
-                return;
-            appendParameterRow(dm.TbCostParam, valueOf(dm.TbSrvNote, "ID_TypeParameter"),
-                               integerOf(dm.TbSrvNote, "Number") + 10, valueOf(dm.TbSrvNote, "NameParameter"),
-                               valueOf(dm.TbSrvNote, "Default"));
-            present.insert(kind);
-        });
+        if (walk.showCollectionRow())
+            completeShownSectionParameters(dm, kinds);
     });
 }
