@@ -98,8 +98,7 @@ TDM4::TDM4(const QString &workDir, QObject *parent)
     TbServiceLnk.setParamValue(QStringLiteral("idServiceList"), 1);
     TbServiceLnk.setDisplayFormat(QStringLiteral("Number"), QStringLiteral("000"));
 
-    for (platform::Table *t : {&TbSrvTable, &TbSrvParam, &TbSrvNote, &TbSrvCat})
-        t->setMasterSource(&DbServiceLnk, {id});
+    followCollectionRow(DbServiceLnk);
     TbSrvTable.setDisplayFormat(QStringLiteral("A"), QStringLiteral("0.00"));
     TbSrvTable.setDisplayFormat(QStringLiteral("B"), QStringLiteral("0.00"));
 
@@ -234,6 +233,12 @@ void TDM4::holdEstimate()
     auto hold = c.prepare(QStringLiteral("SELECT 1 FROM \"Cost\" WHERE \"ID_Cost\" = ?") + c.rowLockClause());
     hold->bind(1, TbCost.fieldByName(QStringLiteral("ID_Cost")).value());
     hold->next();
+}
+
+void TDM4::followCollectionRow(platform::DataSource &master)
+{
+    for (platform::Table *t : {&TbSrvTable, &TbSrvParam, &TbSrvNote, &TbSrvCat})
+        t->setMasterSource(&master, {QStringLiteral("ID_ServiceList")});
 }
 
 void TDM4::withEstimateHeld(const std::function<void()> &operation)

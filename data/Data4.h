@@ -74,6 +74,9 @@ public:
     void withEstimateHeld(const std::function<void()> &operation);
     // Holds the current estimate's row until the open transaction ends.
     void holdEstimate();
+    // Points the ranges of a collection row (rate rows, parameters, notes, categories) at the
+    // row that `master` shows by its ID_ServiceList: the subsection query's, or a section's.
+    void followCollectionRow(platform::DataSource &master);
 
     // The number a new estimate made today is given: the one of the estimate created last,
     // counted on.

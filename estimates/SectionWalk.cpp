@@ -8,6 +8,7 @@ namespace {
 
 const QString kParam = QStringLiteral("idServiceList");
 const QString kSectionKey = QStringLiteral("ID_CostLnk");
+const QString kRowKey = QStringLiteral("ID_ServiceList");
 
 } // namespace
 
@@ -41,6 +42,8 @@ void SectionWalk::run(const std::function<void()> &visit)
     // it are committed all the same, as they would have been one by one.
     platform::inOneStep(m_dm.database().connection(), [&] {
         m_pending = true;
+        if (m_query == SubsectionQuery::PointedAtEachRow)
+            followSections();
         platform::Dataset &sections = m_dm.TbCostLnk;
         for (sections.first(); !sections.eof(); sections.next())
             visit();
@@ -49,22 +52,33 @@ void SectionWalk::run(const std::function<void()> &visit)
     putBack();
 }
 
-bool SectionWalk::showCollectionRow()
+// The collection row and its ranges follow the section by its ID_ServiceList, so that each
+// move to a section reads everything the section needs at once: on a server, one exchange.
+void SectionWalk::followSections()
 {
     platform::Query &rows = m_dm.TbServiceLnk;
-    rows.setSql(QStringLiteral("Select * From ServiceList Where ID_ServiceList=:idServiceList"));
-    rows.setParamValue(kParam, m_dm.TbCostLnk.fieldByName(QStringLiteral("ID_ServiceList")).value());
+    rows.setSql(QStringLiteral("Select * From ServiceList Where ID_ServiceList=:ID_ServiceList"));
+    m_dm.followCollectionRow(m_dm.DbCostLnk);
+    rows.setMasterSource(&m_dm.DbCostLnk, {kRowKey});
     rows.open();
+}
+
+bool SectionWalk::showCollectionRow()
+{
     const bool collection = m_dm.TbService.locate(QStringLiteral("ID_Service"),
                                                   m_dm.TbCostLnk.fieldByName(QStringLiteral("ID_Service")).value());
-    return collection && !rows.isEmpty();
+    return collection && !m_dm.TbServiceLnk.isEmpty();
 }
 
 void SectionWalk::putBack()
 {
     if (m_query == SubsectionQuery::PointedAtEachRow) {
+        // Closed first, the query's ranges show nothing until it opens again, and then read
+        // together.
         platform::Query &rows = m_dm.TbServiceLnk;
         rows.setSql(m_savedSql);
+        rows.setMasterSource(nullptr, {});
+        m_dm.followCollectionRow(m_dm.DbServiceLnk);
         if (rows.paramNames().contains(kParam, Qt::CaseInsensitive))
             rows.setParamValue(kParam, m_savedParam);
         rows.open();

@@ -1,7 +1,8 @@
 #pragma once
 
 // A walk over the sections of the current estimate that leaves the selected section, and the
-// subsection query when it points it at single collection rows, as it found them.
+// subsection query and its ranges when it points them at each section's collection row, as it
+// found them.
 
 #include <QString>
 #include <QVariant>
@@ -25,12 +26,13 @@ public:
     // walk moved. Errors of the store pass to the caller after the putting back.
     void run(const std::function<void()> &visit);
 
-    // Points the subsection query at the current section's collection row (its details then
-    // hold that row's parameters, rate rows and notes) and positions TbService on the
-    // section's collection. False when either is gone.
+    // When the walk points the subsection query at each section's collection row, the query
+    // shows the current section's, and its details that row's parameters, rate rows and notes.
+    // Positions TbService on the section's collection. False when either is gone.
     bool showCollectionRow();
 
 private:
+    void followSections();
     void putBack();
 
     TDM4 &m_dm;

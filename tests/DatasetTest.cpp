@@ -330,6 +330,14 @@ TEST_F(DatasetTest, DetailsFollowTheirMaster)
 
     parents.close();
     EXPECT_TRUE(children.isEmpty());
+
+    // Pointed at another master while open, a detail shows that master's range at once.
+    Table others(*db, QStringLiteral("TbOthers"), QStringLiteral("parent.DB"), QStringLiteral("Name"));
+    DataSource otherSource(QStringLiteral("DbOthers"), others);
+    others.open();
+    others.last();
+    children.setMasterSource(&otherSource, {QStringLiteral("ID_Parent")});
+    EXPECT_EQ(children.recordCount(), 2);
 }
 
 TEST_F(DatasetTest, RefreshKeepsTheRowAndSeesOtherWriters)

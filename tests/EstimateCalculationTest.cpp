@@ -253,6 +253,9 @@ TEST_F(Calculation, OperationsLeaveTheSelectionAndSubsectionQueryAsFound)
         {"DeriveCardParameters", DeriveCardParameters},
         {"recalculateEstimate", recalculateEstimate},
     };
+    // Row 300 is a subsection of row 100, with a rate row of its own.
+    exec("INSERT INTO ServiceList (ID_ServiceList, ID_Service, ID_ServiceLnk, Number) VALUES (300, 1, 100, 1)");
+    exec("INSERT INTO ServiceTbl (ID_ServiceTbl, ID_ServiceList, Number) VALUES (31, 300, 1)");
     const QString subsections = dm.TbServiceLnk.sql();
     for (const auto &[name, run] : operations) {
         SCOPED_TRACE(name);
@@ -265,6 +268,9 @@ TEST_F(Calculation, OperationsLeaveTheSelectionAndSubsectionQueryAsFound)
         EXPECT_EQ(dm.TbServiceLnk.sql(), subsections);
         EXPECT_EQ(dm.TbServiceLnk.paramValue(QStringLiteral("idServiceList")).toInt(), 100);
         EXPECT_TRUE(dm.TbServiceLnk.isActive());
+        // The rate rows shown are the subsection's again, not the last section's.
+        EXPECT_EQ(dm.TbSrvTable.recordCount(), 1);
+        EXPECT_EQ(dm.TbSrvTable.fieldByName(QStringLiteral("ID_ServiceTbl")).asInteger(), 31);
     }
 }
 

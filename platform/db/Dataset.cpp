@@ -449,6 +449,8 @@ void Dataset::setMasterSource(DataSource *source, const QStringList &masterField
     m_masterFields = masterFields;
     if (m_master)
         m_master->m_details.push_back(this);
+    // An open detail shows its new master's range at once.
+    masterChanged();
 }
 
 void Dataset::notifyCurrent(bool scrolled)

@@ -123,7 +123,7 @@ public:
     bool isFiltered() const { return m_filtered; }
 
     // Follow the current row of a master: tables by their first index fields, queries by the
-    // parameters named like the master fields.
+    // parameters named like the master fields. An open dataset reads its new range at once.
     void setMasterSource(DataSource *source, const QStringList &masterFields);
     DataSource *masterSource() const { return m_masterSource; }
 
