@@ -86,6 +86,7 @@ void TImportWindow::run()
 {
     ImportOptions options;
     options.replace = m_replace;
+    options.workDir = m_dm.workDir();
     options.progress = [this](const ImportProgress &p) {
         Progress->setMaximum(p.tables * kStepsPerTable);
         Progress->setValue(p.table * kStepsPerTable + int(p.total > 0 ? p.done * kStepsPerTable / p.total : 0));

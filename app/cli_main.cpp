@@ -179,6 +179,7 @@ int importPrevious(TDM4 &dm, const QStringList &args)
         return usage();
     ImportOptions options;
     options.replace = replace;
+    options.workDir = dm.workDir();
     options.progress = [](const ImportProgress &p) {
         if (p.finished)
             out() << QStringLiteral("[%1/%2] %3 (%4): прочитано рядків: %5")

@@ -9,6 +9,7 @@
 #include "tests/support/CliRun.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/SqlRows.h"
+#include "tests/support/TestStore.h"
 #include "tests/support/paradox/ParadoxFolderWriter.h"
 
 #include <gtest/gtest.h>
@@ -276,4 +277,33 @@ TEST_F(ImportCli, BadFoldersAndRegistersAreToldAndChangeNothingHalfway)
                 << c.name;
         }
     }
+}
+
+// A register on a server is replaced only after it is kept as a file in the working folder,
+// as a register file is kept beside itself.
+TEST_F(ImportCli, AServerRegisterIsKeptAsAFileBeforeItIsReplaced)
+{
+    const QString server = qEnvironmentVariable("VARNELA_TEST_PG");
+    if (server.isEmpty())
+        GTEST_SKIP() << "VARNELA_TEST_PG is not set: no PostgreSQL cluster for this run";
+    const QString url = test_store::freshSchema(server);
+    {
+        platform::Database db(url, varnelaSchema());
+        db.connection().execute(QStringLiteral("INSERT INTO Cost (ID_Cost, Cust_Name) VALUES (1, 'Старий замовник')"));
+    }
+    paradoxFolder();
+    const CliRun run = cli(target.path(), {QStringLiteral("--database"), url, QStringLiteral("import"), paradox.path(),
+                                           QStringLiteral("--replace")});
+    ASSERT_EQ(run.code, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Попередній реєстр збережено в ")));
+
+    const QStringList backups = QDir(target.path()).entryList({QStringLiteral("smeta-*.sqlite")});
+    ASSERT_EQ(backups.size(), 1);
+    platform::Database kept(target.filePath(backups.first()), varnelaSchema());
+    EXPECT_EQ(sqlRows(kept.connection(), QStringLiteral("SELECT ID_Cost, Cust_Name FROM Cost")),
+              QStringList{QStringLiteral("1|Старий замовник")});
+    platform::Database before(registerOf(demo->path()), varnelaSchema());
+    platform::Database after(url, varnelaSchema());
+    for (const platform::TableDef &t : fourteenTables())
+        EXPECT_EQ(tableRows(after.connection(), t), tableRows(before.connection(), t)) << t.name.toStdString();
 }

@@ -1,6 +1,7 @@
 #include "data/import/PreviousDataImport.h"
 
 #include "data/KeyCounter.h"
+#include "data/RegisterBackup.h"
 #include "data/import/FieldConversion.h"
 #include "data/import/ParadoxTable.h"
 #include "platform/db/Database.h"
@@ -98,19 +99,25 @@ QString fileOf(const QStringList &files, const QString &table)
 }
 
 // A copy of the register beside it, named with the date and time, written whole to the disk
-// before anything of the register is deleted.
-QString keepBackup(platform::Database &target)
+// before anything of the register is deleted. A register on a server is copied row by row into
+// a file in the working folder, named as a file register's copy would be.
+QString keepBackup(platform::Database &target, const QString &workDir)
 {
-    const QFileInfo file(target.path());
+    const bool server = platform::isServerStore(target.path());
+    const QFileInfo file(server ? QDir(workDir).filePath(QStringLiteral("smeta.sqlite")) : target.path());
     const QString stamp = platform::now().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     QString path =
         file.absoluteDir().filePath(QStringLiteral("%1-%2.%3").arg(file.completeBaseName(), stamp, file.suffix()));
     for (int n = 2; QFile::exists(path); ++n)
         path = file.absoluteDir().filePath(
             QStringLiteral("%1-%2-%3.%4").arg(file.completeBaseName(), stamp).arg(n).arg(file.suffix()));
-    auto vacuum = target.connection().prepare(QStringLiteral("VACUUM INTO ?"));
-    vacuum->bind(1, path);
-    vacuum->next();
+    if (server) {
+        backupRegister(target, path);
+    } else {
+        auto vacuum = target.connection().prepare(QStringLiteral("VACUUM INTO ?"));
+        vacuum->bind(1, path);
+        vacuum->next();
+    }
     QFile copy(path);
     if (!copy.open(QIODevice::ReadOnly) || ::fsync(copy.handle()) != 0)
         throw platform::Error(QStringLiteral("Не вдалося записати резервну копію реєстру %1").arg(path));
@@ -247,7 +254,7 @@ ImportReport importPreviousData(platform::Database &target, const QString &folde
     if (cancelled())
         throw ImportCancelled();
     if (holdsData)
-        report.backupPath = keepBackup(target);
+        report.backupPath = keepBackup(target, options.workDir);
     try {
         platform::Transaction transaction(c);
         for (const TableDef &t : tables)

@@ -31,6 +31,8 @@ struct ImportOptions
     // A register that holds data is replaced, after a copy of it is kept beside it; otherwise
     // the import refuses it.
     bool replace = false;
+    // The working folder, where a register on a server is kept as a file before it is replaced.
+    QString workDir;
     // Called as each table starts and ends, and every few thousand rows within it.
     std::function<void(const ImportProgress &)> progress;
     // Asked as often; true stops the import, which then throws ImportCancelled.
