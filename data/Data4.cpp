@@ -246,7 +246,13 @@ void TDM4::withEstimateHeld(const std::function<void()> &operation)
     try {
         platform::inOneStep(m_database.connection(), [&] {
             holdEstimate();
+            // The current section's lines too: a section that stays current is not read again
+            // with its master, and an operation that replaces them must see another user's.
             TbCostLnk.refresh();
+            for (platform::Dataset *rows : {&TbCostParam, &TbCostValue}) {
+                if (rows->isActive() && !rows->isEditing())
+                    rows->refresh();
+            }
             operation();
         });
     } catch (const platform::Error &) {

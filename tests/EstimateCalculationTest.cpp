@@ -212,6 +212,26 @@ TEST_F(Calculation, RecalculationCompletesParametersFirst)
                            QStringLiteral("1|0|0|50|п. № 2|0|0|0|0|0|0|1+5|1.2")}));
 }
 
+// Lines another user wrote since this one read the estimate are replaced all the same, also in
+// the section that stays current.
+TEST_F(Calculation, LinesAnotherUserWroteMeanwhileAreReplaced)
+{
+    const std::pair<const char *, std::function<void(TDM4 &)>> operations[] = {
+        {"CalculateEstimate", CalculateEstimate},
+        {"recalculateEstimate", recalculateEstimate},
+    };
+    for (const auto &[name, run] : operations) {
+        SCOPED_TRACE(name);
+        select(1);
+        run(dm);
+        const QStringList ours = lines(1);
+        sql(QStringLiteral("DELETE FROM CostValue WHERE ID_CostLnk = 1"));
+        sql(QStringLiteral("INSERT INTO CostValue (ID_CostLnk, ID_TypeValue, Name) VALUES (1, 0, 'Чужий рядок')"));
+        run(dm);
+        EXPECT_EQ(lines(1), ours);
+    }
+}
+
 TEST_F(Calculation, AStoreErrorStopsTheRunAndKeepsWhatWasWritten)
 {
     for (const QString &statement : test_store::refuseInserts(QStringLiteral("CostValue"), QStringLiteral("NEW.ID_CostLnk = 2")))
