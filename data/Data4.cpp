@@ -241,6 +241,14 @@ void TDM4::followCollectionRow(platform::DataSource &master)
         t->setMasterSource(&master, {QStringLiteral("ID_ServiceList")});
 }
 
+void TDM4::rereadSectionLines()
+{
+    for (platform::Dataset *rows : {&TbCostParam, &TbCostValue}) {
+        if (rows->isActive() && !rows->isEditing())
+            rows->refresh();
+    }
+}
+
 void TDM4::withEstimateHeld(const std::function<void()> &operation)
 {
     try {
@@ -249,20 +257,14 @@ void TDM4::withEstimateHeld(const std::function<void()> &operation)
             // The current section's lines too: a section that stays current is not read again
             // with its master, and an operation that replaces them must see another user's.
             TbCostLnk.refresh();
-            for (platform::Dataset *rows : {&TbCostParam, &TbCostValue}) {
-                if (rows->isActive() && !rows->isEditing())
-                    rows->refresh();
-            }
+            rereadSectionLines();
             operation();
         });
     } catch (const platform::Error &) {
         // A server may refuse a row after it was posted and shown: the estimate's rows are read
         // again, so that what is shown is what was kept.
         try {
-            for (platform::Dataset *rows : {&TbCostParam, &TbCostValue}) {
-                if (rows->isActive() && !rows->isEditing())
-                    rows->refresh();
-            }
+            rereadSectionLines();
         } catch (const platform::Error &) {
             // The first error tells why.
         }

@@ -90,6 +90,8 @@ private:
     void assignNextKey(platform::Dataset &dataset, const char *table, const char *keyField);
     void recordKeyGiven(platform::Dataset &dataset);
     void retakeKey(platform::Dataset &dataset);
+    // The current section's parameter and value lines as the store holds them.
+    void rereadSectionLines();
 
     // The record rules, named by dataset and event.
     void TbServiceNewRecord(platform::Dataset &);

@@ -307,11 +307,8 @@ public:
     {
         reset();
         prepareToRun(); // a lost connection is made again first: its steps are gone with it
-        if (!m_session.canDefer()) {
-            next();
-            reset();
-            return;
-        }
+        if (!m_session.canDefer())
+            return Statement::runWrite();
         m_session.pending.push_back({QString(), call()});
         ++m_session.exchanges; // what was read ahead no longer holds
     }
