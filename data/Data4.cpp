@@ -233,6 +233,11 @@ void TDM4::holdEstimate()
     auto hold = c.prepare(QStringLiteral("SELECT 1 FROM \"Cost\" WHERE \"ID_Cost\" = ?") + c.rowLockClause());
     hold->bind(1, TbCost.fieldByName(QStringLiteral("ID_Cost")).value());
     hold->next();
+    // The sections, and the current section's lines too: a section that stays current is not read
+    // again with its master, and an operation that replaces or deletes them must see another
+    // user's.
+    TbCostLnk.refresh();
+    rereadSectionLines();
 }
 
 void TDM4::followCollectionRow(platform::DataSource &master)
@@ -254,10 +259,6 @@ void TDM4::withEstimateHeld(const std::function<void()> &operation)
     try {
         platform::inOneStep(m_database.connection(), [&] {
             holdEstimate();
-            // The current section's lines too: a section that stays current is not read again
-            // with its master, and an operation that replaces them must see another user's.
-            TbCostLnk.refresh();
-            rereadSectionLines();
             operation();
         });
     } catch (const platform::Error &) {

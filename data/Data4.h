@@ -72,7 +72,8 @@ public:
     // operation works on what the store holds, not on what this user read before. As with a
     // single write, what was written before an error is kept.
     void withEstimateHeld(const std::function<void()> &operation);
-    // Holds the current estimate's row until the open transaction ends.
+    // Holds the current estimate's row until the open transaction ends, and reads its sections
+    // and the current section's lines again, as the store holds them under the hold.
     void holdEstimate();
     // Points the ranges of a collection row (rate rows, parameters, notes, categories) at the
     // row that `master` shows by its ID_ServiceList: the subsection query's, or a section's.

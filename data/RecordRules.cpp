@@ -180,11 +180,10 @@ void TDM4::TbCostLnkBeforeInsert(Dataset &d)
 
 void TDM4::TbCostLnkNewRecord(Dataset &d) { field(d, "Number").setValue(NextNumber); }
 
-// Sections another user added meanwhile go too: they are read again under the estimate's hold.
+// Sections and lines another user added meanwhile go too: they are read again under the hold.
 void TDM4::TbCostBeforeDelete(Dataset &)
 {
     holdEstimate();
-    TbCostLnk.refresh();
     TbCostLnk.deleteAll();
 }
 

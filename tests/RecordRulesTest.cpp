@@ -321,6 +321,26 @@ TEST_F(RecordRules, DeletesCascadeAndLeaveNothingBehind)
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(t))).toInt(), 0) << t;
 }
 
+// Lines another user added meanwhile to the section shown go too, not only those read before.
+TEST_F(RecordRules, ADeletedEstimateTakesLinesAddedMeanwhile)
+{
+    fillTwoEstimates(*this, dm);
+    dm.TbCost.first();
+    const int section = dm.TbCostLnk.fieldByName(QStringLiteral("ID_CostLnk")).asInteger();
+    for (const char *table : {"CostParam", "CostValue"})
+        sql(QStringLiteral("INSERT INTO %1 (ID_CostLnk, Name) VALUES (%2, 'Чужий рядок')")
+                .arg(QString::fromLatin1(table))
+                .arg(section));
+    dm.TbCost.deleteRecord();
+    for (const char *table : {"CostParam", "CostValue"}) {
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_CostLnk NOT IN (SELECT ID_CostLnk FROM CostLnk)")
+                             .arg(QString::fromLatin1(table)))
+                      .toInt(),
+                  0)
+            << table;
+    }
+}
+
 TEST_F(RecordRules, AFailedCascadeDeletesNothing)
 {
     fillTwoEstimates(*this, dm);
