@@ -36,7 +36,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -96,25 +95,6 @@ const char *const kRegisterMenu[] = {"nCostAppendClick", "nCostCopyClick",  "nCo
 const char *const kSectionMenu[] = {"N4Click", kSeparator, "N5Click", "N6Click", kSeparator, "nEditParamClick"};
 
 bool is(const char *item, const char *mark) { return std::string_view(item) == mark; }
-
-// The register's own keys: they act on its estimates and leave the other grids' keys to them.
-const std::pair<QKeyCombination, const char *> kRegisterKeys[] = {
-    {Qt::Key_Insert, "nCostAppendClick"},
-    {Qt::Key_Enter, "nCostEditClick"}, // first: the menus name it "Enter", as the key is marked
-    {Qt::Key_Return, "nCostEditClick"},
-    {Qt::Key_F2, "nCostEditClick"},
-    {Qt::CTRL | Qt::Key_Delete, "nCostDeleteClick"},
-};
-
-// The first key of the register that runs the command; none for other commands.
-QKeyCombination registerKey(const char *handler)
-{
-    for (const auto &[key, command] : kRegisterKeys) {
-        if (is(command, handler))
-            return key;
-    }
-    return {};
-}
 
 // The datasets the start-up opens, in its order: Save refreshes and then flushes them.
 QList<platform::Dataset *> savedDatasets(TDM4 &dm)
@@ -188,15 +168,8 @@ QAction *TMain::place(const char *handler, const char *MainCommand::*words)
     // A key held by two actions of one window would fire neither: the main menu's item holds it,
     // or else the toolbar's button. A context menu's item shows it too, and takes it only while
     // that menu is open.
-    if (words != &MainCommand::hint || !c.menuWords)
+    if (c.shortcut != QKeyCombination() && (words != &MainCommand::hint || !c.menuWords))
         action->setShortcut(c.shortcut);
-    if (const QKeyCombination key = registerKey(handler); key != QKeyCombination()) {
-        // Shown where the command is listed; the register itself takes the key (eventFilter), so
-        // a menu item's copy of it must never fire: the window never has the focus itself.
-        action->setShortcut(key);
-        if (words != &MainCommand::registerWords)
-            action->setShortcutContext(Qt::WidgetShortcut);
-    }
     connect(action, &QAction::triggered, this, [this, run = c.run] { platform::guarded([&] { (this->*run)(); }); });
     return action;
 }
@@ -234,9 +207,7 @@ void TMain::buildToolBar()
         } else {
             const MainCommand &c = mainCommand(item);
             QAction *a = place(item, &MainCommand::hint);
-            const QKeyCombination onRegister = registerKey(item);
-            const QString key = QKeySequence(onRegister != QKeyCombination() ? onRegister : c.shortcut)
-                                    .toString(QKeySequence::NativeText);
+            const QString key = QKeySequence(c.shortcut).toString(QKeySequence::NativeText);
             a->setToolTip(key.isEmpty() ? QString::fromUtf8(c.hint)
                                         : QStringLiteral("%1 (%2)").arg(QString::fromUtf8(c.hint), key));
             bar->addAction(a);
@@ -248,10 +219,9 @@ void TMain::buildToolBar()
 void TMain::buildMenus()
 {
     const MenuOfBar menus[] = {
-        {"Файл", {"nBackupClick", "nRestoreClick"}},
         {"Кошторис",
          {"nCostAppendClick", "nCostCopyClick", "nCostEditClick", "nCostDeleteClick", kSeparator, "nRefreshClick",
-          kSeparator, "nImportClick", "nCostExcelClick"}},
+          kSeparator, "nImportClick", "nCostExcelClick", kSeparator, "nBackupClick", "nRestoreClick"}},
         {"Пошук", {"N19Click", "N20Click"}},
         {nullptr, {"nCalcClick"}},
         {"Списки", {"nListServiceClick", "nListTemplateClick", "N1Click"}},
@@ -303,18 +273,6 @@ void TMain::buildSortStrip(QWidget *strip)
 
 bool TMain::eventFilter(QObject *watched, QEvent *event)
 {
-    // A key the cell being typed in passes on to the grid stays the cell's.
-    if (watched == DBGridCost && event->type() == QEvent::KeyPress && DBGridCost->hasFocus()) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const QKeyCombination pressed(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key()));
-        for (const auto &[bound, handler] : kRegisterKeys) {
-            if (bound == pressed) {
-                const auto run = mainCommand(handler).run;
-                platform::guarded([&] { (this->*run)(); });
-                return true;
-            }
-        }
-    }
     if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show)
         placeSortButtons();
     return QMainWindow::eventFilter(watched, event);
@@ -367,13 +325,14 @@ void TMain::attachData(TDM4 &dm)
     bar->insertWidget(m_navigatorAction, navigator);
     bar->removeAction(m_navigatorAction);
 
-    DBGridCost = new platform::DbGrid(dm.DbCost,
-                                      {{QStringLiteral("Cost_Number"), QStringLiteral("Номер"), 82},
-                                       {QStringLiteral("Cost_Date"), QStringLiteral("Дата"), 94},
-                                       {QStringLiteral("Cust_Name"), QStringLiteral("Замовник"), 305},
-                                       {QStringLiteral("Address"), QStringLiteral("Адреса земельної ділянки"), 292},
-                                       {QStringLiteral("Area"), QStringLiteral("Площа, кв.м"), 88},
-                                       {QStringLiteral("Sum"), QStringLiteral("Сума, грн."), 93}});
+    DBGridCost = new platform::DbGrid(
+        dm.DbCost,
+        platform::withTitlesCentered({{QStringLiteral("Cost_Number"), QStringLiteral("Номер"), 82},
+                                      {QStringLiteral("Cost_Date"), QStringLiteral("Дата"), 94},
+                                      {QStringLiteral("Cust_Name"), QStringLiteral("Замовник"), 305},
+                                      {QStringLiteral("Address"), QStringLiteral("Адреса земельної ділянки"), 292},
+                                      {QStringLiteral("Area"), QStringLiteral("Площа, кв.м"), 88},
+                                      {QStringLiteral("Sum"), QStringLiteral("Сума, грн."), 93}}));
     DBGridCost->setObjectName(QStringLiteral("DBGridCost"));
     DBGridCostLnk = new platform::DbGrid(dm.DbCostLnk,
                                          {{QStringLiteral("Number"), QStringLiteral("Номер"), 50},

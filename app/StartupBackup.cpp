@@ -4,8 +4,23 @@
 #include "platform/system/Clock.h"
 
 #include <QDir>
+#include <QFile>
 
-QString backupAtStart(const QString &workDir, const std::function<void(const QString &)> &writeLog)
+namespace {
+
+// One line with its moment. A log that cannot be written (no backup folder could be made)
+// loses the line: the status bar still tells a failed copy.
+void writeBackupLog(const QString &workDir, const QString &line)
+{
+    QFile log(QDir(backupFolder(workDir)).filePath(QStringLiteral("backup.log")));
+    if (log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        log.write(
+            (platform::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + line + QLatin1Char('\n')).toUtf8());
+}
+
+} // namespace
+
+QString backupAtStart(const QString &workDir)
 {
     QString line, warning;
     try {
@@ -16,11 +31,7 @@ QString backupAtStart(const QString &workDir, const std::function<void(const QSt
         warning = QStringLiteral("Не вдалося зробити щоденну резервну копію реєстру: ") + QString::fromUtf8(e.what());
         line = warning;
     }
-    // A log that cannot be written is told by the start itself.
-    try {
-        if (!line.isEmpty())
-            writeLog(line);
-    } catch (const std::exception &) {
-    }
+    if (!line.isEmpty())
+        writeBackupLog(workDir, line);
     return warning;
 }

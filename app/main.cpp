@@ -68,8 +68,7 @@ int main(int argc, char *argv[])
     }
     completeWorkingFolder(about->WorkDir);
     // The server's register is backed up on the server (pg_dump), not by each user's copy.
-    const QString backupWarning =
-        localFile ? backupAtStart(about->WorkDir, [&](const QString &line) { About->WriteLog(line); }) : QString();
+    const QString backupWarning = localFile ? backupAtStart(about->WorkDir) : QString();
 
     QApplication::setApplicationDisplayName(QStringLiteral("Варнела"));
     TMain main;

@@ -62,14 +62,16 @@ TSeekCost::TSeekCost(TDM4 &dm, QString helpFile, QWidget *parent)
     top->addWidget(Edit5);
     top->addStretch();
 
-    DBGrid1 = new platform::DbGrid(m_search.DbSelect,
-                                   {{QStringLiteral("Cost_Number"), QStringLiteral("Рахунок"), 68, true},
-                                    {QStringLiteral("Cost_Date"), QStringLiteral("Дата"), 82, true},
-                                    {QStringLiteral("Cust_Name"), QStringLiteral("Замовник"), 172},
-                                    {QStringLiteral("Address"), QStringLiteral("Адреса"), 169},
-                                    {QStringLiteral("Area"), QStringLiteral("Площа, кв.м"), 80, false, true, true},
-                                    {QStringLiteral("Sum_Full"), QStringLiteral("Кошторис"), 77, false, true, true},
-                                    {QStringLiteral("Sum_Real"), QStringLiteral("Договірна"), 0, false, true, true}});
+    DBGrid1 = new platform::DbGrid(
+        m_search.DbSelect,
+        platform::withTitlesCentered(
+            {{QStringLiteral("Cost_Number"), QStringLiteral("Рахунок"), 68, true},
+             {QStringLiteral("Cost_Date"), QStringLiteral("Дата"), 82, true},
+             {QStringLiteral("Cust_Name"), QStringLiteral("Замовник"), 172},
+             {QStringLiteral("Address"), QStringLiteral("Адреса"), 169},
+             {.field = QStringLiteral("Area"), .title = QStringLiteral("Площа, кв.м"), .width = 80, .left = true},
+             {.field = QStringLiteral("Sum_Full"), .title = QStringLiteral("Кошторис"), .width = 77, .left = true},
+             {.field = QStringLiteral("Sum_Real"), .title = QStringLiteral("Договірна"), .width = 0, .left = true}}));
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setReadOnly(true);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);

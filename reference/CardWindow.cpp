@@ -3,7 +3,6 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/RequiredFields.h"
-#include "platform/widgets/DateBox.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ErrorReport.h"
@@ -94,21 +93,10 @@ platform::DbMemo *TCardWindow::addMemo(const QString &label, const QString &fiel
     return memo;
 }
 
-platform::DateBox *TCardWindow::addDate(const QString &label, const QString &field)
-{
-    auto *box = new platform::DateBox(this);
-    box->setObjectName(field);
-    m_fields->addRow(boldLabel(label, this), box);
-    m_dates.append({box, field});
-    return box;
-}
-
 platform::Dataset &TCardWindow::dataset() const { return m_source.dataset(); }
 
 void TCardWindow::FormShow()
 {
-    for (const auto &[box, field] : m_dates)
-        box->setValue(dataset().fieldByName(field).asDate());
     if (m_first)
         m_first->setFocus();
     if (Hint == platform::ModeWord::New)
@@ -130,8 +118,6 @@ bool TCardWindow::commitTyping()
         if (!memo->isReadOnly() && !memo->commit())
             return false;
     }
-    for (const auto &[box, field] : m_dates)
-        dataset().fieldByName(field).setValue(box->value());
     return true;
 }
 

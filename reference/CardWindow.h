@@ -14,7 +14,6 @@ class ReferenceWindows;
 namespace platform {
 class DataSource;
 class Dataset;
-class DateBox;
 class DbEdit;
 class DbMemo;
 } // namespace platform
@@ -56,8 +55,6 @@ protected:
     QVBoxLayout *body() const { return m_body; }
     platform::DbEdit *addEdit(const QString &label, const QString &field);
     platform::DbMemo *addMemo(const QString &label, const QString &field);
-    // A date with its check mark; unchecked stores no date.
-    platform::DateBox *addDate(const QString &label, const QString &field);
     void setFirstField(QWidget *field) { m_first = field; }
     platform::DataSource &source() const { return m_source; }
     platform::Dataset &dataset() const;
@@ -81,5 +78,4 @@ private:
     QVBoxLayout *m_body;
     QFormLayout *m_fields;
     QWidget *m_first = nullptr;
-    QList<std::pair<platform::DateBox *, QString>> m_dates; // each with its field
 };

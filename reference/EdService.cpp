@@ -1,7 +1,6 @@
 #include "reference/EdService.h"
 
 #include "data/Data4.h"
-#include "platform/widgets/DateBox.h"
 #include "platform/widgets/DbEdit.h"
 #include "reference/ReferenceWindows.h"
 
@@ -26,6 +25,6 @@ CardConfig config()
 TNewService::TNewService(ReferenceWindows &windows, QWidget *parent)
     : TCardWindow(windows, windows.dm().DbService, config(), parent)
 {
-    setFirstField(addDate(QStringLiteral("Дата збірника"), QStringLiteral("Date")));
+    setFirstField(addEdit(QStringLiteral("Дата збірника"), QStringLiteral("Date")));
     addMemo(QStringLiteral("Найменування"), QStringLiteral("Name"));
 }

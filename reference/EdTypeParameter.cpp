@@ -16,9 +16,9 @@ CardConfig config()
     config.newCaption = QStringLiteral("Створення нового виду параметра");
     config.editCaption = QStringLiteral("Зміна виду параметра");
     config.helpTopic = 83;
-    config.required = {QStringLiteral("Name"), QStringLiteral("ID_TypeValue")};
-    config.missingMessage =
-        QStringLiteral("Перед збереженням необхідно заповнити поля \"Найменування\" та \"Формат параметру\" !");
+    // Format 0, "дробне", reads as 0 like an unchosen one: only the name is asked for.
+    config.required = {QStringLiteral("Name")};
+    config.missingMessage = QStringLiteral("Перед збереженням необхідно заповнити поле \"Найменування\" !");
     config.size = QSize(640, 300);
     config.codeStrip = true;
     return config;

@@ -19,15 +19,15 @@ ListConfig config(ReferenceWindows &windows)
     config.caption = QStringLiteral("Таблиця значень розділу");
     config.helpTopic = 84;
     config.source = &dm.DbSrvTable;
-    config.columns = {{QStringLiteral("Number"), QStringLiteral("Номер"), 54, true},
-                      {QStringLiteral("ID_Category"), QStringLiteral("Категорія"), 79},
-                      {QStringLiteral("Parameter2"), QStringLiteral("Параметр 1"), 75},
-                      {QStringLiteral("Parameter3"), QStringLiteral("Параметр (від)"), 88},
-                      {QStringLiteral("Parameter4"), QStringLiteral("Параметр (до)"), 88},
-                      {QStringLiteral("A"), {}},
-                      {QStringLiteral("DaysA"), QStringLiteral("Чол./діб"), 69},
-                      {QStringLiteral("B"), {}},
-                      {QStringLiteral("DaysB"), QStringLiteral("Чол./діб"), 69}};
+    config.columns = platform::withTitlesCentered({{QStringLiteral("Number"), QStringLiteral("Номер"), 54, true},
+                                                   {QStringLiteral("ID_Category"), QStringLiteral("Категорія"), 79},
+                                                   {QStringLiteral("Parameter2"), QStringLiteral("Параметр 1"), 75},
+                                                   {QStringLiteral("Parameter3"), QStringLiteral("Параметр (від)"), 88},
+                                                   {QStringLiteral("Parameter4"), QStringLiteral("Параметр (до)"), 88},
+                                                   {QStringLiteral("A"), {}},
+                                                   {QStringLiteral("DaysA"), QStringLiteral("Чол./діб"), 69},
+                                                   {QStringLiteral("B"), {}},
+                                                   {QStringLiteral("DaysB"), QStringLiteral("Чол./діб"), 69}});
     config.deletePrompt = QStringLiteral("Бажаєте видалити запис - ");
     config.deleteField = QStringLiteral("Number");
     return config;

@@ -146,39 +146,50 @@ TEST_F(MainWindow, RefreshShowsWhatAnotherUserWrote)
     EXPECT_EQ(main->findChild<QToolButton *>(QStringLiteral("tbRefresh"))->toolTip(), QStringLiteral("Оновити (F5)"));
 }
 
-TEST_F(MainWindow, TheRegistersKeysCreateChangeAndDeleteEstimates)
+// The register has the grid's own keys, as the other three grids: Insert starts a row in the
+// grid, F2 types into the cell, Enter saves the row, Ctrl+Del deletes after the grid's question.
+// No card opens for any of them.
+TEST_F(MainWindow, TheRegisterKeepsTheGridsStandardKeys)
 {
-    exec("INSERT INTO Cost (Cost_Number, Cost_Date) VALUES ('7', '2026-01-01')");
+    exec("INSERT INTO Cost (Cost_Number, Cost_Date, Cust_Name) VALUES ('7', '2026-01-01', 'Коваль'), "
+         "('8', '2026-01-02', 'Бойко')");
     dm.TbCost.refresh();
     ASSERT_TRUE(activate(*main));
     EXPECT_EQ(QApplication::focusWidget(), main->DBGridCost) << "the keyboard starts in the register";
-    QStringList cards;
-    const auto look = [&](TNewCost &card) {
-        cards << card.windowTitle();
-        card.SpeedButton2->click();
-    };
-    for (int i = 0; i < 4; ++i)
-        user<TNewCost>(look);
-    // Without a window manager the closed card gives the activation back by hand; the keyboard
-    // itself must be back in the register.
-    for (Qt::Key key : {Qt::Key_Insert, Qt::Key_Return, Qt::Key_F2}) {
-        press(key);
-        ASSERT_TRUE(activate(*main));
-        EXPECT_EQ(QApplication::focusWidget(), main->DBGridCost) << key;
-    }
-    QTest::keyClick(main->DBGridCost, Qt::Key_Enter, Qt::KeypadModifier);
-    ASSERT_TRUE(activate(*main));
-    EXPECT_EQ(cards,
-              (QStringList{QStringLiteral("Створення кошторису"), QStringLiteral("Зміна кошторису"),
-                           QStringLiteral("Зміна кошторису"), QStringLiteral("Зміна кошторису")}));
-    dialogs.answers = {false};
+
+    press(Qt::Key_Insert);
+    EXPECT_EQ(dm.TbCost.state(), Dataset::State::Insert);
+    EXPECT_EQ(main->DBGridCost->model()->rowCount(), 3);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(dm.TbCost.state(), Dataset::State::Browse);
+    EXPECT_EQ(main->DBGridCost->model()->rowCount(), 2);
+
+    clickCell(*main->DBGridCost, 0, 2);
+    press(Qt::Key_F2);
+    ASSERT_NE(cellEditor(*main->DBGridCost), nullptr);
+    press(Qt::Key_End);
+    typeKeys(QStringLiteral("-Кравець"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(dm.TbCost.state(), Dataset::State::Browse);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Cust_Name FROM Cost ORDER BY ID_Cost")),
+              (QStringList{QStringLiteral("Коваль-Кравець"), QStringLiteral("Бойко")}));
+
+    dialogs.messages.clear();
+    dialogs.answers = {false, true};
     press(Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(dialogs.messages.value(0), QStringLiteral("confirm: Бажаєте видалити кошторис - 7 ?"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Cost")).toInt(), 1);
-    // The keys are named where the commands are listed.
-    EXPECT_EQ(main->findChild<QToolButton *>(QStringLiteral("tbNew"))->toolTip(), QStringLiteral("Створити (Ins)"));
-    EXPECT_EQ(main->commandActions(QStringLiteral("nCostDeleteClick")).last()->shortcut(),
-              QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Cost")).toInt(), 2);
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.messages,
+              (QStringList{QStringLiteral("confirm: Видалити запис?"), QStringLiteral("confirm: Видалити запис?")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Cost_Number FROM Cost")), QStringList(QStringLiteral("8")));
+    EXPECT_EQ(main->DBGridCost->model()->rowCount(), 1);
+
+    // The commands name none of these keys.
+    EXPECT_EQ(main->findChild<QToolButton *>(QStringLiteral("tbNew"))->toolTip(), QStringLiteral("Створити"));
+    for (const char *handler : {"nCostAppendClick", "nCostEditClick", "nCostDeleteClick"}) {
+        for (const QAction *a : main->commandActions(QString::fromLatin1(handler)))
+            EXPECT_TRUE(a->shortcut().isEmpty()) << handler;
+    }
 }
 
 // Every menu item has an Alt letter of its own in its menu; Alt with a title's letter and F10
@@ -204,8 +215,19 @@ TEST_F(MainWindow, TheMenusAreReachedFromTheKeyboard)
             letters.insert(a->text()[at + 1].toLower());
         }
     }
-    EXPECT_EQ(menus[2]->title(), QStringLiteral("&Файл"));
-    EXPECT_EQ(menus[3]->title(), QStringLiteral("&Кошторис"));
+    // The bar in its fixed order; the copies stand in "Кошторис", after the import and the sheet.
+    QStringList bar;
+    for (const QAction *a : main->menuBar()->actions())
+        bar << QString(a->text()).remove(QLatin1Char('&'));
+    EXPECT_EQ(bar,
+              (QStringList{QStringLiteral("Кошторис"), QStringLiteral("Пошук"), QStringLiteral("Розрахунок"),
+                           QStringLiteral("Списки"), QStringLiteral("Друк"), QStringLiteral("?")}));
+    QStringList cost;
+    for (const QAction *a : menus[2]->actions())
+        cost << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    EXPECT_EQ(cost.mid(6),
+              (QStringList{QStringLiteral("-"), QStringLiteral("nImportClick"), QStringLiteral("nCostExcelClick"),
+                           QStringLiteral("-"), QStringLiteral("nBackupClick"), QStringLiteral("nRestoreClick")}));
 
     ASSERT_TRUE(activate(*main));
     const auto opened = [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); };
@@ -220,7 +242,7 @@ TEST_F(MainWindow, TheMenusAreReachedFromTheKeyboard)
         main->DBGridCost->setFocus();
     };
     QTest::sendKeyEvent(QTest::Click, main->DBGridCost, Qt::Key(0x41F), QStringLiteral("п"), Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return opened() == menus[4]; })) << "Пошук";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened() == menus[3]; })) << "Пошук";
     close();
     press(Qt::Key_F10);
     EXPECT_TRUE(QTest::qWaitFor([&] { return opened() == menus[2]; }));

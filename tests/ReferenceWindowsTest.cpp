@@ -205,28 +205,34 @@ TEST_F(ReferenceWindowsTest, DeletingWhatEstimatesUseSaysHowManyFirst)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ServiceList")).toInt(), 1);
 }
 
-// The collection's date is a date box, as the estimate's: the keyboard lands on its check mark,
-// which lets the date in, and the date is typed as digits.
-TEST_F(ReferenceWindowsTest, ACollectionsDateIsTypedIntoADateBox)
+// The collection's date is a plain edit: a text that is no date is refused with the field's
+// name and nothing is stored; a date typed as the locale writes it is stored.
+TEST_F(ReferenceWindowsTest, ACollectionsDateIsTypedIntoAPlainEdit)
 {
     user<TNewService>([&](TNewService &card) {
         ASSERT_TRUE(activate(card));
+        ASSERT_EQ(keyboard(), card.findChild<platform::DbEdit *>(QStringLiteral("Date")));
         press(Qt::Key_Tab);
         typeKeys(QStringLiteral("Збірник 2024"));
         save(card); // no date yet
         EXPECT_TRUE(card.isVisible());
         press(Qt::Key_Tab, Qt::ShiftModifier);
-        press(Qt::Key_Space);
-        press(Qt::Key_Tab);
-        typeKeys(QStringLiteral("15032024"));
+        typeKeys(QStringLiteral("31.02.2024"));
+        press(Qt::Key_Return);
+        EXPECT_TRUE(card.isVisible());
+        EXPECT_EQ(dm.TbService.state(), Dataset::State::Insert);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Service")).toInt(), 0);
+        press(Qt::Key_A, Qt::ControlModifier);
+        typeKeys(QStringLiteral("15.03.2024"));
         press(Qt::Key_Return);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !card.isVisible(); }));
     });
     user<TListService>([](TListService &l) { l.close(); });
     windows->listService().showWithMode(QStringLiteral("Edit"));
     EXPECT_EQ(dialogs.messages,
-              QStringList(QStringLiteral("error: Перед збереженням необхідно заповнити поля "
-                                         "\"Дата збірника\" та \"Найменування\" !")));
+              (QStringList{QStringLiteral("error: Перед збереженням необхідно заповнити поля "
+                                          "\"Дата збірника\" та \"Найменування\" !"),
+                           QStringLiteral("error: Дата збірника: потрібна дата")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Date, Name FROM Service")),
               QStringList(QStringLiteral("2024-03-15|Збірник 2024")));
 }
@@ -476,42 +482,47 @@ TEST_F(ReferenceWindowsTest, APickedKindIsSavedWithItsName)
 }
 
 // The formats stand in the users' order; the twelfth is code 13 and the thirteenth code 11.
+// "дробне" is code 0, as is a kind saved with no format chosen: only the name is asked for.
 TEST_F(ReferenceWindowsTest, TheKindCardStoresTheFormatsCodes)
 {
     struct Case
     {
-        int item;
-        const char *text;
+        int item; // -1: no format chosen
+        const char *name;
         int code;
     };
-    const Case cases[] = {{0, "дробне", 0},        {10, "площа, тис.га", 10}, {11, "площа, млн.га", 13},
-                          {12, "периметр, м", 11}, {13, "периметр, км", 12},  {15, "кількість точок", 15}};
-    // A kind without its format cannot be saved.
+    const Case cases[] = {{0, "дробне", 0},           {-1, "Без формату", 0},  {10, "площа, тис.га", 10},
+                          {11, "площа, млн.га", 13},  {12, "периметр, м", 11}, {13, "периметр, км", 12},
+                          {15, "кількість точок", 15}};
     user<TNewTypeParameter>([&](TNewTypeParameter &card) {
-        type(card, "Name", QStringLiteral("Без формату"));
+        type(card, "Name", QStringLiteral("   "));
         save(card);
         EXPECT_TRUE(card.isVisible());
         cancel(card);
     });
     windows->listTypeParameter().ToolButton3Click();
     EXPECT_EQ(dialogs.messages,
-              QStringList(QStringLiteral("error: Перед збереженням необхідно заповнити поля "
-                                         "\"Найменування\" та \"Формат параметру\" !")));
+              QStringList(QStringLiteral("error: Перед збереженням необхідно заповнити поле \"Найменування\" !")));
+    dialogs.messages.clear();
     for (const Case &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
         user<TNewTypeParameter>([&](TNewTypeParameter &card) {
             EXPECT_EQ(card.DBRadioGroup1->count(), 16);
-            EXPECT_EQ(card.DBRadioGroup1->button(c.item)->text(), QString::fromUtf8(c.text));
-            type(card, "Name", QString::fromUtf8(c.text));
-            card.DBRadioGroup1->button(c.item)->click();
+            type(card, "Name", name);
+            if (c.item >= 0) {
+                EXPECT_EQ(card.DBRadioGroup1->button(c.item)->text(), name);
+                card.DBRadioGroup1->button(c.item)->click();
+            }
             save(card);
+            EXPECT_FALSE(card.isVisible()) << c.name;
         });
         windows->listTypeParameter().ToolButton3Click();
-        EXPECT_EQ(scalar(QStringLiteral("SELECT ID_TypeValue FROM TypeParameter WHERE Name = '%1'")
-                             .arg(QString::fromUtf8(c.text)))
-                      .toInt(),
-                  c.code)
-            << c.text;
+        // The row is written; an empty format reads as 0, as every empty number does.
+        EXPECT_EQ(rows(QStringLiteral("SELECT ifnull(ID_TypeValue, 0) FROM TypeParameter WHERE Name = '%1'").arg(name)),
+                  QStringList(QString::number(c.code)))
+            << c.name;
     }
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
 }
 
 // A new line starts in collection 1 with its rows to pick from; a blank name takes the

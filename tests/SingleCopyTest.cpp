@@ -2,7 +2,7 @@
 // start says so and ends without touching the data; a copy that crashed leaves no lock that
 // stops the next start.
 
-#include "platform/system/Cp1251.h"
+#include "tests/support/ProgramStarts.h"
 
 #include <gtest/gtest.h>
 
@@ -22,49 +22,9 @@ namespace {
 
 const QString kSecondCopy = QStringLiteral("Ця робоча папка вже відкрита іншою копією програми Варнела");
 
-class SingleCopy : public ::testing::Test
+class SingleCopy : public ProgramStarts
 {
 protected:
-    ~SingleCopy() override
-    {
-        for (QProcess *p : {&first, &second, &third}) {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(30000);
-            }
-        }
-    }
-
-    void start(QProcess &p)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(dir.path());
-        p.start(QStringLiteral(VARNELA_APP), {});
-        ASSERT_TRUE(p.waitForStarted(30000)) << p.errorString().toStdString();
-    }
-
-    QString log() const
-    {
-        QFile f(dir.filePath(QStringLiteral("smeta.log")));
-        return f.open(QIODevice::ReadOnly) ? platform::fromCp1251(f.readAll()) : QString();
-    }
-
-    // Waits until the run log tells the end of `starts` starts; false when a copy ended first.
-    bool waitForStarts(QProcess &p, int starts)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 180000) {
-            if (log().count(QStringLiteral("Запуск программы успешно выполнен")) >= starts)
-                return true;
-            if (p.state() == QProcess::NotRunning || p.waitForFinished(100))
-                return false;
-        }
-        return false;
-    }
-
     // Every file of the folder but the run log, with a digest of its bytes.
     QMap<QString, QByteArray> dataFiles() const
     {
@@ -78,9 +38,6 @@ protected:
         }
         return files;
     }
-
-    QTemporaryDir dir;
-    QProcess first, second, third;
 };
 
 // A working folder on a file system of its own, so that it can be made read-only even for
@@ -179,30 +136,4 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
-}
-
-// Each start copies the register of the day into backup/; a copy that cannot be written is a
-// warning in the run log, and the program starts all the same.
-TEST_F(SingleCopy, EachStartKeepsTheDaysCopyAndAFailedCopyOnlyWarns)
-{
-    const QDir backup(dir.filePath(QStringLiteral("backup")));
-    for (auto [p, starts] : {std::pair{&first, 1}, std::pair{&second, 2}}) {
-        start(*p);
-        ASSERT_TRUE(waitForStarts(*p, starts)) << log().toStdString();
-        p->kill();
-        p->waitForFinished(30000);
-    }
-    // The first start found no register to copy; the second copied the one the first made.
-    EXPECT_EQ(backup.entryList(QDir::Files),
-              QStringList{QStringLiteral("smeta-%1.sqlite").arg(QDate::currentDate().toString(Qt::ISODate))});
-    EXPECT_EQ(log().count(QStringLiteral("Резервна копія реєстру: ")), 1) << log().toStdString();
-
-    ASSERT_TRUE(QDir(backup).removeRecursively());
-    QFile blocker(backup.path());
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    start(third);
-    ASSERT_TRUE(waitForStarts(third, 3)) << log().toStdString();
-    EXPECT_TRUE(log().contains(QStringLiteral("Не вдалося зробити щоденну резервну копію реєстру: Не вдалося створити теку")))
-        << log().toStdString();
 }

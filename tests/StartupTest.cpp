@@ -1,6 +1,8 @@
 #include "app/FAbout.h"
+#include "app/StartupBackup.h"
 #include "app/StartupChecks.h"
 #include "data/Data4.h"
+#include "platform/system/Clock.h"
 #include "platform/system/Cp1251.h"
 #include "platform/system/Locale.h"
 #include "tests/support/QtPrinters.h"
@@ -10,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -111,4 +114,41 @@ TEST_F(Startup, AFolderThatFailsTwoChecksWarnsTwiceAndStops)
         QStringLiteral("warning: Увага, найменування папки(ів) має недопустимі символі")));
     about.CloseLog();
     EXPECT_EQ(logLines(folder).size(), 9); // the environment block and the closing blank
+}
+
+// The day's copy tells what came of it in backup/backup.log, in UTF-8: the copy's file, or why
+// there is none, which is also the status bar's warning; a second start that day copies nothing.
+TEST(StartupBackup, TheCopysLogTellsItsFileOrWhyNot)
+{
+    const auto systemClock = qScopeGuard([] { platform::setClock({}); });
+    platform::setClock([] { return QDateTime(QDate(2027, 1, 3), QTime(9, 5, 7)); });
+    QTemporaryDir dir;
+    const QDir backup(dir.filePath(QStringLiteral("backup")));
+    const auto backupLog = [&] {
+        QFile f(backup.filePath(QStringLiteral("backup.log")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    {
+        TDM4 dm(dir.path());
+        dm.DataModuleCreate([](const QString &) {}, [] {});
+    }
+    EXPECT_EQ(backupAtStart(dir.path()), QString());
+    EXPECT_EQ(backupAtStart(dir.path()), QString());
+    EXPECT_EQ(backupLog(),
+              QStringLiteral("2027-01-03 09:05:07 Резервна копія реєстру: ")
+                  + QDir::toNativeSeparators(backup.filePath(QStringLiteral("smeta-2027-01-03.sqlite")))
+                  + QLatin1Char('\n'));
+
+    // The register is no database: there is nothing to copy, and the log and the warning say so.
+    platform::setClock([] { return QDateTime(QDate(2027, 1, 4), QTime(9, 0)); });
+    QFile broken(dir.filePath(QStringLiteral("smeta.sqlite")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write(QByteArray(4096, 'x'));
+    broken.close();
+    const QString warning = backupAtStart(dir.path());
+    EXPECT_TRUE(warning.startsWith(QStringLiteral("Не вдалося зробити щоденну резервну копію реєстру: ")))
+        << warning.toStdString();
+    const QStringList lines = backupLog().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << backupLog().toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("2027-01-04 09:00:00 ") + warning);
 }

@@ -345,7 +345,10 @@ sqlite3 *openFile(const QString &name, int flags, bool writable, QString &error)
         return nullptr;
     }
     sqlite3_extended_result_codes(db, 1);
-    if (!installTextRules(db)) {
+    // A double-quoted name is a column's and nothing else: a table that lost a column then
+    // fails to read instead of giving the column's name as every row's value.
+    if (sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr) != SQLITE_OK
+        || sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr) != SQLITE_OK || !installTextRules(db)) {
         error = sqliteMessage(db);
         sqlite3_close(db);
         return nullptr;

@@ -92,7 +92,7 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     if (role == Qt::DisplayRole)
         return c.title.isEmpty() ? c.field : c.title;
     if (role == Qt::TextAlignmentRole)
-        return int(c.titleCentered ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+        return int(c.centered || c.titleCentered ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
     return {};
 }
 

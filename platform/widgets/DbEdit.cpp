@@ -5,6 +5,7 @@
 #include "platform/widgets/FieldLink.h"
 
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace platform {
@@ -25,7 +26,6 @@ DbEdit::DbEdit(DataSource &source, const QString &fieldName, QWidget *parent)
         m_typed = true;
         m_link->beginEdit();
     });
-    connect(this, &QLineEdit::returnPressed, this, &DbEdit::commit);
     showValue();
 }
 
@@ -69,6 +69,17 @@ QString DbEdit::label() const
 bool DbEdit::commit()
 {
     return guarded([this] { store(); });
+}
+
+// Enter writes what is typed; a refused value keeps the key, so that a dialog's default button
+// does not tell the same refusal a second time.
+void DbEdit::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !commit()) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void DbEdit::focusOutEvent(QFocusEvent *event)

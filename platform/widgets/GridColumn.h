@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace platform {
@@ -8,11 +9,19 @@ namespace platform {
 struct GridColumn
 {
     QString field;
-    QString title;         // empty: the field's name
-    int width = 0;         // pixels; 0: the grid's default
-    bool centered = false; // the column's text, not only its title
-    bool titleCentered = true;
-    bool left = false; // numbers too, which otherwise keep to the right
+    QString title;              // empty: the field's name
+    int width = 0;              // pixels; 0: the grid's default
+    bool centered = false;      // the column's text and its title
+    bool titleCentered = false; // the title alone
+    bool left = false;          // numbers too, which otherwise keep to the right
 };
+
+// The same columns with every title centred, for a grid whose titles all stand so.
+inline QList<GridColumn> withTitlesCentered(QList<GridColumn> columns)
+{
+    for (GridColumn &c : columns)
+        c.titleCentered = true;
+    return columns;
+}
 
 } // namespace platform
