@@ -4,6 +4,9 @@
 #include "platform/Errors.h"
 #include "platform/system/NumberFormat.h"
 
+#include <QRegularExpression>
+
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -36,15 +39,22 @@ bool isArea(int format)
 // Rounds halves to even, as the stored values were always rounded.
 int roundedInt(double value) { return int(std::nearbyint(value)); }
 
-// The text helper reads "2,5" as 25 and saturates what is too large, as templates expect of
-// it; typed into a whole-number row such a text is refused before it gets there.
+// A whole number is what the text helper reads: its digits, whatever else stands between them
+// ("1 000", "5 шт" and "-" read as 1000, 5 and 0). Refused are only the texts it would read as
+// a plainly wrong number: a fraction, whose separator it leaves out ("2,5" would be 25), and a
+// number beyond the whole numbers, which it would cut to their end.
 int wholeNumber(const QString &text)
 {
-    const QString digits = text.trimmed();
-    bool whole = digits.isEmpty();
-    if (!whole)
-        digits.toInt(&whole); // fails on what does not fit as well
-    if (!whole)
+    static const QRegularExpression fraction(QStringLiteral("[.,]\\s*[0-9]"));
+    QString digits;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    }
+    const qlonglong limit = text.trimmed().startsWith(QLatin1Char('-')) ? -qlonglong(INT_MIN) : INT_MAX;
+    bool fits = true;
+    const qlonglong value = digits.isEmpty() ? 0 : digits.toLongLong(&fits);
+    if (text.contains(fraction) || !fits || value > limit)
         throw platform::ConversionError(QStringLiteral("потрібне ціле число"));
     return TextToInt(text);
 }

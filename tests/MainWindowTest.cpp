@@ -667,7 +667,7 @@ TEST_F(MainWindow, CtrlShiftNCopiesTheCurrentEstimateAndTheCardShowsTheCopy)
 
 // A copy written where the user chose it is what a restore takes back; a file that is no
 // register, or a restore not confirmed, leaves the register as it is.
-TEST_F(MainWindow, BackupAndRestoreFromTheFileMenu)
+TEST_F(MainWindow, BackupAndRestoreFromTheEstimateMenu)
 {
     exec("INSERT INTO Cost (Cost_Number, Cost_Date) VALUES ('1', '2026-02-01'), ('2', '2026-03-01')");
     dm.TbCost.refresh();

@@ -24,6 +24,7 @@ TEST(ParameterText, ShowsAndReadsBackEachFormat)
     const TextCase cases[] = {
         {0, 2.5, "2,5", "3,25", 3.25},
         {1, 7, "7", "12", 12},
+        {1, 7, "7", "1 000 шт", 1000},
         {2, 1, "так", "ТАК", 1},
         {2, 0, "ні", "yes", 0},
         {2, 2, "ні", "так ", 0},

@@ -222,20 +222,29 @@ TEST_F(ParameterTyping, AChoiceIsTakenWhenPickedFromTheOpenedList)
     EXPECT_EQ(stored(1, 3), QStringLiteral("4"));
 }
 
-// A whole-number row refuses a fraction, letters and a number too large for it, naming the row;
-// what was stored stays.
-TEST_F(ParameterTyping, AWholeNumberRowRefusesWhatIsNoWholeNumber)
+// A whole-number row stores what the text helper reads of it; it refuses only a fraction and a
+// number too large for it, naming the row, and what was stored stays.
+TEST_F(ParameterTyping, AWholeNumberRowStoresTheNumberItsTextReadsAs)
 {
-    for (const char *typed : {"2,5", "два", "99999999999"}) {
-        SCOPED_TRACE(typed);
+    const struct
+    {
+        const char *typed;
+        const char *stored; // null: refused
+    } cases[] = {{"1 000", "1000"}, {"5 шт", "5"},    {"-", "0"},        {"-7", "-7"},
+                 {"два", "0"},      {"2,5", nullptr}, {"1. 5", nullptr}, {"99999999999", nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        exec("UPDATE CostParam SET PValue = 3 WHERE ID_CostLnk = 1 AND ID_TypeParameter = 5");
+        reopen();
         dialogs.messages.clear();
         inEditor([&](TEditParam &editor) {
             goToRow(editor, Plots);
-            typeKeys(QString::fromUtf8(typed));
+            typeKeys(QString::fromUtf8(c.typed));
             clickCell(*editor.DBGrid1, 1, 0);
         });
-        EXPECT_EQ(dialogs.messages, QStringList(QStringLiteral("error: Кількість ділянок: потрібне ціле число")));
-        EXPECT_EQ(stored(1, 5), QStringLiteral("3"));
+        const QStringList refused{QStringLiteral("error: Кількість ділянок: потрібне ціле число")};
+        EXPECT_EQ(dialogs.messages.filter(QStringLiteral("error")), c.stored ? QStringList() : refused);
+        EXPECT_EQ(stored(1, 5), QString::fromUtf8(c.stored ? c.stored : "3"));
     }
 }
 

@@ -718,3 +718,24 @@ TEST_F(ReferenceWindowsTest, SavePostsWhatWasLeftAndRereads)
     EXPECT_EQ(dm.TbServiceLnk.paramValue(QStringLiteral("idServiceList")).toInt(), 1);
     EXPECT_EQ(field(dm.TbServiceLnk, "Name"), QStringLiteral("Перший"));
 }
+
+// A title stands centred where its column is centred, or where its whole grid has centred titles
+// (the register and the rate table); elsewhere it stands to the left.
+TEST_F(ReferenceWindowsTest, ColumnTitlesStandCentredOnlyWhereTheyShould)
+{
+    const auto titles = [](const QAbstractItemView &grid) {
+        QString placed;
+        for (int column = 0; column < grid.model()->columnCount(); ++column) {
+            const int align = grid.model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
+            placed += (align & Qt::AlignHCenter) ? QLatin1Char('C') : QLatin1Char('L');
+        }
+        return placed;
+    };
+    EXPECT_EQ(titles(*main->DBGridCost), QStringLiteral("CCCCCC"));
+    EXPECT_EQ(titles(*main->DBGridCostLnk), QStringLiteral("LL"));
+    EXPECT_EQ(titles(*main->DBGridCostValue), QStringLiteral("LLLLLLLLLL"));
+    EXPECT_EQ(titles(*windows->listSrvTable().DBGrid1), QStringLiteral("CCCCCCCCC"));
+    EXPECT_EQ(titles(*windows->listTypeParameter().DBGrid1), QStringLiteral("CL"));
+    EXPECT_EQ(titles(*windows->listSrvNote().DBGrid1), QStringLiteral("CLLLLL"));
+    EXPECT_EQ(titles(*windows->listService().DBGrid1), QStringLiteral("CL"));
+}

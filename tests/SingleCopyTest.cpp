@@ -11,9 +11,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
+
+#include <cerrno>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -56,7 +56,19 @@ public:
             umount2(m_folder.constData(), MNT_DETACH);
     }
     bool mounted() const { return m_mounted; }
-    bool makeReadOnly() { return mount("tmpfs", m_folder.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+    // A killed program's files are let go by the kernel a moment after the program is gone;
+    // until then the file system is busy.
+    bool makeReadOnly()
+    {
+        for (int tries = 0; tries < 100; ++tries) {
+            if (mount("tmpfs", m_folder.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0)
+                return true;
+            if (errno != EBUSY)
+                return false;
+            QThread::msleep(50);
+        }
+        return false;
+    }
 
 private:
     QByteArray m_folder;
