@@ -19,9 +19,12 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,7 +42,6 @@ TListWindow::TListWindow(ReferenceWindows &windows, ListConfig config, QWidget *
     , m_config(std::move(config))
 {
     setWindowTitle(m_config.caption);
-    resize(600, 400);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -80,6 +82,12 @@ TListWindow::TListWindow(ReferenceWindows &windows, ListConfig config, QWidget *
         split->setStretchFactor(0, 1);
         layout->addWidget(split, 1);
     }
+    // Wide enough at first for the columns at their widths, so that none is scrolled out of view.
+    int columns = DBGrid1->verticalHeader()->width() + DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+        + 2 * DBGrid1->frameWidth();
+    for (int i = 0; i < DBGrid1->model()->columnCount(); ++i)
+        columns += DBGrid1->columnWidth(i);
+    resize(std::max(600, columns), 400);
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
     status->setSizeGripEnabled(false);

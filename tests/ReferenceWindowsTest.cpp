@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 using platform::Dataset;
@@ -738,4 +739,23 @@ TEST_F(ReferenceWindowsTest, ColumnTitlesStandCentredOnlyWhereTheyShould)
     EXPECT_EQ(titles(*windows->listTypeParameter().DBGrid1), QStringLiteral("CL"));
     EXPECT_EQ(titles(*windows->listSrvNote().DBGrid1), QStringLiteral("CLLLLL"));
     EXPECT_EQ(titles(*windows->listService().DBGrid1), QStringLiteral("CL"));
+}
+
+// The kinds' list and the rate table open wide enough for every column at its width: none is
+// scrolled out of view, even after a click on the widest.
+TEST_F(ReferenceWindowsTest, AListOpensWideEnoughForItsColumns)
+{
+    sql(QStringLiteral("INSERT INTO TypeParameter (ID_TypeParameter, Name, ID_TypeValue) VALUES (1, 'Масштаб', 5)"));
+    reopen();
+    for (TListWindow *list :
+         std::initializer_list<TListWindow *>{&windows->listTypeParameter(), &windows->listSrvTable()}) {
+        user<TListWindow>([&](TListWindow &l) {
+            settle();
+            clickCell(*l.DBGrid1, 0, l.DBGrid1->model()->columnCount() - 1);
+            EXPECT_EQ(l.DBGrid1->horizontalScrollBar()->maximum(), 0) << l.windowTitle().toStdString();
+            EXPECT_EQ(l.DBGrid1->columnViewportPosition(0), 0) << l.windowTitle().toStdString();
+            l.close();
+        });
+        list->showWithMode(QStringLiteral("Edit"));
+    }
 }
