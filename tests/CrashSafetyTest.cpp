@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <poll.h>
 #include <random>
@@ -485,14 +486,22 @@ TEST_F(CrashSafety, CalculationIsWholeAfterKills)
 TEST_F(CrashSafety, AFirstStartKilledWhileCreatingTheFileStartsNextTime)
 {
     const int total = rounds(20);
+    // The kills fall within twice the time this machine takes from the start to the first post,
+    // so that about half of them come before it, on a fast machine as on a slow one.
+    const auto firstPost = [] {
+        QTemporaryDir fresh;
+        const auto started = std::chrono::steady_clock::now();
+        Child child({QStringLiteral("post"), fresh.path()});
+        EXPECT_FALSE(child.line().isEmpty());
+        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    }();
     int early = 0;
     for (int round = 0; round < total; ++round) {
         QTemporaryDir fresh;
         const QStringList steps = [&] {
             Child child({QStringLiteral("post"), fresh.path()});
-            // The start and the creation of the file take a few hundred milliseconds here.
-            std::this_thread::sleep_for(
-                std::chrono::microseconds(std::uniform_int_distribution<int>(0, 600000)(random)));
+            std::this_thread::sleep_for(std::chrono::microseconds(
+                std::uniform_int_distribution<std::int64_t>(0, 2 * firstPost.count())(random)));
             ++g_kills;
             return child.killAndDrain();
         }();
