@@ -89,9 +89,10 @@ void TAbout::FormActivate()
     m_log.setOpen();
     const QScreen *screen = QGuiApplication::primaryScreen();
     for (const QString &line :
-         {QStringLiteral("!Варнела ") + Version, startup::dateTimeLine(platform::now()), startup::operatingSystemLine(),
+         {QStringLiteral("!Варнела ") + Version, startup::dateTimeLine(platform::now()),
+          startup::operatingSystemLine(platform::systemVersion()),
           startup::screenLine(screen ? screen->size() : QSize()),
-          QStringLiteral("Компьютер ") + startup::computerName(), QStringLiteral("BDE ") + engineText(engine),
+          QStringLiteral("Компьютер ") + platform::computerName(), QStringLiteral("BDE ") + engineText(engine),
           QStringLiteral("Путь ") + WorkDir, QStringLiteral(" ")})
         quietly(line);
 }

@@ -2,9 +2,6 @@
 
 #include "platform/system/Locale.h"
 
-#include <QSysInfo>
-#include <QVersionNumber>
-
 namespace startup {
 
 bool pathTooLong(const QString &workDir) { return workDir.size() > 100; }
@@ -27,14 +24,21 @@ QString dateTimeLine(const QDateTime &moment)
     return date + QLatin1Char(' ') + moment.time().toString(QStringLiteral("H:mm:ss"));
 }
 
-// Outside Windows the line names the system itself ("Linux 6.1"), never "Windows".
-QString operatingSystemLine()
+QString operatingSystemLine(const platform::SystemVersion &version)
 {
-    QString name = QSysInfo::kernelType();
-    if (!name.isEmpty())
-        name[0] = name[0].toUpper();
-    const QVersionNumber version = QVersionNumber::fromString(QSysInfo::kernelVersion());
-    return QStringLiteral("%1 %2.%3").arg(name).arg(version.majorVersion()).arg(version.minorVersion());
+    using Family = platform::SystemVersion::Family;
+    if (version.family == Family::Other)
+        return QStringLiteral("%1 %2.%3").arg(version.otherName).arg(version.major).arg(version.minor);
+    const bool nt = version.family == Family::WindowsNT;
+    const QString line = QStringLiteral("%1 %2.%3 (Build %4")
+                             .arg(nt ? QStringLiteral("Windows NT") : QStringLiteral("Windows 95"))
+                             .arg(version.major)
+                             .arg(version.minor)
+                             .arg(nt ? version.build : version.build & 0xffffu);
+    // The service pack is tested trimmed and written as it is.
+    if (version.servicePack.trimmed().isEmpty())
+        return line + QLatin1Char(')');
+    return line + QStringLiteral(": ") + version.servicePack + QLatin1Char(')');
 }
 
 // The letter between the numbers is the Cyrillic х.
@@ -42,7 +46,5 @@ QString screenLine(const QSize &screen)
 {
     return QStringLiteral("Экран %1х%2").arg(screen.width()).arg(screen.height());
 }
-
-QString computerName() { return QSysInfo::machineHostName(); }
 
 } // namespace startup

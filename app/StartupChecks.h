@@ -2,6 +2,8 @@
 
 // What the start-up checks and writes about the environment, apart from any window.
 
+#include "platform/system/SystemFacts.h"
+
 #include <QDateTime>
 #include <QSize>
 #include <QString>
@@ -15,8 +17,7 @@ bool pathHasForbiddenCharacters(const QString &workDir);
 
 // The run log's environment lines.
 QString dateTimeLine(const QDateTime &moment);
-QString operatingSystemLine();
+QString operatingSystemLine(const platform::SystemVersion &version);
 QString screenLine(const QSize &screen);
-QString computerName();
 
 } // namespace startup

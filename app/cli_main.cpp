@@ -16,6 +16,7 @@
 #include "platform/report/ReportSheet.h"
 #include "platform/script/Script.h"
 #include "platform/system/Locale.h"
+#include "platform/system/SystemFacts.h"
 #include "reporting/EstimatePrinting.h"
 #include "reporting/frxOriLib.h"
 
@@ -326,6 +327,9 @@ int main(int argc, char *argv[])
     const bool laysOutText = command != std::end(kCommands) && command->laysOutText;
     if (laysOutText && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's windowless platform finds fonts by the system's own configuration only on Linux.
+    if (laysOutText && qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR") && !platform::fontFolder().isEmpty())
+        qputenv("QT_QPA_FONTDIR", platform::fontFolder().toUtf8());
     std::unique_ptr<QCoreApplication> app;
     if (laysOutText)
         app = std::make_unique<QGuiApplication>(argc, argv);

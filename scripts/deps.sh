@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/packages.txt that are missing. Used by run.sh and test.sh.
+# Installs the Debian packages of scripts/packages.txt that are missing. Used by run.sh, test.sh
+# and windows.sh.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | grep -v '^\s*$')
+# Another list can be given (the Windows build's) in VARNELA_PACKAGES.
+mapfile -t wanted < <(grep -v '^\s*#' "${VARNELA_PACKAGES:-$here/packages.txt}" | grep -v '^\s*$')
 missing=()
 for p in "${wanted[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -141,11 +140,4 @@ TEST_F(SingleCopy, AFolderProtectedFromWritingIsNotTakenForASecondCopy)
     EXPECT_EQ(second.state(), QProcess::Running); // the window stays
     EXPECT_EQ(dataFiles(), before);
     std::printf("[ the user sees: %s ]\n", qPrintable(said.trimmed()));
-}
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

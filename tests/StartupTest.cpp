@@ -60,6 +60,30 @@ TEST(StartupChecks, PathLengthAndCharacters)
               platform::formatShortDate(QDate(2026, 12, 15)).size());
 }
 
+// The system line by the family the system reports: the service pack is tested trimmed and
+// written as it is, a 9x build keeps its low 16 bits, and a system of no family gets no build.
+TEST(StartupChecks, TheSystemLineByFamily)
+{
+    using Family = platform::SystemVersion::Family;
+    struct Case
+    {
+        platform::SystemVersion version;
+        const char *line;
+    };
+    const Case cases[] = {
+        {{Family::WindowsNT, {}, 5, 1, 2600, {}}, "Windows NT 5.1 (Build 2600)"},
+        {{Family::WindowsNT, {}, 5, 1, 2600, QStringLiteral("   ")}, "Windows NT 5.1 (Build 2600)"},
+        {{Family::WindowsNT, {}, 5, 1, 2600, QStringLiteral(" Service Pack 3")},
+         "Windows NT 5.1 (Build 2600:  Service Pack 3)"},
+        {{Family::WindowsNT, {}, 10, 0, 22631, {}}, "Windows NT 10.0 (Build 22631)"},
+        {{Family::Windows9x, {}, 4, 10, 0x040A08AE, QStringLiteral("A")}, "Windows 95 4.10 (Build 2222: A)"},
+        {{Family::Other, QStringLiteral("Windows"), 6, 2, 9200, {}}, "Windows 6.2"},
+        {{Family::Other, QStringLiteral("Linux"), 6, 1, 0, {}}, "Linux 6.1"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(startup::operatingSystemLine(c.version), QString::fromUtf8(c.line));
+}
+
 TEST_F(Startup, AGoodStartAppendsItsBlockOfTwentySixLines)
 {
     QTemporaryDir dir;

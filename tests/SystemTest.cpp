@@ -4,10 +4,9 @@
 #include "platform/system/Locale.h"
 #include "platform/system/NumberFormat.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SystemCp1251.h"
 
 #include <gtest/gtest.h>
-
-#include <iconv.h>
 
 #include <cmath>
 #include <limits>
@@ -169,27 +168,18 @@ TEST(DateValue, NoDateAndValuesOutOfRange)
 
 TEST(Cp1251, DecodesEveryByteAsTheSystemConverterDoes)
 {
-    iconv_t cd = iconv_open("UTF-8", "CP1251");
-    ASSERT_NE(cd, iconv_t(-1));
     for (int b = 0; b < 256; ++b) {
-        char in = char(b);
-        char out[8] = {};
-        char *inPtr = &in;
-        char *outPtr = out;
-        size_t inLeft = 1;
-        size_t outLeft = sizeof out;
-        const bool mapped = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1);
+        const std::optional<QString> expected = systemFromCp1251(char(b));
         const QString decoded = fromCp1251(QByteArray(1, char(b)));
         SCOPED_TRACE(b);
-        if (mapped) {
-            EXPECT_EQ(decoded, QString::fromUtf8(out, outPtr - out));
+        if (expected) {
+            EXPECT_EQ(decoded, *expected);
             EXPECT_EQ(toCp1251(decoded), QByteArray(1, char(b)));
             EXPECT_TRUE(isCp1251(decoded.at(0)));
         } else {
             EXPECT_EQ(decoded, QString(QChar(0xFFFD)));
         }
     }
-    iconv_close(cd);
 }
 
 TEST(Cp1251, WritesMissingCharactersAsQuestionMarks)

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/system/Cp1251.h"
+#include "platform/system/ReadAheadStream.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,76 +21,6 @@ namespace {
 // Paradox counts days from 1 January of year 1 as day 1; Qt counts Julian days.
 constexpr qint64 kJulianDayOfDayZero = 1721425;
 constexpr double kMsPerDay = 86400000.0;
-
-// pxlib seeks and asks where it is before every row it reads, each a system call on a plain
-// file, and two million rows spent most of their time there. This stream answers seeks itself
-// and reads the file a megabyte at a time.
-class ReadAheadFile
-{
-public:
-    // A read-only stream over the file that frees itself when closed; null when the file
-    // cannot be opened.
-    static FILE *open(const QString &path)
-    {
-        auto *f = new ReadAheadFile(path);
-        if (!f->m_file.open(QIODevice::ReadOnly)) {
-            delete f;
-            return nullptr;
-        }
-        static const cookie_io_functions_t io = {&ReadAheadFile::read, nullptr, &ReadAheadFile::seek,
-                                                 &ReadAheadFile::close};
-        FILE *stream = fopencookie(f, "r", io);
-        if (!stream)
-            delete f;
-        return stream;
-    }
-
-private:
-    static constexpr qint64 kChunk = 1 << 20;
-
-    explicit ReadAheadFile(const QString &path)
-        : m_file(path)
-    {}
-
-    static ssize_t read(void *cookie, char *buffer, size_t size)
-    {
-        auto *f = static_cast<ReadAheadFile *>(cookie);
-        size_t done = 0;
-        while (done < size) {
-            if (f->m_at < f->m_start || f->m_at >= f->m_start + f->m_chunk.size()) {
-                f->m_start = f->m_at;
-                f->m_file.seek(f->m_at);
-                f->m_chunk = f->m_file.read(kChunk);
-                if (f->m_chunk.isEmpty())
-                    break;
-            }
-            const qint64 n = qMin<qint64>(qint64(size - done), f->m_start + f->m_chunk.size() - f->m_at);
-            std::memcpy(buffer + done, f->m_chunk.constData() + (f->m_at - f->m_start), std::size_t(n));
-            done += std::size_t(n);
-            f->m_at += n;
-        }
-        return ssize_t(done);
-    }
-    static int seek(void *cookie, off64_t *offset, int whence)
-    {
-        auto *f = static_cast<ReadAheadFile *>(cookie);
-        const qint64 base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->m_at : f->m_file.size();
-        if (base + *offset < 0)
-            return -1;
-        *offset = f->m_at = base + *offset;
-        return 0;
-    }
-    static int close(void *cookie)
-    {
-        delete static_cast<ReadAheadFile *>(cookie);
-        return 0;
-    }
-
-    QFile m_file;
-    QByteArray m_chunk;
-    qint64 m_start = 0; // where the chunk starts in the file
-    qint64 m_at = 0;
-};
 
 void complain(pxdoc_t *, int, const char *message, void *data)
 {
@@ -121,7 +52,7 @@ ParadoxTable::ParadoxTable(const QString &path)
     m_doc = m_px.handle = PX_new3(complain, nullptr, nullptr, nullptr, &m_lastMessage);
     if (!m_doc)
         fail(QStringLiteral("не вдалося розпочати читання"));
-    m_px.file = ReadAheadFile::open(path);
+    m_px.file = platform::openReadAheadStream(path);
     if (!m_px.file)
         fail(QStringLiteral("не вдалося відкрити файл"));
     if (PX_open_fp(m_doc, m_px.file) < 0)

@@ -6,13 +6,13 @@
 #include "data/import/ParadoxTable.h"
 #include "platform/db/Database.h"
 #include "platform/system/Clock.h"
+#include "platform/system/FileCommit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <memory>
-#include <unistd.h>
 
 using platform::Connection;
 using platform::FieldDef;
@@ -118,8 +118,7 @@ QString keepBackup(platform::Database &target, const QString &workDir)
         vacuum->bind(1, path);
         vacuum->next();
     }
-    QFile copy(path);
-    if (!copy.open(QIODevice::ReadOnly) || ::fsync(copy.handle()) != 0)
+    if (!platform::syncFile(path))
         throw platform::Error(QStringLiteral("Не вдалося записати резервну копію реєстру %1").arg(path));
     return path;
 }

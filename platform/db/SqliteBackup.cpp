@@ -2,16 +2,13 @@
 
 #include "platform/Errors.h"
 #include "platform/db/SqliteConnection.h"
+#include "platform/system/FileCommit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
-
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -39,16 +36,6 @@ QString nativePath(const QString &path) { return QDir::toNativeSeparators(path);
     throw DatabaseError(QStringLiteral("Файл «%1»: %2").arg(nativePath(path), meaning));
 }
 
-void syncPath(const QString &path, int flags)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    if (!synced)
-        throw Error(QStringLiteral("Не вдалося записати на диск «%1»").arg(nativePath(path)));
-}
-
 } // namespace
 
 void backupDatabase(const QString &from, const QString &to)
@@ -59,13 +46,13 @@ void backupDatabase(const QString &from, const QString &to)
     QFile::remove(part);
     {
         Handle source, target;
-        int rc = sqlite3_open_v2(QFile::encodeName(from).constData(), &source.db, SQLITE_OPEN_READONLY, nullptr);
+        int rc = sqlite3_open_v2(from.toUtf8().constData(), &source.db, SQLITE_OPEN_READONLY, nullptr);
         if (rc != SQLITE_OK)
             failOn(from, rc, source.db);
         sqlite3_extended_result_codes(source.db, 1);
         sqlite3_busy_timeout(source.db, 5000);
-        rc = sqlite3_open_v2(QFile::encodeName(part).constData(), &target.db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        rc =
+            sqlite3_open_v2(part.toUtf8().constData(), &target.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) {
             QFile::remove(part);
             failOn(to, rc, target.db);
@@ -103,10 +90,10 @@ void backupDatabase(const QString &from, const QString &to)
 
 void moveIntoPlace(const QString &written, const QString &target)
 {
-    syncPath(written, O_RDONLY);
-    if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) != 0)
+    if (!syncFile(written))
+        throw Error(QStringLiteral("Не вдалося записати на диск «%1»").arg(nativePath(written)));
+    if (!replaceFile(written, target))
         throw Error(QStringLiteral("Не вдалося замінити «%1»").arg(nativePath(target)));
-    syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
 }
 
 } // namespace platform

@@ -74,7 +74,8 @@ SheetWriter::SheetWriter(const QString &path, const QString &sheetName)
     if (!probe.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Файл «%1» не записується: %2").arg(path, probe.errorString()));
     probe.close();
-    m_book = workbook_new(QFile::encodeName(path).constData());
+    // The library takes a UTF-8 name on every system, Windows too.
+    m_book = workbook_new(path.toUtf8().constData());
     if (!m_book)
         throw Error(QStringLiteral("Файл «%1» не записується").arg(path));
     m_sheet = workbook_add_worksheet(m_book, tabName(sheetName).toUtf8().constData());

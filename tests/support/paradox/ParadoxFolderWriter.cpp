@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/system/Cp1251.h"
+#include "tests/support/paradox/MemoryFile.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -43,63 +44,12 @@ const QHash<QString, QString> kFileNames = {
 // Memo fields keep their first 10 bytes in the record and point into the ".MB" file with 10 more.
 constexpr int kMemoFieldSize = 20;
 
-// pxlib seeks and reads back its block list for every row it puts, which on a file costs two
-// system calls a time; the tables are built in memory and written out once.
-class MemoryFile
+void save(const QByteArray &bytes, const QString &path)
 {
-public:
-    MemoryFile()
-    {
-        static const cookie_io_functions_t io = {&MemoryFile::read, &MemoryFile::write, &MemoryFile::seek, nullptr};
-        m_stream = fopencookie(this, "w+", io);
-        if (!m_stream)
-            throw std::runtime_error("fopencookie");
-    }
-    ~MemoryFile() { std::fclose(m_stream); }
-    FILE *stream() const { return m_stream; }
-
-    void save(const QString &path)
-    {
-        std::fflush(m_stream);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(m_bytes) != m_bytes.size())
-            throw std::runtime_error(("cannot write " + path).toStdString());
-    }
-    qint64 size() const { return m_bytes.size(); }
-    // The format's blocks are whole 4 KiB ones, as the database engine leaves them.
-    void padTo(qint64 multiple) { m_bytes.append((multiple - m_bytes.size() % multiple) % multiple, '\0'); }
-
-private:
-    static ssize_t read(void *cookie, char *buffer, size_t size)
-    {
-        auto *f = static_cast<MemoryFile *>(cookie);
-        const qint64 n = qBound<qint64>(0, f->m_bytes.size() - f->m_at, qint64(size));
-        std::memcpy(buffer, f->m_bytes.constData() + f->m_at, std::size_t(n));
-        f->m_at += n;
-        return n;
-    }
-    static ssize_t write(void *cookie, const char *buffer, size_t size)
-    {
-        auto *f = static_cast<MemoryFile *>(cookie);
-        if (f->m_at + qint64(size) > f->m_bytes.size())
-            f->m_bytes.resize(f->m_at + qint64(size), '\0');
-        std::memcpy(f->m_bytes.data() + f->m_at, buffer, size);
-        f->m_at += qint64(size);
-        return ssize_t(size);
-    }
-    static int seek(void *cookie, off64_t *offset, int whence)
-    {
-        auto *f = static_cast<MemoryFile *>(cookie);
-        const qint64 base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->m_at : f->m_bytes.size();
-        f->m_at = base + *offset;
-        *offset = f->m_at;
-        return 0;
-    }
-
-    FILE *m_stream = nullptr;
-    QByteArray m_bytes;
-    qint64 m_at = 0;
-};
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error(("cannot write " + path).toStdString());
+}
 
 struct Column
 {
@@ -133,11 +83,13 @@ void put(pxdoc_t *px, char *place, const Column &column, const QVariant &value)
     case pxfAutoInc:
     case pxfLong: PX_put_data_long(px, place, 4, value.toInt()); break;
     case pxfAlpha: {
-        // pxlib recodes the text to cp1251 itself; it copies it unchecked, so it must fit.
-        QByteArray utf8 = value.toString().toUtf8();
-        if (platform::toCp1251(value.toString()).size() > column.size)
-            throw std::runtime_error("text wider than its field: " + utf8.toStdString());
-        PX_put_data_alpha(px, place, column.size, utf8.data());
+        // Recoded here, as the blobs are: pxlib recodes only where it was built with iconv,
+        // and without it (on Windows) it would copy what it never wrote.
+        QByteArray bytes = platform::toCp1251(value.toString());
+        if (bytes.size() > column.size)
+            throw std::runtime_error("text wider than its field: " + value.toString().toStdString());
+        bytes.resize(column.size, '\0');
+        PX_put_data_bytes(px, place, column.size, bytes.data());
         break;
     }
     case pxfNumber: PX_put_data_double(px, place, 8, value.toDouble()); break;
@@ -184,8 +136,7 @@ void writeTable(platform::Connection &source, const platform::TableDef &table, c
     MemoryFile db, mb;
     if (PX_create_fp(px, fields, int(columns.size()), db.stream(), pxfFileTypNonIndexDB) < 0)
         throw std::runtime_error("PX_create_fp");
-    PX_set_parameter(px, "targetencoding", "CP1251");
-    PX_set_parameter(px, "inputencoding", "UTF-8");
+    PX_set_value(px, "codepage", 1251);
     const bool memos =
         std::any_of(columns.begin(), columns.end(), [](const Column &c) { return c.pxType == pxfMemoBLOb; });
     if (memos && PX_set_blob_fp(px, mb.stream()) < 0)
@@ -229,13 +180,16 @@ void writeTable(platform::Connection &source, const platform::TableDef &table, c
     px->free(px, blobStream);
     px->free(px, blobHead);
     PX_delete(px);
-    db.save(path);
+    save(db.bytes(), path);
     if (memos) {
-        mb.padTo(4096);
+        // The format's blocks are whole 4 KiB ones, as the database engine leaves them.
+        QByteArray blobs = mb.bytes();
+        blobs.append((4096 - blobs.size() % 4096) % 4096, '\0');
         const QFileInfo file(path);
         const bool upper = file.suffix() == QLatin1String("DB");
-        mb.save(file.absoluteDir().filePath(file.completeBaseName()
-                                            + (upper ? QStringLiteral(".MB") : QStringLiteral(".mb"))));
+        save(blobs,
+             file.absoluteDir().filePath(file.completeBaseName()
+                                         + (upper ? QStringLiteral(".MB") : QStringLiteral(".mb"))));
     }
 }
 

@@ -1,0 +1,25 @@
+#include "platform/system/SystemFacts.h"
+
+#include <QSysInfo>
+#include <QVersionNumber>
+
+namespace platform {
+
+// Outside Windows the system names itself ("Linux 6.1"), never "Windows".
+SystemVersion systemVersion()
+{
+    SystemVersion version;
+    version.otherName = QSysInfo::kernelType();
+    if (!version.otherName.isEmpty())
+        version.otherName[0] = version.otherName[0].toUpper();
+    const QVersionNumber kernel = QVersionNumber::fromString(QSysInfo::kernelVersion());
+    version.major = kernel.majorVersion();
+    version.minor = kernel.minorVersion();
+    return version;
+}
+
+QString computerName() { return QSysInfo::machineHostName(); }
+
+QString fontFolder() { return {}; }
+
+} // namespace platform
