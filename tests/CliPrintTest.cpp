@@ -6,6 +6,8 @@
 #include "platform/db/Connection.h"
 #include "platform/system/Locale.h"
 #include "platform/system/NumberFormat.h"
+#include "tests/support/CliRun.h"
+#include "tests/support/HostPrograms.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestStore.h"
 #include "tests/support/XlsxCells.h"
@@ -31,7 +33,7 @@ QString run(const QString &program, const QStringList &args, const QString &fold
     p.waitForFinished(60000);
     if (code)
         *code = p.exitCode();
-    return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+    return programText(p.readAllStandardOutput()) + programText(p.readAllStandardError());
 }
 
 // The arithmetic of the stored formulas: numbers, + - * / and brackets.
@@ -154,6 +156,8 @@ QString flat(QString text)
 
 TEST(CliPrint, TheDemoEstimatesPrintWithTheirSumsVatAndWords)
 {
+    SKIP_WITHOUT_HOST_PROGRAM("pdftotext", "-v");
+    SKIP_WITHOUT_HOST_PROGRAM("/usr/bin/python3", "--version");
     // The Ukrainian conventions that varnela-cli takes when the system sets no locale.
     platform::setDecimalSeparator(QLatin1Char(','));
     platform::setThousandSeparator(QChar(0xA0));

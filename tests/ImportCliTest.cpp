@@ -7,6 +7,7 @@
 #include "platform/system/Locale.h"
 #include "platform/system/NumberFormat.h"
 #include "tests/support/CliRun.h"
+#include "tests/support/HostPrograms.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/SqlRows.h"
 #include "tests/support/TestStore.h"
@@ -123,6 +124,7 @@ QString money(double x)
 // was, the program prices and prints an imported estimate, and its sums are the old ones.
 TEST_F(ImportCli, TheDemoRegisterComesOverWholeAndPrintsWithTheSameSums)
 {
+    SKIP_WITHOUT_HOST_PROGRAM("pdftotext", "-v");
     ParadoxFolderOptions options;
     options.fileNames = {{QStringLiteral("Service"), QStringLiteral("SERVICE.DB")},
                          {QStringLiteral("ServiceList"), QStringLiteral("servicelist.db")},

@@ -133,8 +133,11 @@ TEST_F(RegisterBackup, OneDailyCopyAndAReasonWhereItCannotBeWritten)
     const QDate today(2026, 12, 15);
     const QString copy = makeDailyBackup(dir.path(), today);
     EXPECT_EQ(copy, QDir(backupFolder(dir.path())).filePath(QStringLiteral("smeta-2026-12-15.sqlite")));
-    platform::SqliteConnection read(copy);
-    EXPECT_EQ(read.prepare(QStringLiteral("SELECT COUNT(*) FROM Cost"))->next(), true);
+    {
+        // Closed before the folder goes: Windows deletes no file that is open.
+        platform::SqliteConnection read(copy);
+        EXPECT_EQ(read.prepare(QStringLiteral("SELECT COUNT(*) FROM Cost"))->next(), true);
+    }
     EXPECT_EQ(makeDailyBackup(dir.path(), today), QString());
 
     // Where the folder cannot be made (a file holds its name; a protected disk is alike, but

@@ -7,6 +7,7 @@
 #include "platform/report/PreparedReportFile.h"
 #include "platform/report/PreparedTextDialog.h"
 #include "platform/report/ReportFont.h"
+#include "tests/support/HostPrograms.h"
 #include "tests/support/ReportFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/XlsxCells.h"
@@ -195,6 +196,8 @@ TEST_F(Preview, ADamagedFileGetsAMessageAndTheShownPagesStay)
 
 TEST_F(Preview, AnEditedTextIsShownExportedAndPrinted)
 {
+    SKIP_WITHOUT_HOST_PROGRAM("pdftotext", "-v");
+    SKIP_WITHOUT_HOST_PROGRAM("/usr/bin/python3", "--version");
     ReportPreview preview(prepared());
     preview.show();
     // The page header of the first page, then a row: the one edited, the other left alone
@@ -239,8 +242,9 @@ TEST_F(Preview, AnEditedTextIsShownExportedAndPrinted)
     trigger(preview, "print");
     EXPECT_TRUE(pdfText(printed).contains(QStringLiteral("Виправлена шапка")));
     // A machine without a print system is asked first whether to print into a file (yes here).
-    if (QPrinterInfo::availablePrinterNames().isEmpty())
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
         EXPECT_TRUE(dialogs.messages.size() == 1 && dialogs.messages.takeFirst().contains(QStringLiteral("Принтерів не знайдено")));
+    }
 
     trigger(preview, "restoreTexts");
     EXPECT_EQ(preview.preparedReport().texts(0), before);

@@ -1,9 +1,10 @@
 // The spreadsheet export of prepared pages, read back by openpyxl: numbers stay numbers with
 // the report's format, texts keep their letters, look and place, pages follow one another.
 
+#include "platform/report/ReportSheet.h"
 #include "platform/Errors.h"
 #include "platform/report/PreparedReportFile.h"
-#include "platform/report/ReportSheet.h"
+#include "tests/support/HostPrograms.h"
 #include "tests/support/ReportFixture.h"
 #include "tests/support/XlsxCells.h"
 
@@ -43,6 +44,7 @@ protected:
 
 TEST_F(ReportSheet, SumsAreNumbersWithTheReportsFormatAndTextsKeepTheirLettersAndLook)
 {
+    SKIP_WITHOUT_HOST_PROGRAM("/usr/bin/python3", "--version");
     const platform::report::PreparedReport prepared = report.prepare();
     ASSERT_EQ(prepared.pages.size(), 2u);
     // Saved and opened again in the preview, the pages still know their numbers.

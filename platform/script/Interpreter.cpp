@@ -5,6 +5,7 @@
 #include "platform/script/RuntimeErrors.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace platform::script {
 
@@ -12,7 +13,7 @@ namespace {
 
 constexpr int kMaxDepth = 1000;
 // Native stack a script may use below the host's entry point; well under the usual 8 MB.
-constexpr std::ptrdiff_t kStackBudget = 2 * 1024 * 1024;
+constexpr std::uintptr_t kStackBudget = 2 * 1024 * 1024;
 
 [[noreturn]] void fail(const QString &message, int line, int column) { throw ScriptError(message, line, column); }
 
@@ -30,22 +31,30 @@ QString padded(const QString &text, qint64 width)
         : text;
 }
 
+// Where the native stack stands, as a number: the address of a local of the frame. Asking gcc
+// for the frame's own address (__builtin_frame_address) instead makes it keep a frame pointer,
+// and mingw's gcc 12 at -O2 then restored a wrong one while an error unwound the routines: their
+// frames' variables were destroyed at address 0.
+std::uintptr_t stackAt(const volatile char &local) { return reinterpret_cast<std::uintptr_t>(&local); }
+
 // Remembers the native stack position of the host's entry, for the recursion guard.
 struct Entry
 {
-    Entry(const char *&base)
+    Entry(std::uintptr_t &base)
         : m_base(base)
-        , m_outer(base != nullptr)
+        , m_outer(base != 0)
     {
-        if (!m_outer)
-            base = reinterpret_cast<const char *>(__builtin_frame_address(0));
+        if (!m_outer) {
+            volatile char here = 0;
+            base = stackAt(here);
+        }
     }
     ~Entry()
     {
         if (!m_outer)
-            m_base = nullptr;
+            m_base = 0;
     }
-    const char *&m_base;
+    std::uintptr_t &m_base;
     bool m_outer;
 };
 
@@ -89,8 +98,9 @@ void Interpreter::runMain()
 Value Interpreter::callRoutine(const Routine &routine, std::vector<Value> &args)
 {
     Entry entry(m_stackBase);
-    const char *here = reinterpret_cast<const char *>(__builtin_frame_address(0));
-    if (m_depth >= kMaxDepth || m_stackBase - here > kStackBudget)
+    volatile char local = 0;
+    const std::uintptr_t here = stackAt(local);
+    if (m_depth >= kMaxDepth || (m_stackBase > here && m_stackBase - here > kStackBudget))
         throw LimitError(QStringLiteral("Занадто глибока рекурсія"), routine.sig.line, routine.sig.column);
 
     // A nested routine reaches the latest frame of the routine it is declared in, which the

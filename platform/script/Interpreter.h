@@ -8,6 +8,7 @@
 #include "platform/script/Ast.h"
 #include "platform/script/HostFunction.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace platform::script {
@@ -82,7 +83,7 @@ private:
     qint64 m_steps = 0;
     qint64 m_stepLimit = 50'000'000;
     int m_depth = 0;
-    const char *m_stackBase = nullptr;
+    std::uintptr_t m_stackBase = 0; // the native stack at the host's entry
     // The exception being handled; a null message outside every handler.
     struct Exception
     {

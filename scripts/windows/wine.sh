@@ -11,15 +11,23 @@ wine_dll_path() {
 # A Wine prefix of the run's own, with fonts, the Ukrainian regional format and one wineserver
 # that lives for the whole run (a server that is ending makes the next program fail to start).
 wine_setup() {
-  export WINEPREFIX="$build/wine" WINEARCH=win64 WINEDEBUG=-all
+  export WINEPREFIX="${1:-$build/wine}" WINEARCH=win64 WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  wineserver -k 2>/dev/null || true
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   wineserver -p
   wineboot -i >/dev/null 2>&1
+  # Wine links the user's Documents and Desktop to the Linux home: they become folders of the
+  # prefix, so that nothing is written outside it.
+  local user_dir
+  for user_dir in "$WINEPREFIX"/drive_c/users/*/{Desktop,Documents,Downloads,Music,Pictures,Videos}; do
+    if [[ -L "$user_dir" ]]; then rm "$user_dir" && mkdir "$user_dir"; fi
+  done
   cp /usr/share/fonts/truetype/liberation2/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
   # Wine passes no QT_ variables from Linux on: the prefix's own environment holds them.
   wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d offscreen /f >/dev/null 2>&1
+  wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d 'C:\windows\Fonts' /f >/dev/null 2>&1
   # Numbers and dates as a Ukrainian Windows writes them: Wine takes its regional format from
   # the Linux locale.
   mkdir -p "$build/locale"

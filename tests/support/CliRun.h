@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+// What a program wrote, with Windows' CR LF line ends read as LF.
+inline QString programText(const QByteArray &bytes) { return QString::fromUtf8(bytes).remove(QLatin1Char('\r')); }
+
 struct CliRun
 {
     int code;
@@ -23,5 +26,5 @@ inline CliRun cli(const QString &folder, const QStringList &args)
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(VARNELA_CLI), args);
     p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), programText(p.readAllStandardOutput()), programText(p.readAllStandardError())};
 }
