@@ -93,6 +93,6 @@ void TAbout::FormActivate()
           startup::operatingSystemLine(platform::systemVersion()),
           startup::screenLine(screen ? screen->size() : QSize()),
           QStringLiteral("Компьютер ") + platform::computerName(), QStringLiteral("BDE ") + engineText(engine),
-          QStringLiteral("Путь ") + WorkDir, QStringLiteral(" ")})
+          QStringLiteral("Путь ") + QDir::toNativeSeparators(WorkDir), QStringLiteral(" ")})
         quietly(line);
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Варнела with AddressSanitizer and UndefinedBehaviorSanitizer (in build-test/) and
-# runs every test through CTest.
+# runs every test through CTest; then the Windows build and its tests under Wine.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -20,3 +20,10 @@ start_pg_cluster
 export QT_QPA_PLATFORM=offscreen
 cd "$top/build-test"
 ctest --output-on-failure -j "$(nproc)"
+
+# The Windows build, its installer and its tests under Wine, with the dependencies' cache;
+# VARNELA_WINDOWS=0 leaves it out.
+if [[ "${VARNELA_WINDOWS:-1}" != 0 ]]; then
+  unset QT_QPA_PLATFORM
+  "$top/scripts/windows.sh" --test
+fi

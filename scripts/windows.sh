@@ -35,9 +35,10 @@ step "Джерельні пакети Debian / Debian source packages"
 source "$here/sources.sh"
 fetch_sources
 
-# The cache entry is named after the recipes and the versions of the toolchain and sources, so
-# a change to any of them builds the dependencies again in an entry of their own.
-key=$( (cat "$here/dependencies.sh" "$here/toolchain.cmake" "$here/sources.sh"
+# The cache entry is named after the recipes (their comments aside) and the versions of the
+# toolchain and sources, so a change to any of them builds the dependencies again in an entry
+# of their own.
+key=$( (sed '/^\s*#/d' "$here/dependencies.sh" "$here/toolchain.cmake" "$here/sources.sh"
   dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix qt6-base-dev-tools
   ls "$src") | sha256sum | cut -c1-16)
 prefix="$cache/deps-$key"
@@ -76,8 +77,16 @@ makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DOUT="$top/dist/Varnela-$ver
 ls -l "$top/dist/Varnela-$version-setup.exe"
 
 if $testing; then
+  # The worked example is compared with the Linux build's own varnela-cli.
+  linux_cli="$top/build-test/app/varnela-cli"
+  if [[ ! -x "$linux_cli" ]]; then
+    step "varnela-cli для Linux / for Linux"
+    cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNELA_TESTS=OFF -DVARNELA_BENCH=OFF >/dev/null
+    cmake --build "$top/build" --target varnela-cli
+    linux_cli="$top/build/app/varnela-cli"
+  fi
   step "Тести під Wine / tests under Wine"
   source "$here/wine.sh"
-  run_tests_under_wine
+  run_tests_under_wine "$linux_cli" "$top/dist/Varnela-$version-setup.exe"
 fi
 step

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Recipes for the Windows build's dependencies, each cross-built from Debian's own source
 # package into $prefix once; a finished one leaves a stamp and is not built again.
 # Sourced by scripts/windows.sh, which sets: src (the source packages), work (scratch),

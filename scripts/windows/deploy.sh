@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The installed folder's contents, staged: the programs, every DLL they load (found by walking
 # their imports), Qt's plugins and Ukrainian translation, the data files. Sourced by
 # scripts/windows.sh, which sets top, build, prefix and host.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Debian's source packages of the Windows build's dependencies, into $src. Sourced by
 # scripts/windows.sh, which sets cache and src.
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The Windows build's tests under Wine. Sourced by scripts/windows.sh, which sets top, build,
 # prefix, host and jobs.
 
@@ -25,9 +26,6 @@ wine_setup() {
     if [[ -L "$user_dir" ]]; then rm "$user_dir" && mkdir "$user_dir"; fi
   done
   cp /usr/share/fonts/truetype/liberation2/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-  # Wine passes no QT_ variables from Linux on: the prefix's own environment holds them.
-  wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d offscreen /f >/dev/null 2>&1
-  wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d 'C:\windows\Fonts' /f >/dev/null 2>&1
   # Numbers and dates as a Ukrainian Windows writes them: Wine takes its regional format from
   # the Linux locale.
   mkdir -p "$build/locale"
@@ -35,6 +33,13 @@ wine_setup() {
   export LOCPATH="$build/locale" LANG=uk_UA.UTF-8 LC_ALL=uk_UA.UTF-8
   WINEPATH="$(wine_dll_path)"
   export WINEPATH
+}
+
+# The tests run without windows. Wine passes no QT_ variables from Linux on: the prefix's own
+# environment holds them.
+wine_offscreen() {
+  wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d offscreen /f >/dev/null 2>&1
+  wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d 'C:\windows\Fonts' /f >/dev/null 2>&1
 }
 
 wine_teardown() { wineserver -k 2>/dev/null || true; }
@@ -45,13 +50,18 @@ compare_worked_example() {
   local linux_cli=$1 here_dir
   here_dir=$(mktemp -d)
   mkdir -p "$here_dir/linux" "$here_dir/windows"
-  (cd "$here_dir/linux" && "$linux_cli" demo >/dev/null && "$linux_cli" calc --all >/dev/null &&
+  # The Linux build may be the test command's, with the leak checker and its suppressions.
+  (cd "$here_dir/linux" && export LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp:print_suppressions=0" &&
+    "$linux_cli" demo >/dev/null && "$linux_cli" calc --all >/dev/null &&
     "$linux_cli" print --estimate 1/2026 --pdf example.pdf >/dev/null)
   (cd "$here_dir/windows" && wine "$build/varnela-cli.exe" demo >/dev/null &&
     wine "$build/varnela-cli.exe" calc --all >/dev/null &&
     wine "$build/varnela-cli.exe" print --estimate 1/2026 --pdf example.pdf >/dev/null)
-  pdftotext -layout "$here_dir/linux/example.pdf" "$here_dir/linux.txt"
-  pdftotext -layout "$here_dir/windows/example.pdf" "$here_dir/windows.txt"
+  # Line for line; the blanks between the columns vary with the fonts' hinting.
+  local side
+  for side in linux windows; do
+    pdftotext -layout "$here_dir/$side/example.pdf" - | sed 's/  */ /g; s/^ //; s/ $//' >"$here_dir/$side.txt"
+  done
   if ! diff -u "$here_dir/linux.txt" "$here_dir/windows.txt"; then
     echo "The Windows build prints the example otherwise than the Linux build." >&2
     return 1
@@ -60,11 +70,54 @@ compare_worked_example() {
   rm -rf "$here_dir"
 }
 
+# The installer run silently in a prefix of its own, as a user would: the demonstration data
+# made and printed in the user's working folder by the installed programs, the installed
+# program started in a real window (Xvfb, Wine's virtual desktop) and photographed into
+# $build/windows-main-window.png; then the uninstaller, which must leave the working folder.
+install_and_look() {
+  local setup=$1 shot="$build/windows-main-window.png"
+  # A user whose name is Cyrillic: the program lives in C:\users\Олена\… and works in
+  # C:\users\Олена\Documents\Варнела.
+  local USER=Олена LOGNAME=Олена
+  export USER LOGNAME
+  wine_setup "$build/wine-install"
+  local home
+  home=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -1)
+  local installed="$home/AppData/Local/Programs/Varnela" folder="$home/Documents/Варнела"
+  wine "$setup" /S
+  if [[ ! -e "$installed/bin/varnela.exe" || ! -d "$folder" ]]; then
+    echo "The installer left no program or no working folder." >&2
+    return 1
+  fi
+  (cd "$folder" && wine "$installed/bin/varnela-cli.exe" demo >/dev/null &&
+    wine "$installed/bin/varnela-cli.exe" calc --all >/dev/null &&
+    wine "$installed/bin/varnela-cli.exe" print --estimate 1/2026 --pdf example.pdf >/dev/null)
+  pdftotext -layout "$folder/example.pdf" - | grep -E 'ПДВ.*грн'
+  # The window: the program started from where it was installed, in the working folder.
+  xvfb-run -a -s "-screen 0 1400x950x24" bash -c "
+    cd '$folder' && wine explorer /desktop=Varnela,1380x920 '$installed/bin/varnela.exe' &
+    for i in \$(seq 60); do sleep 1; [[ -s '$folder/smeta.log' ]] && grep -q 'Запуск' <(iconv -f cp1251 -t utf-8 '$folder/smeta.log') && break; done
+    sleep 5; import -window root '$shot'; wineserver -k" >/dev/null 2>&1 || true
+  echo "Знімок вікна / the window: $shot"
+  wineserver -p
+  wine "$installed/uninstall.exe" /S
+  # The uninstaller runs on from a copy of itself.
+  local i
+  for i in $(seq 30); do [[ -e "$installed/bin" ]] || break; sleep 1; done
+  if [[ -e "$installed/bin" || ! -e "$folder/smeta.sqlite" ]]; then
+    echo "The uninstaller left the program, or took the working folder." >&2
+    return 1
+  fi
+  echo "Видалено; робоча тека лишилась / uninstalled, the working folder stays"
+}
+
 run_tests_under_wine() {
+  local linux_cli=$1 setup=$2 status=0
   wine_setup
-  trap wine_teardown RETURN
-  local status=0
+  wine_offscreen
   (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600) || status=1
-  compare_worked_example "$1" || status=1
+  compare_worked_example "$linux_cli" || status=1
+  install_and_look "$setup" || status=1
+  wine_teardown
   return $status
 }
