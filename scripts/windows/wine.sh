@@ -115,7 +115,10 @@ run_tests_under_wine() {
   local linux_cli=$1 setup=$2 status=0
   wine_setup
   wine_offscreen
-  (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600) || status=1
+  # The test command's PostgreSQL server listens on a Unix socket only, which libpq for Windows
+  # cannot reach, and its print queue is CUPS': those suites skip here as without them.
+  (cd "$build" && env -u VARNELA_TEST_PG -u VARNELA_TEST_PRINTER -u VARNELA_TEST_PRINT_DIR \
+    ctest --output-on-failure -j "$jobs" --timeout 600) || status=1
   compare_worked_example "$linux_cli" || status=1
   install_and_look "$setup" || status=1
   wine_teardown
