@@ -19,9 +19,9 @@ build="$top/build-windows"
 stage="$build/stage"
 version=$(sed -n 's/^project(Varnela VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
 
-step_started=0
+step_started=-1
 step() {
-  if ((step_started > 0)); then echo "   $((SECONDS - step_started)) s"; fi
+  if ((step_started >= 0)); then echo "   $((SECONDS - step_started)) s"; fi
   step_started=$SECONDS
   [[ $# -gt 0 ]] && echo "== $*"
   return 0
