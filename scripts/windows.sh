@@ -2,7 +2,8 @@
 # Cross-builds Варнела for 64-bit Windows on Debian 12 and makes its installer,
 # dist/Varnela-<version>-setup.exe. The dependencies are built from Debian's own source packages
 # into a cache (~/.cache/varnela-windows), so that a second run only builds the project.
-# With --test it then runs the headless suites and the worked example under Wine.
+# With --test it then runs the test suites and the worked example under Wine, and installs,
+# photographs and uninstalls the program there.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 here="$top/scripts/windows"

@@ -4,6 +4,7 @@
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
+#include "tests/support/HostPrograms.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ToolPictures.h"
 #include "tests/support/Typing.h"
@@ -271,6 +272,7 @@ TEST_F(MainWindow, AColumnHeaderSortsAsItsSortButton)
 
 TEST_F(MainWindow, TheRegisterGoesToExcelInItsOrderWithItsColumns)
 {
+    SKIP_WITHOUT_HOST_PROGRAM("/usr/bin/python3", "--version");
     exec("INSERT INTO Cost (Cost_Number, Cost_Date, Cust_Name, Address, Area, Sum_Full, Sum_Real) VALUES "
          "('1', '2026-01-02', 'Ґудзь Олег', 'вул. Шевченка, 1', 1500.5, 1234.5, 0), "
          "('2', '2026-01-01', 'Бойко', 'с. Їжаківка', 400, 100, 2000.25), ('3', NULL, 'Єрмак', '', 50, 0, 0)");

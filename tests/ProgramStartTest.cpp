@@ -23,7 +23,7 @@ protected:
     QString backupLog() const
     {
         QFile f(QDir(dir.filePath(QStringLiteral("backup"))).filePath(QStringLiteral("backup.log")));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        return f.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(f.readAll()) : QString();
     }
 };
 

@@ -105,11 +105,11 @@ TEST_F(Startup, AGoodStartAppendsItsBlockOfTwentySixLines)
     ASSERT_EQ(lines.size(), 27);
     EXPECT_EQ(lines[0], QStringLiteral("earlier"));
     EXPECT_EQ(lines[1], QStringLiteral("!Варнела 1.0.1.0"));
-    EXPECT_FALSE(lines[3].contains(QStringLiteral("Windows")));
+    EXPECT_EQ(lines[3], startup::operatingSystemLine(platform::systemVersion()));
     EXPECT_TRUE(lines[4].startsWith(QStringLiteral("Экран ")));
     EXPECT_TRUE(lines[5].startsWith(QStringLiteral("Компьютер ")));
     EXPECT_TRUE(lines[6].startsWith(QStringLiteral("BDE 3")));
-    EXPECT_EQ(lines[7], QStringLiteral("Путь ") + QDir::currentPath());
+    EXPECT_EQ(lines[7], QStringLiteral("Путь ") + QDir::toNativeSeparators(QDir::currentPath()));
     EXPECT_EQ(lines[8], QStringLiteral(" "));
     EXPECT_EQ(lines[9], QStringLiteral("Открытие баз данных:"));
     EXPECT_EQ(lines[10], QStringLiteral("Service"));
@@ -150,7 +150,7 @@ TEST(StartupBackup, TheCopysLogTellsItsFileOrWhyNot)
     const QDir backup(dir.filePath(QStringLiteral("backup")));
     const auto backupLog = [&] {
         QFile f(backup.filePath(QStringLiteral("backup.log")));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        return f.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(f.readAll()) : QString();
     };
     {
         TDM4 dm(dir.path());
