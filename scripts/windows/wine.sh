@@ -30,7 +30,8 @@ wine_setup() {
   # the Linux locale.
   mkdir -p "$build/locale"
   [[ -d "$build/locale/uk_UA.UTF-8" ]] || localedef -i uk_UA -f UTF-8 "$build/locale/uk_UA.UTF-8"
-  export LOCPATH="$build/locale" LANG=uk_UA.UTF-8 LC_ALL=uk_UA.UTF-8
+  # (The shell itself cannot take the locale from that folder, and would say so.)
+  { export LOCPATH="$build/locale" LANG=uk_UA.UTF-8 LC_ALL=uk_UA.UTF-8; } 2>/dev/null
   WINEPATH="$(wine_dll_path)"
   export WINEPATH
 }
@@ -42,7 +43,14 @@ wine_offscreen() {
   wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d 'C:\windows\Fonts' /f >/dev/null 2>&1
 }
 
-wine_teardown() { wineserver -k 2>/dev/null || true; }
+# Stops the wineservers of both prefixes of the run; nothing of Wine outlives it.
+wine_teardown() {
+  local used
+  for used in "$build/wine" "$build/wine-install"; do
+    if [[ -d "$used" ]]; then WINEPREFIX="$used" wineserver -k 2>/dev/null || true; fi
+  done
+  return 0
+}
 
 # The demonstration data calculated and printed by both builds' varnela-cli: the PDFs' texts
 # must be equal line for line.
@@ -113,6 +121,7 @@ install_and_look() {
 
 run_tests_under_wine() {
   local linux_cli=$1 setup=$2 status=0
+  trap wine_teardown EXIT
   wine_setup
   wine_offscreen
   # The test command's PostgreSQL server listens on a Unix socket only, which libpq for Windows
@@ -120,6 +129,7 @@ run_tests_under_wine() {
   (cd "$build" && env -u VARNELA_TEST_PG -u VARNELA_TEST_PRINTER -u VARNELA_TEST_PRINT_DIR \
     ctest --output-on-failure -j "$jobs" --timeout 600) || status=1
   compare_worked_example "$linux_cli" || status=1
+  wine_teardown
   install_and_look "$setup" || status=1
   wine_teardown
   return $status
