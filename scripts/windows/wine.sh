@@ -125,9 +125,11 @@ run_tests_under_wine() {
   wine_setup
   wine_offscreen
   # The test command's PostgreSQL server listens on a Unix socket only, which libpq for Windows
-  # cannot reach, and its print queue is CUPS': those suites skip here as without them.
+  # cannot reach, and its print queue is CUPS': those suites skip here as without them. Among
+  # hundreds of programs started at once Wine now and then fails to start one, which then ends
+  # at once with no word: a test gets a second and a third start.
   (cd "$build" && env -u VARNELA_TEST_PG -u VARNELA_TEST_PRINTER -u VARNELA_TEST_PRINT_DIR \
-    ctest --output-on-failure -j "$jobs" --timeout 600) || status=1
+    ctest --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:3) || status=1
   compare_worked_example "$linux_cli" || status=1
   wine_teardown
   install_and_look "$setup" || status=1
