@@ -25,5 +25,11 @@ ctest --output-on-failure -j "$(nproc)"
 # VARNELA_WINDOWS=0 leaves it out.
 if [[ "${VARNELA_WINDOWS:-1}" != 0 ]]; then
   unset QT_QPA_PLATFORM
-  "$top/scripts/windows.sh" --test
+  status=0
+  "$top/scripts/windows.sh" --test || status=$?
+  if ((status == 3)); then
+    echo "Збирання для Windows пропущено: джерел немає (див. вище). / Windows build skipped: no sources (see above)."
+  elif ((status != 0)); then
+    exit "$status"
+  fi
 fi
