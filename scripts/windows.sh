@@ -59,6 +59,8 @@ for dependency in qtbase qtsvg sqlite icu xlsxwriter pxlib libpq gtest; do
   fi
 done
 rm -rf "$work"
+# Entries of older recipes are of no more use.
+find "$cache" -maxdepth 1 -name 'deps-*' ! -name "deps-$key" -exec rm -rf {} +
 
 step "Програма / the program"
 export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH=""
