@@ -63,6 +63,12 @@ rm -rf "$work"
 find "$cache" -maxdepth 1 -name 'deps-*' ! -name "deps-$key" -exec rm -rf {} +
 
 step "Програма / the program"
+# A build made against another cache entry names its folders: it starts again.
+if [[ "$(cat "$build/.dependencies" 2>/dev/null)" != "$prefix" ]]; then
+  rm -rf "$build"
+  mkdir -p "$build"
+  echo "$prefix" >"$build/.dependencies"
+fi
 export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH=""
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$prefix" -DVARNELA_BENCH=OFF -DVARNELA_FUZZ=OFF \
