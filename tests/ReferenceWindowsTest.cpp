@@ -496,7 +496,8 @@ TEST_F(ReferenceWindowsTest, TheKindCardStoresTheFormatsCodes)
                           {11, "площа, млн.га", 13},  {12, "периметр, м", 11}, {13, "периметр, км", 12},
                           {15, "кількість точок", 15}};
     user<TNewTypeParameter>([&](TNewTypeParameter &card) {
-        type(card, "Name", QStringLiteral("   "));
+        ASSERT_TRUE(activate(card));
+        typeKeys(QStringLiteral("   "));
         save(card);
         EXPECT_TRUE(card.isVisible());
         cancel(card);
@@ -509,7 +510,9 @@ TEST_F(ReferenceWindowsTest, TheKindCardStoresTheFormatsCodes)
         const QString name = QString::fromUtf8(c.name);
         user<TNewTypeParameter>([&](TNewTypeParameter &card) {
             EXPECT_EQ(card.DBRadioGroup1->count(), 16);
-            type(card, "Name", name);
+            ASSERT_TRUE(activate(card));
+            ASSERT_EQ(keyboard(), card.findChild<platform::DbEdit *>(QStringLiteral("Name")));
+            typeKeys(name);
             if (c.item >= 0) {
                 EXPECT_EQ(card.DBRadioGroup1->button(c.item)->text(), name);
                 card.DBRadioGroup1->button(c.item)->click();

@@ -21,6 +21,13 @@ unpack() {
 built() { [[ -e "$prefix/.built-$1" ]]; }
 mark_built() { touch "$prefix/.built-$1"; }
 
+# Builds and installs a configured CMake package, into its log, and marks it built.
+cmake_build_install() {
+  cmake --build "$2" -j "$jobs" >>"$work/$1.log" 2>&1
+  cmake --install "$2" >>"$work/$1.log" 2>&1
+  mark_built "$1"
+}
+
 cmake_cross() { cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" "$@"; }
 
@@ -40,9 +47,7 @@ build_qtbase() {
     -DFEATURE_zstd=OFF -DFEATURE_icu=OFF -DFEATURE_system_zlib=OFF -DFEATURE_pkg_config=OFF \
     -DFEATURE_androiddeployqt=OFF -DQT_HOST_PATH=/usr \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >"$work/qtbase.log" 2>&1
-  cmake --build "$dir/build" -j "$jobs" >>"$work/qtbase.log" 2>&1
-  cmake --install "$dir/build" >>"$work/qtbase.log" 2>&1
-  mark_built qtbase
+  cmake_build_install qtbase "$dir/build"
 }
 
 build_qtsvg() {
@@ -51,9 +56,7 @@ build_qtsvg() {
   dir=$(unpack qt6-svg qtsvg)
   cmake_cross -S "$dir" -B "$dir/build" -DQT_HOST_PATH=/usr \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >"$work/qtsvg.log" 2>&1
-  cmake --build "$dir/build" -j "$jobs" >>"$work/qtsvg.log" 2>&1
-  cmake --install "$dir/build" >>"$work/qtsvg.log" 2>&1
-  mark_built qtsvg
+  cmake_build_install qtsvg "$dir/build"
 }
 
 # The compilers autotools and plain makes are given: the posix-thread variants, as for Qt.
@@ -83,9 +86,7 @@ build_xlsxwriter() {
   dir=$(unpack libxlsxwriter xlsxwriter)
   cmake_cross -S "$dir" -B "$dir/build" -DBUILD_SHARED_LIBS=ON -DUSE_DTOA_LIBRARY=ON \
     -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF >"$work/xlsxwriter.log" 2>&1
-  cmake --build "$dir/build" -j "$jobs" >>"$work/xlsxwriter.log" 2>&1
-  cmake --install "$dir/build" >>"$work/xlsxwriter.log" 2>&1
-  mark_built xlsxwriter
+  cmake_build_install xlsxwriter "$dir/build"
 }
 
 build_pxlib() {
@@ -141,7 +142,5 @@ build_gtest() {
   built gtest && return 0
   cmake_cross -S /usr/src/googletest -B "$work/googletest" -DBUILD_SHARED_LIBS=OFF \
     -Dgtest_disable_pthreads=OFF >"$work/gtest.log" 2>&1
-  cmake --build "$work/googletest" -j "$jobs" >>"$work/gtest.log" 2>&1
-  cmake --install "$work/googletest" >>"$work/gtest.log" 2>&1
-  mark_built gtest
+  cmake_build_install gtest "$work/googletest"
 }
