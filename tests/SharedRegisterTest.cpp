@@ -3,8 +3,10 @@
 // without the server (VARNELA_TEST_PG).
 
 #include "data/Data4.h"
+#include "estimates/EstimateCommands.h"
 #include "platform/Errors.h"
 #include "platform/db/PostgresConnection.h"
+#include "tests/support/OwnCluster.h"
 #include "tests/support/SqlRows.h"
 #include "tests/support/TestStore.h"
 
@@ -26,6 +28,12 @@ protected:
         const QString server = qEnvironmentVariable("VARNELA_TEST_PG");
         if (server.isEmpty())
             GTEST_SKIP() << "VARNELA_TEST_PG is not set: no PostgreSQL cluster for this run";
+        openOn(server);
+    }
+
+    // The demonstration register in a fresh schema on `server`, open in this test's data module.
+    void openOn(const QString &server)
+    {
         m_register = test_store::freshSchema(server);
         qputenv("VARNELA_DATABASE", m_register.toUtf8());
         ASSERT_EQ(client({QStringLiteral("demo")})->exitCode(), 0);
@@ -202,6 +210,81 @@ TEST_F(SharedRegister, ALostConnectionFailsOneCommandAndKeepsWhatWasTyped)
     EXPECT_EQ(cost.fieldByName(QStringLiteral("Cust_Name")).asString(), QStringLiteral("Набране до обриву"));
     cost.post();
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Cost WHERE Cust_Name = 'Набране до обриву'")), 1);
+}
+
+// However the server's session ends (killed, or the server restarted), each command that meets
+// the loss fails once with the program's message, and the same command again works.
+class SharedRegisterLoss : public SharedRegister
+{
+protected:
+    void SetUp() override
+    {
+        if (m_cluster.url().isEmpty())
+            GTEST_SKIP() << "the PostgreSQL server's programs (initdb, pg_ctl) are not installed";
+        openOn(m_cluster.url());
+    }
+
+    OwnCluster m_cluster;
+};
+
+TEST_F(SharedRegisterLoss, EachCommandFailsOnceAndThenWorks)
+{
+    platform::Dataset &cost = dm->TbCost;
+    struct Command
+    {
+        const char *name;
+        std::function<void()> run;
+    };
+    int edits = 0;
+    const Command commands[] = {
+        {"the next estimate",
+         [&] {
+             cost.next();
+             if (cost.eof())
+                 cost.first();
+         }},
+        {"refresh", [&] { cost.refresh(); }},
+        {"an edit posted",
+         [&] {
+             if (!cost.isEditing()) {
+                 cost.edit();
+                 cost.fieldByName(QStringLiteral("Note")).setValue(QStringLiteral("правка %1").arg(++edits));
+             }
+             cost.post();
+         }},
+        {"calculation", [&] { recalculateEstimate(*dm); }},
+        {"deletion", [&] { cost.deleteRecord(); }},
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> happen;
+    } losses[] = {
+        {"killed backend",
+         [&] {
+             const QString pid = rows(QStringLiteral("SELECT pg_backend_pid()")).value(0);
+             platform::PostgresConnection(m_register)
+                 .execute(QStringLiteral("SELECT pg_terminate_backend(%1, 60000)").arg(pid));
+         }},
+        {"server restart", [&] { m_cluster.restart(); }},
+    };
+    for (const auto &loss : losses) {
+        for (const Command &command : commands) {
+            SCOPED_TRACE(std::string(loss.name) + " before " + command.name);
+            loss.happen();
+            try {
+                command.run();
+                ADD_FAILURE() << "a command on an ended session passed as done";
+            } catch (const platform::DatabaseError &e) {
+                EXPECT_TRUE(e.message().startsWith(
+                    QStringLiteral("З'єднання з сервером бази даних втрачено, дію не виконано: ")))
+                    << e.message().toStdString();
+                EXPECT_EQ(e.message().count(QLatin1Char('\n')), 1) << e.message().toStdString();
+            }
+            EXPECT_NO_THROW(command.run());
+            expectConsistent();
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <libpq-fe.h>
 
@@ -89,6 +90,8 @@ struct PostgresConnection::Session
     std::vector<Pending> pending;
     // Counts the connections made: a statement prepared on an earlier one is prepared again.
     int generation = 0;
+    // The session ended under the program while the library may not know it yet.
+    bool lost = false;
     // Counts what was asked of the server, writes waiting to go included: results run ahead hold
     // only until the next.
     int exchanges = 0;
@@ -131,18 +134,37 @@ struct PostgresConnection::Session
     // open on the lost one (a transaction, prepared statements) is gone with it.
     void reconnectIfLost()
     {
-        if (PQstatus(conn) == CONNECTION_OK)
+        if (!lost && PQstatus(conn) == CONNECTION_OK)
             return;
         PQreset(conn);
-        steps = 0;
-        stepsOwnTransaction = false;
-        pending.clear();
+        forgetSession();
+        lost = false;
         ++generation;
         if (PQstatus(conn) != CONNECTION_OK)
             throw DatabaseError(QStringLiteral("Сервер бази даних недоступний: %1\nПовторіть дію пізніше.")
                                     .arg(QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
         startSession();
     }
+
+    void forgetSession()
+    {
+        steps = 0;
+        stepsOwnTransaction = false;
+        pending.clear();
+    }
+    // Whether the exchange that gave `result` (null when none came) found the session ended:
+    // the server said so with a fatal error, or the connection is closed. A closed socket may
+    // show only once what is waiting on it is read.
+    bool sessionEnded(const PGresult *result)
+    {
+        const QByteArray severity = result ? PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED) : nullptr;
+        if (severity == "FATAL" || severity == "PANIC" || PQstatus(conn) != CONNECTION_OK)
+            return true;
+        return PQisBusy(conn) == 0 && (PQconsumeInput(conn) == 0 || PQstatus(conn) != CONNECTION_OK);
+    }
+    // The session ended under the program: once, with the client library's reason, and the
+    // next command connects again. Its steps went with it.
+    [[noreturn]] void lose(const PGresult *result);
 
     void startSession();
     // The result of an exchange just made; throws the server's error.
@@ -418,19 +440,33 @@ QString describeTarget(PGconn *conn)
 
 } // namespace
 
+void PostgresConnection::Session::lose(const PGresult *result)
+{
+    // The server's own words when it said why; else the library's first line ("server closed
+    // the connection unexpectedly"), without the hints after it.
+    QString reason = QString::fromUtf8(result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr);
+    if (reason.isEmpty()) {
+        // A fatal error that came between commands is kept as the library's text, with the
+        // severity before it ("FATAL:  …").
+        static const QRegularExpression severity(QStringLiteral("^\\S+:  "));
+        reason = QString::fromUtf8(PQerrorMessage(conn)).trimmed().section(QLatin1Char('\n'), 0, 0).remove(severity);
+    }
+    lost = true;
+    forgetSession();
+    throw DatabaseError(QStringLiteral("З'єднання з сервером бази даних втрачено, дію не виконано: %1\n"
+                                       "Повторіть її: програма з'єднається знову.")
+                            .arg(reason));
+}
+
 // The server's error, or the loss of the connection, as the user should read it.
 Result PostgresConnection::Session::checked(Result result, const QString &sql)
 {
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return result;
-    const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn));
-    if (PQstatus(conn) != CONNECTION_OK) {
-        throw DatabaseError(QStringLiteral("З'єднання з сервером бази даних втрачено, дію не виконано: %1\n"
-                                           "Повторіть її: програма з'єднається знову.")
-                                .arg(message.trimmed()));
-    }
-    fail(message, sql);
+    if (sessionEnded(result.get()))
+        lose(result.get());
+    fail(QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn)), sql);
 }
 
 namespace {
@@ -497,14 +533,16 @@ std::vector<Result> PostgresConnection::Session::pipeline(const std::vector<Call
     for (std::size_t i = 0; i < sent; ++i) {
         Result result(PQgetResult(conn), &PQclear);
         if (!result)
-            break; // the connection is gone
+            lose(nullptr);
         while (PGresult *more = PQgetResult(conn))
             PQclear(more);
         const ExecStatusType status = PQresultStatus(result.get());
+        const bool error = status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_PIPELINE_ABORTED;
+        if (error && sessionEnded(result.get()))
+            lose(result.get());
         if (i >= items.size()) {
             results.push_back(status == PGRES_PIPELINE_ABORTED ? Result(nullptr, &PQclear) : std::move(result));
-        } else if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_PIPELINE_ABORTED
-                   && failed.isEmpty()) {
+        } else if (error && failed.isEmpty()) {
             const Pending &item = items[i];
             failed = QString::fromUtf8(PQresultErrorMessage(result.get())) + QStringLiteral("\nSQL: ")
                 + (item.write ? item.write->sql : item.command);
@@ -512,12 +550,10 @@ std::vector<Result> PostgresConnection::Session::pipeline(const std::vector<Call
                 failedWrite = i;
         }
     }
-    if (PQstatus(conn) == CONNECTION_OK) {
-        Result sync(PQgetResult(conn), &PQclear);
-        PQexitPipelineMode(conn);
-    } else {
-        checked(Result(nullptr, &PQclear), QStringLiteral("pipeline"));
-    }
+    Result sync(PQgetResult(conn), &PQclear);
+    if (PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC)
+        lose(sync.get());
+    PQexitPipelineMode(conn);
     if (failedWrite)
         undoFailedWrite(items, *failedWrite);
     if (!failed.isEmpty())
@@ -614,6 +650,9 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString &sql)
 
 void PostgresConnection::execute(const QString &sql)
 {
+    // What a rollback would undo went with a lost session; the next command connects again.
+    if (m_session->lost && sql == QLatin1String("ROLLBACK"))
+        return;
     m_session->reconnectIfLost();
     const ServerSql server = toServerSql(sql);
     m_session->learn(server);
@@ -634,6 +673,8 @@ qint64 PostgresConnection::lastInsertId() const
         PQclear(PQexec(conn, "SAVEPOINT last_id"));
     Result result(PQexec(conn, "SELECT lastval()"), &PQclear);
     const bool ok = PQresultStatus(result.get()) == PGRES_TUPLES_OK;
+    if (!ok && m_session->sessionEnded(result.get()))
+        m_session->lose(result.get());
     if (inTransaction)
         PQclear(PQexec(conn, ok ? "RELEASE last_id" : "ROLLBACK TO last_id; RELEASE last_id"));
     return ok ? QByteArray(PQgetvalue(result.get(), 0, 0)).toLongLong() : 0;
@@ -723,7 +764,7 @@ void PostgresConnection::endStep(bool keep)
     try {
         session.sendWrites();
     } catch (const DatabaseError &) {
-        if (PQstatus(session.conn) != CONNECTION_OK)
+        if (session.lost)
             throw;
     }
     // Undone at once: a transaction an error spoilt takes nothing else until then.
