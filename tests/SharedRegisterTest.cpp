@@ -189,6 +189,61 @@ TEST_F(SharedRegister, OthersNewEstimatesShowOnRefresh)
     EXPECT_EQ(dm->TbCost.recordCount(), shown + 1);
 }
 
+// A user who froze while holding an estimate (as a calculation holds it) keeps the others waiting
+// only until their lock_timeout runs out: 10 s unless the office set one, here 1 s. The command
+// then fails naming who holds it, leaves the register as it was, and works once the holder ends.
+TEST_F(SharedRegister, AWaitForAnEstimateAnotherUserHoldsEnds)
+{
+    EXPECT_EQ(rows(QStringLiteral("SHOW lock_timeout")), QStringList{QStringLiteral("10s")});
+    const QByteArray quick = m_register.toUtf8() + "%20-clock_timeout%3D1s";
+    qputenv("VARNELA_DATABASE", quick);
+    QTemporaryDir folder;
+    TDM4 waiter(folder.path());
+    waiter.openDatasets({});
+    EXPECT_EQ(sqlRows(waiter.database().connection(), QStringLiteral("SHOW lock_timeout")),
+              QStringList{QStringLiteral("1s")});
+    const QString id = rows(QStringLiteral("SELECT Min(ID_Cost) FROM Cost")).value(0);
+    ASSERT_TRUE(waiter.TbCost.locate(QStringLiteral("ID_Cost"), id.toInt()));
+    const QString register_ = QStringLiteral("SELECT v.ID_CostLnk, v.ID_TypeValue, v.A FROM CostValue v "
+                                             "JOIN CostLnk l ON l.ID_CostLnk = v.ID_CostLnk ORDER BY 1, 2, 3");
+    const QStringList before = rows(register_);
+    ASSERT_FALSE(before.isEmpty());
+
+    platform::PostgresConnection holder(m_register);
+    holder.execute(QStringLiteral("SET application_name = 'varnela olena-pc'; BEGIN"));
+    holder.execute(QStringLiteral("SELECT 1 FROM Cost WHERE ID_Cost = %1 FOR UPDATE").arg(id));
+    const struct
+    {
+        const char *name;
+        std::function<void()> run;
+    } commands[] = {
+        {"calculation", [&] { recalculateEstimate(waiter); }},
+        {"deletion", [&] { waiter.TbCost.deleteRecord(); }},
+    };
+    for (const auto &command : commands) {
+        SCOPED_TRACE(command.name);
+        try {
+            command.run();
+            ADD_FAILURE() << "went on past another user's hold";
+        } catch (const platform::DatabaseError &e) {
+            EXPECT_EQ(e.message().toStdString(),
+                      "Кошторис або запис зараз змінює інший користувач: varnela (varnela olena-pc). "
+                      "Дію не виконано, нічого не змінено.\n"
+                      "Повторіть її, коли він закінчить.");
+        }
+        EXPECT_EQ(rows(register_), before);
+        EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM Cost WHERE ID_Cost = %1").arg(id)), QStringList{"1"});
+        expectConsistent();
+    }
+
+    holder.execute(QStringLiteral("COMMIT"));
+    EXPECT_EQ(waiter.TbCost.fieldByName(QStringLiteral("ID_Cost")).asString(), id);
+    for (const auto &command : commands)
+        EXPECT_NO_THROW(command.run()) << command.name;
+    EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM Cost WHERE ID_Cost = %1").arg(id)), QStringList{"0"});
+    expectConsistent();
+}
+
 // The server going away fails the command with a clear message; what was typed stays for the
 // next try, which connects again.
 TEST_F(SharedRegister, ALostConnectionFailsOneCommandAndKeepsWhatWasTyped)

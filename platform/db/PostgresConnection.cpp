@@ -38,6 +38,8 @@ constexpr char kVersionTable[] = "schema_version";
 constexpr int kMostPrepared = 500;
 // The collation of every text column: Ukrainian alphabetical order, as the file's.
 constexpr char kCollation[] = "ukrainian";
+// The error of a wait that ran out (lock_timeout).
+constexpr char kLockNotAvailable[] = "55P03";
 } // namespace
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
@@ -167,6 +169,15 @@ struct PostgresConnection::Session
     [[noreturn]] void lose(const PGresult *result);
 
     void startSession();
+    QString lockHolders(const QString &sql);
+    // A lock another user held past the session's lock_timeout.
+    QString lockWaitMessage(const QString &sql)
+    {
+        const QString holders = lockHolders(sql);
+        return QStringLiteral("Кошторис або запис зараз змінює інший користувач%1. Дію не виконано, нічого не "
+                              "змінено.\nПовторіть її, коли він закінчить.")
+            .arg(holders.isEmpty() ? QString() : QStringLiteral(": ") + holders);
+    }
     // The result of an exchange just made; throws the server's error.
     Result run(PGresult *raw, const QString &sql)
     {
@@ -466,6 +477,8 @@ Result PostgresConnection::Session::checked(Result result, const QString &sql)
         return result;
     if (sessionEnded(result.get()))
         lose(result.get());
+    if (QByteArray(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) == kLockNotAvailable)
+        throw DatabaseError(lockWaitMessage(sql));
     fail(QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn)), sql);
 }
 
@@ -544,8 +557,11 @@ std::vector<Result> PostgresConnection::Session::pipeline(const std::vector<Call
             results.push_back(status == PGRES_PIPELINE_ABORTED ? Result(nullptr, &PQclear) : std::move(result));
         } else if (error && failed.isEmpty()) {
             const Pending &item = items[i];
-            failed = QString::fromUtf8(PQresultErrorMessage(result.get())) + QStringLiteral("\nSQL: ")
-                + (item.write ? item.write->sql : item.command);
+            const QString sql = item.write ? item.write->sql : item.command;
+            failed = QByteArray(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) == kLockNotAvailable
+                ? lockWaitMessage(sql)
+                : QStringLiteral("Помилка бази даних: %1\nSQL: %2")
+                      .arg(QString::fromUtf8(PQresultErrorMessage(result.get())).trimmed(), sql);
             if (item.write)
                 failedWrite = i;
         }
@@ -557,7 +573,7 @@ std::vector<Result> PostgresConnection::Session::pipeline(const std::vector<Call
     if (failedWrite)
         undoFailedWrite(items, *failedWrite);
     if (!failed.isEmpty())
-        throw DatabaseError(QStringLiteral("Помилка бази даних: %1").arg(failed.trimmed()));
+        throw DatabaseError(failed);
     while (results.size() < calls.size())
         results.emplace_back(nullptr, &PQclear);
     return results;
@@ -591,9 +607,63 @@ void PostgresConnection::Session::startSession()
     // server's notices ("already exists, skipping") are no business of the user's.
     // The program's statements find rows by key and link: one plan serves every value, where
     // planning each run anew cost the server more than running it.
-    run(PQexec(conn, "SET DateStyle = ISO, YMD; SET TimeZone = 'UTC'; SET client_min_messages = warning; "
-                     "SET plan_cache_mode = force_generic_plan"),
+    // A wait for a row or table another user holds ends, after 10 s or what the office set for
+    // the role, the database or the address ("options=-clock_timeout=5s").
+    run(PQexec(conn,
+               "SET DateStyle = ISO, YMD; SET TimeZone = 'UTC'; SET client_min_messages = warning; "
+               "SET plan_cache_mode = force_generic_plan; "
+               "SELECT set_config('lock_timeout', '10s', false) WHERE current_setting('lock_timeout') = '0'"),
         QStringLiteral("SET"));
+}
+
+// Who holds what this session waited for until its lock_timeout ran out, as "olena (varnela)":
+// the other sessions holding more than a read's lock on a table the statement names. The wait is
+// over and the failed work undone, so the server no longer tells whom it was for. Asked on a
+// connection of its own: this session's transaction takes no command after its error.
+QString PostgresConnection::Session::lockHolders(const QString &sql)
+{
+    static const QRegularExpression named(QStringLiteral(R"((?:FROM|JOIN|UPDATE|INTO|TABLE)\s+"?([A-Za-z_]\w*))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList tables;
+    for (const QRegularExpressionMatch &m : named.globalMatch(sql))
+        tables << m.captured(1).toLower();
+    QByteArrayList keywords;
+    QByteArrayList values;
+    PQconninfoOption *options = PQconninfo(conn);
+    for (PQconninfoOption *o = options; o && o->keyword; ++o) {
+        if (o->val && *o->val) {
+            keywords << o->keyword;
+            values << o->val;
+        }
+    }
+    PQconninfoFree(options);
+    std::vector<const char *> k;
+    std::vector<const char *> v;
+    for (qsizetype i = 0; i < keywords.size(); ++i) {
+        k.push_back(keywords[i].constData());
+        v.push_back(values[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    PGconn *probe = PQconnectdbParams(k.data(), v.data(), 0);
+    const QByteArray pid = QByteArray::number(PQbackendPID(conn));
+    const QByteArray names = (QLatin1Char('{') + tables.join(QLatin1Char(',')) + QLatin1Char('}')).toUtf8();
+    const char *parameters[] = {pid.constData(), names.constData()};
+    Result holders(PQexecParams(probe,
+                                "SELECT string_agg(DISTINCT a.usename || CASE WHEN a.application_name <> '' "
+                                "THEN ' (' || a.application_name || ')' ELSE '' END, ', ') "
+                                "FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                                "WHERE l.granted AND l.locktype = 'relation' AND l.mode <> 'AccessShareLock' "
+                                "AND l.pid NOT IN ($1::integer, pg_backend_pid()) "
+                                "AND l.relation IN (SELECT to_regclass(quote_ident(t)) FROM unnest($2::text[]) t)",
+                                2, nullptr, parameters, nullptr, nullptr, 0),
+                   &PQclear);
+    QString found;
+    if (PQresultStatus(holders.get()) == PGRES_TUPLES_OK && PQntuples(holders.get()) == 1)
+        found = QString::fromUtf8(PQgetvalue(holders.get(), 0, 0));
+    holders.reset();
+    PQfinish(probe);
+    return found;
 }
 
 PostgresConnection::PostgresConnection(const QString &target)
