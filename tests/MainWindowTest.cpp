@@ -1,6 +1,7 @@
 #include "app/MainCommands.h"
 #include "estimates/EdCost.h"
 #include "estimates/EdParam.h"
+#include "platform/Errors.h"
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
@@ -22,6 +23,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
+
+#include <optional>
 
 using platform::Dataset;
 
@@ -703,4 +706,39 @@ TEST_F(MainWindow, BackupAndRestoreFromTheEstimateMenu)
     EXPECT_TRUE(main->statusBar()->currentMessage().startsWith(QStringLiteral("Реєстр відновлено з ")));
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("backup"))).entryList({QStringLiteral("smeta-before-restore-*")}).size(),
               1);
+}
+
+// A command shows the busy pointer while it works, however long the server keeps it waiting; the
+// ordinary one while it asks the user or tells an error; and none once it is over.
+TEST_F(MainWindow, ACommandShowsTheBusyPointerWhileItWorks)
+{
+    struct Watching : ScriptedDialogs
+    {
+        std::vector<bool> busyWhenAsked;
+        bool message(Kind kind, const QString &text) override
+        {
+            busyWhenAsked.push_back(QGuiApplication::overrideCursor() != nullptr);
+            return ScriptedDialogs::message(kind, text);
+        }
+    } watching;
+    sql(QStringLiteral("INSERT INTO Cost (Cost_Number, Cost_Date) VALUES ('1', '2026-01-01'), ('2', '2026-02-01')"));
+    dm.TbCost.refresh();
+    std::optional<Qt::CursorShape> working;
+    const Dataset::Handler rule = dm.TbCost.beforeDelete;
+    dm.TbCost.beforeDelete = [&](Dataset &d) {
+        const QCursor *shown = QGuiApplication::overrideCursor();
+        working = shown ? shown->shape() : Qt::ArrowCursor;
+        if (rule)
+            rule(d);
+    };
+    run("nCostDeleteClick");
+    EXPECT_EQ(working, Qt::WaitCursor);
+    EXPECT_EQ(watching.busyWhenAsked, std::vector<bool>{false}); // "Бажаєте видалити …?"
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    dm.TbCost.beforeDelete = [](Dataset &) { throw platform::DatabaseError(QStringLiteral("Відмовлено")); };
+    run("nCostDeleteClick");
+    EXPECT_EQ(watching.messages.constLast(), QStringLiteral("error: Відмовлено"));
+    EXPECT_EQ(watching.busyWhenAsked, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
