@@ -209,8 +209,9 @@ TEST_F(SharedRegister, AWaitForAnEstimateAnotherUserHoldsEnds)
     const QStringList before = rows(register_);
     ASSERT_FALSE(before.isEmpty());
 
-    platform::PostgresConnection holder(m_register);
-    holder.execute(QStringLiteral("SET application_name = 'varnela olena-pc'; BEGIN"));
+    // Named as an office names a workstation's copy, in its address.
+    platform::PostgresConnection holder(m_register + QStringLiteral("&application_name=varnela-olena-pc"));
+    holder.execute(QStringLiteral("BEGIN"));
     holder.execute(QStringLiteral("SELECT 1 FROM Cost WHERE ID_Cost = %1 FOR UPDATE").arg(id));
     const struct
     {
@@ -227,7 +228,7 @@ TEST_F(SharedRegister, AWaitForAnEstimateAnotherUserHoldsEnds)
             ADD_FAILURE() << "went on past another user's hold";
         } catch (const platform::DatabaseError &e) {
             EXPECT_EQ(e.message().toStdString(),
-                      "Кошторис або запис зараз змінює інший користувач: varnela (varnela olena-pc). "
+                      "Кошторис або запис зараз змінює інший користувач: varnela (varnela-olena-pc). "
                       "Дію не виконано, нічого не змінено.\n"
                       "Повторіть її, коли він закінчить.");
         }

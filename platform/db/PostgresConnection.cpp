@@ -670,8 +670,10 @@ PostgresConnection::PostgresConnection(const QString &target)
     : m_session(std::make_unique<Session>())
 {
     const QByteArray dbname = target.toUtf8();
-    // The target comes first so that the settings after it hold whatever it says.
-    const char *keywords[] = {"dbname", "client_encoding", "application_name", nullptr};
+    // The target comes first so that the settings after it hold whatever it says. The program's
+    // name is the one an office did not give (application_name in the target, a service file or
+    // PGAPPNAME): a user another one waits for is told by it.
+    const char *keywords[] = {"dbname", "client_encoding", "fallback_application_name", nullptr};
     const char *values[] = {dbname.constData(), "UTF8", "varnela", nullptr};
     m_session->conn = PQconnectdbParams(keywords, values, 1);
     if (!m_session->conn)
