@@ -14,7 +14,9 @@ pg_cluster_as() {
   fi
 }
 
+# Given a port, the server listens on it on 127.0.0.1 instead, as an office's server on the network.
 start_pg_cluster() {
+  local port=${1:-}
   if [[ -z "$pg_cluster_bin" || ! -x "$pg_cluster_bin/initdb" ]]; then
     echo "pg_cluster: PostgreSQL server not installed, its tests skip" >&2
     return 0
@@ -26,15 +28,19 @@ start_pg_cluster() {
     cat "$pg_cluster_dir/initdb.log" >&2
     return 1
   }
-  # No TCP port at all: only the socket in the run's own folder.
+  # No TCP port at all unless asked: only the socket in the run's own folder.
+  local listen="-c listen_addresses=''"
+  [[ -n "$port" ]] && listen="-c listen_addresses=127.0.0.1 -p $port"
   pg_cluster_as "$pg_cluster_bin/pg_ctl" -D "$pg_cluster_dir/data" -l "$pg_cluster_dir/server.log" -w \
-    -o "-c listen_addresses='' -k $pg_cluster_dir" start >/dev/null || {
+    -o "$listen -k $pg_cluster_dir" start >/dev/null || {
     cat "$pg_cluster_dir/server.log" >&2
     return 1
   }
-  pg_cluster_as "$pg_cluster_bin/createdb" -h "$pg_cluster_dir" -U varnela varnela_test
+  pg_cluster_as "$pg_cluster_bin/createdb" -h "$pg_cluster_dir" ${port:+-p "$port"} -U varnela varnela_test
   # The socket folder goes in the URL as its host, percent-encoded.
   export VARNELA_TEST_PG="postgresql://varnela@${pg_cluster_dir//\//%2F}/varnela_test"
+  [[ -n "$port" ]] && export VARNELA_TEST_PG="postgresql://varnela@127.0.0.1:$port/varnela_test"
+  return 0
 }
 
 stop_pg_cluster() {
@@ -45,4 +51,11 @@ stop_pg_cluster() {
   rm -rf "$pg_cluster_dir"
   pg_cluster_dir=""
   return 0
+}
+
+# Restarts the server of start_pg_cluster with the options it was started with: every session on
+# it ends, as when an office's server is restarted.
+restart_pg_cluster() {
+  pg_cluster_as "$pg_cluster_bin/pg_ctl" -D "$pg_cluster_dir/data" -l "$pg_cluster_dir/server.log" -m fast -w \
+    restart >/dev/null
 }

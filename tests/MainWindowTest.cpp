@@ -1,11 +1,14 @@
 #include "app/MainCommands.h"
 #include "estimates/EdCost.h"
 #include "estimates/EdParam.h"
+#include "platform/Errors.h"
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "tests/support/HostPrograms.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/OwnCluster.h"
+#include "tests/support/TestStore.h"
 #include "tests/support/ToolPictures.h"
 #include "tests/support/Typing.h"
 #include "tests/support/XlsxCells.h"
@@ -22,6 +25,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
+
+#include <optional>
 
 using platform::Dataset;
 
@@ -703,4 +708,89 @@ TEST_F(MainWindow, BackupAndRestoreFromTheEstimateMenu)
     EXPECT_TRUE(main->statusBar()->currentMessage().startsWith(QStringLiteral("Реєстр відновлено з ")));
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("backup"))).entryList({QStringLiteral("smeta-before-restore-*")}).size(),
               1);
+}
+
+// A command shows the busy pointer while it works, however long the server keeps it waiting; the
+// ordinary one while it asks the user or tells an error; and none once it is over.
+TEST_F(MainWindow, ACommandShowsTheBusyPointerWhileItWorks)
+{
+    struct Watching : ScriptedDialogs
+    {
+        std::vector<bool> busyWhenAsked;
+        bool message(Kind kind, const QString &text) override
+        {
+            busyWhenAsked.push_back(QGuiApplication::overrideCursor() != nullptr);
+            return ScriptedDialogs::message(kind, text);
+        }
+    } watching;
+    sql(QStringLiteral("INSERT INTO Cost (Cost_Number, Cost_Date) VALUES ('1', '2026-01-01'), ('2', '2026-02-01')"));
+    dm.TbCost.refresh();
+    std::optional<Qt::CursorShape> working;
+    const Dataset::Handler rule = dm.TbCost.beforeDelete;
+    dm.TbCost.beforeDelete = [&](Dataset &d) {
+        const QCursor *shown = QGuiApplication::overrideCursor();
+        working = shown ? shown->shape() : Qt::ArrowCursor;
+        if (rule)
+            rule(d);
+    };
+    run("nCostDeleteClick");
+    EXPECT_EQ(working, Qt::WaitCursor);
+    EXPECT_EQ(watching.busyWhenAsked, std::vector<bool>{false}); // "Бажаєте видалити …?"
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    dm.TbCost.beforeDelete = [](Dataset &) { throw platform::DatabaseError(QStringLiteral("Відмовлено")); };
+    run("nCostDeleteClick");
+    EXPECT_EQ(watching.messages.constLast(), QStringLiteral("error: Відмовлено"));
+    EXPECT_EQ(watching.busyWhenAsked, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+namespace {
+
+// The main window over a register on a server of the test's own, which the test may restart.
+struct OwnServer
+{
+    OwnServer()
+    {
+        if (!cluster.url().isEmpty())
+            qputenv("VARNELA_DATABASE", test_store::freshSchema(cluster.url()).toUtf8());
+    }
+    ~OwnServer() { qunsetenv("VARNELA_DATABASE"); }
+
+    OwnCluster cluster;
+};
+
+class MainWindowOnServer : public OwnServer, public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (cluster.url().isEmpty())
+            GTEST_SKIP() << "the PostgreSQL server's programs (initdb, pg_ctl) are not installed";
+        main->show();
+    }
+};
+
+} // namespace
+
+// After the server restarts, each window tells the one command that met it, once, in the
+// program's words; the next command works and tells nothing.
+TEST_F(MainWindowOnServer, AServerRestartFailsOneCommandOnce)
+{
+    sql(QStringLiteral("INSERT INTO Cost (Cost_Number, Cost_Date) VALUES ('1', '2026-01-01')"));
+    run("nRefreshClick");
+    ASSERT_EQ(dm.TbCost.recordCount(), 1);
+    cluster.restart();
+    run("nRefreshClick");
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(
+        QStringLiteral("error: З'єднання з сервером бази даних втрачено, дію не виконано: ")))
+        << dialogs.messages[0].toStdString();
+    EXPECT_EQ(dialogs.messages[0].count(QLatin1Char('\n')), 1) << dialogs.messages[0].toStdString();
+
+    platform::PostgresConnection(qEnvironmentVariable("VARNELA_DATABASE"))
+        .execute(QStringLiteral("INSERT INTO Cost (Cost_Number, Cost_Date) VALUES ('2', '2026-02-01')"));
+    run("nRefreshClick");
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dm.TbCost.recordCount(), 2);
 }

@@ -1,14 +1,19 @@
 // The server store against a real PostgreSQL cluster, which scripts/test.sh starts for the run
 // and names in VARNELA_TEST_PG. Without it the server's tests skip.
 
-#include "platform/Errors.h"
 #include "platform/db/PostgresConnection.h"
+#include "platform/Errors.h"
 #include "platform/db/PostgresDialect.h"
+#include "tests/support/OwnCluster.h"
 
 #include <QDate>
 #include <QDateTime>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <signal.h>
 
 using platform::DatabaseError;
 using platform::FieldType;
@@ -257,5 +262,131 @@ TEST_F(PostgresConnectionTest, FailedConnectionNamesTheServerButNotThePassword)
     } catch (const DatabaseError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("no_such_db"))) << e.message().toStdString();
         EXPECT_FALSE(e.message().contains(QStringLiteral("Таємниця42"))) << e.message().toStdString();
+    }
+}
+
+namespace {
+
+const QString kLostAdvice = QStringLiteral("Повторіть її: програма з'єднається знову.");
+
+// The session ends under the program, as each way an office sees it.
+struct Loss
+{
+    const char *name;
+    std::function<void(OwnCluster &, qint64 pid)> happen;
+};
+
+// Waits until the server takes sessions again after it restarted itself.
+void awaitServer(const QString &url)
+{
+    for (int tries = 0; tries < 600; ++tries) {
+        try {
+            PostgresConnection probe(url);
+            return;
+        } catch (const DatabaseError &) {
+            usleep(100000);
+        }
+    }
+}
+
+const Loss kLosses[] = {
+    // The server tells the session it ends (a fatal error), then closes it.
+    {"killed backend",
+     [](OwnCluster &cluster, qint64 pid) {
+         PostgresConnection(cluster.url()).execute(QStringLiteral("SELECT pg_terminate_backend(%1, 60000)").arg(pid));
+     }},
+    {"server restart", [](OwnCluster &cluster, qint64) { cluster.restart(); }},
+    // The backend dies without a word: only the closed connection tells.
+    {"crashed backend",
+     [](OwnCluster &cluster, qint64 pid) {
+         ::kill(pid_t(pid), SIGKILL);
+         usleep(200000); // the server notices the crash and restarts its sessions
+         awaitServer(cluster.url());
+     }},
+};
+
+// What was going on when the session ended: the command `lost` is the one that meets the loss.
+struct Work
+{
+    const char *name;
+    std::function<void(PostgresConnection &db, const std::function<void()> &loseSession)> run;
+};
+
+void insert(PostgresConnection &db, const QString &name, bool waitingWrite = false)
+{
+    auto stmt = db.prepare(QStringLiteral("INSERT INTO \"Sample\" (\"Name\") VALUES (?)"));
+    stmt->bind(1, name);
+    if (waitingWrite)
+        stmt->runWrite();
+    else
+        stmt->next();
+}
+
+const Work kWork[] = {
+    {"a query",
+     [](PostgresConnection &db, auto loseSession) {
+         loseSession();
+         auto stmt = db.prepare(QStringLiteral("SELECT Count(*) FROM \"Sample\""));
+         stmt->next();
+     }},
+    {"a statement",
+     [](PostgresConnection &db, auto loseSession) {
+         loseSession();
+         db.execute(QStringLiteral("UPDATE \"Sample\" SET \"Count\" = 1"));
+     }},
+    {"a transaction",
+     [](PostgresConnection &db, auto loseSession) {
+         platform::Transaction transaction(db);
+         insert(db, QStringLiteral("до обриву"));
+         loseSession();
+         insert(db, QStringLiteral("після обриву"));
+         transaction.commit();
+     }},
+    {"a step with writes waiting",
+     [](PostgresConnection &db, auto loseSession) {
+         platform::Savepoint outer(db);
+         platform::Savepoint inner(db);
+         insert(db, QStringLiteral("чекає"), true);
+         loseSession();
+         inner.release();
+         outer.release();
+     }},
+};
+
+} // namespace
+
+// However the session ends, the one command that meets the loss fails with the program's words
+// and the reason once; the next connects again and works, and nothing of the failed one stays.
+TEST(PostgresLostSession, OneCommandFailsAndTheNextConnectsAgain)
+{
+    OwnCluster cluster;
+    if (cluster.url().isEmpty())
+        GTEST_SKIP() << "the PostgreSQL server's programs (initdb, pg_ctl) are not installed";
+    PostgresConnection db(cluster.url());
+    db.execute(QStringLiteral("CREATE TABLE \"Sample\" (\"ID\" serial PRIMARY KEY, \"Name\" text, \"Count\" integer)"));
+    for (const Loss &loss : kLosses) {
+        for (const Work &work : kWork) {
+            SCOPED_TRACE(std::string(loss.name) + " in " + work.name);
+            insert(db, QStringLiteral("збережено"));
+            auto pid = db.prepare(QStringLiteral("SELECT pg_backend_pid()"));
+            ASSERT_TRUE(pid->next());
+            const qint64 backend = pid->value(0, FieldType::Integer).toLongLong();
+            try {
+                work.run(db, [&] { loss.happen(cluster, backend); });
+                ADD_FAILURE() << "a command on an ended session passed as done";
+            } catch (const DatabaseError &e) {
+                const QStringList lines = e.message().split(QLatin1Char('\n'));
+                EXPECT_EQ(lines.size(), 2) << e.message().toStdString();
+                EXPECT_TRUE(
+                    lines[0].startsWith(QStringLiteral("З'єднання з сервером бази даних втрачено, дію не виконано: ")))
+                    << e.message().toStdString();
+                EXPECT_GT(lines[0].size(), 62) << "no reason given";
+                EXPECT_EQ(lines.constLast(), kLostAdvice);
+            }
+            auto names = db.prepare(QStringLiteral("SELECT string_agg(\"Name\", ',') FROM \"Sample\""));
+            ASSERT_TRUE(names->next());
+            EXPECT_EQ(names->value(0, FieldType::Text).toString(), QStringLiteral("збережено"));
+            db.execute(QStringLiteral("DELETE FROM \"Sample\""));
+        }
     }
 }

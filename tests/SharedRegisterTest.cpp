@@ -3,8 +3,10 @@
 // without the server (VARNELA_TEST_PG).
 
 #include "data/Data4.h"
+#include "estimates/EstimateCommands.h"
 #include "platform/Errors.h"
 #include "platform/db/PostgresConnection.h"
+#include "tests/support/OwnCluster.h"
 #include "tests/support/SqlRows.h"
 #include "tests/support/TestStore.h"
 
@@ -26,6 +28,12 @@ protected:
         const QString server = qEnvironmentVariable("VARNELA_TEST_PG");
         if (server.isEmpty())
             GTEST_SKIP() << "VARNELA_TEST_PG is not set: no PostgreSQL cluster for this run";
+        openOn(server);
+    }
+
+    // The demonstration register in a fresh schema on `server`, open in this test's data module.
+    void openOn(const QString &server)
+    {
         m_register = test_store::freshSchema(server);
         qputenv("VARNELA_DATABASE", m_register.toUtf8());
         ASSERT_EQ(client({QStringLiteral("demo")})->exitCode(), 0);
@@ -181,6 +189,62 @@ TEST_F(SharedRegister, OthersNewEstimatesShowOnRefresh)
     EXPECT_EQ(dm->TbCost.recordCount(), shown + 1);
 }
 
+// A user who froze while holding an estimate (as a calculation holds it) keeps the others waiting
+// only until their lock_timeout runs out: 10 s unless the office set one, here 1 s. The command
+// then fails naming who holds it, leaves the register as it was, and works once the holder ends.
+TEST_F(SharedRegister, AWaitForAnEstimateAnotherUserHoldsEnds)
+{
+    EXPECT_EQ(rows(QStringLiteral("SHOW lock_timeout")), QStringList{QStringLiteral("10s")});
+    const QByteArray quick = m_register.toUtf8() + "%20-clock_timeout%3D1s";
+    qputenv("VARNELA_DATABASE", quick);
+    QTemporaryDir folder;
+    TDM4 waiter(folder.path());
+    waiter.openDatasets({});
+    EXPECT_EQ(sqlRows(waiter.database().connection(), QStringLiteral("SHOW lock_timeout")),
+              QStringList{QStringLiteral("1s")});
+    const QString id = rows(QStringLiteral("SELECT Min(ID_Cost) FROM Cost")).value(0);
+    ASSERT_TRUE(waiter.TbCost.locate(QStringLiteral("ID_Cost"), id.toInt()));
+    const QString register_ = QStringLiteral("SELECT v.ID_CostLnk, v.ID_TypeValue, v.A FROM CostValue v "
+                                             "JOIN CostLnk l ON l.ID_CostLnk = v.ID_CostLnk ORDER BY 1, 2, 3");
+    const QStringList before = rows(register_);
+    ASSERT_FALSE(before.isEmpty());
+
+    // Named as an office names a workstation's copy, in its address.
+    platform::PostgresConnection holder(m_register + QStringLiteral("&application_name=varnela-olena-pc"));
+    holder.execute(QStringLiteral("BEGIN"));
+    holder.execute(QStringLiteral("SELECT 1 FROM Cost WHERE ID_Cost = %1 FOR UPDATE").arg(id));
+    const struct
+    {
+        const char *name;
+        std::function<void()> run;
+    } commands[] = {
+        {"calculation", [&] { recalculateEstimate(waiter); }},
+        {"deletion", [&] { waiter.TbCost.deleteRecord(); }},
+    };
+    for (const auto &command : commands) {
+        SCOPED_TRACE(command.name);
+        try {
+            command.run();
+            ADD_FAILURE() << "went on past another user's hold";
+        } catch (const platform::DatabaseError &e) {
+            EXPECT_EQ(e.message().toStdString(),
+                      "Кошторис або запис зараз змінює інший користувач: varnela (varnela-olena-pc). "
+                      "Дію не виконано, нічого не змінено.\n"
+                      "Повторіть її, коли він закінчить.");
+        }
+        EXPECT_EQ(rows(register_), before);
+        EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM Cost WHERE ID_Cost = %1").arg(id)), QStringList{"1"});
+        expectConsistent();
+    }
+
+    holder.execute(QStringLiteral("COMMIT"));
+    EXPECT_EQ(waiter.TbCost.fieldByName(QStringLiteral("ID_Cost")).asString(), id);
+    for (const auto &command : commands)
+        EXPECT_NO_THROW(command.run()) << command.name;
+    EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM Cost WHERE ID_Cost = %1").arg(id)), QStringList{"0"});
+    expectConsistent();
+}
+
 // The server going away fails the command with a clear message; what was typed stays for the
 // next try, which connects again.
 TEST_F(SharedRegister, ALostConnectionFailsOneCommandAndKeepsWhatWasTyped)
@@ -202,6 +266,81 @@ TEST_F(SharedRegister, ALostConnectionFailsOneCommandAndKeepsWhatWasTyped)
     EXPECT_EQ(cost.fieldByName(QStringLiteral("Cust_Name")).asString(), QStringLiteral("Набране до обриву"));
     cost.post();
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Cost WHERE Cust_Name = 'Набране до обриву'")), 1);
+}
+
+// However the server's session ends (killed, or the server restarted), each command that meets
+// the loss fails once with the program's message, and the same command again works.
+class SharedRegisterLoss : public SharedRegister
+{
+protected:
+    void SetUp() override
+    {
+        if (m_cluster.url().isEmpty())
+            GTEST_SKIP() << "the PostgreSQL server's programs (initdb, pg_ctl) are not installed";
+        openOn(m_cluster.url());
+    }
+
+    OwnCluster m_cluster;
+};
+
+TEST_F(SharedRegisterLoss, EachCommandFailsOnceAndThenWorks)
+{
+    platform::Dataset &cost = dm->TbCost;
+    struct Command
+    {
+        const char *name;
+        std::function<void()> run;
+    };
+    int edits = 0;
+    const Command commands[] = {
+        {"the next estimate",
+         [&] {
+             cost.next();
+             if (cost.eof())
+                 cost.first();
+         }},
+        {"refresh", [&] { cost.refresh(); }},
+        {"an edit posted",
+         [&] {
+             if (!cost.isEditing()) {
+                 cost.edit();
+                 cost.fieldByName(QStringLiteral("Note")).setValue(QStringLiteral("правка %1").arg(++edits));
+             }
+             cost.post();
+         }},
+        {"calculation", [&] { recalculateEstimate(*dm); }},
+        {"deletion", [&] { cost.deleteRecord(); }},
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> happen;
+    } losses[] = {
+        {"killed backend",
+         [&] {
+             const QString pid = rows(QStringLiteral("SELECT pg_backend_pid()")).value(0);
+             platform::PostgresConnection(m_register)
+                 .execute(QStringLiteral("SELECT pg_terminate_backend(%1, 60000)").arg(pid));
+         }},
+        {"server restart", [&] { m_cluster.restart(); }},
+    };
+    for (const auto &loss : losses) {
+        for (const Command &command : commands) {
+            SCOPED_TRACE(std::string(loss.name) + " before " + command.name);
+            loss.happen();
+            try {
+                command.run();
+                ADD_FAILURE() << "a command on an ended session passed as done";
+            } catch (const platform::DatabaseError &e) {
+                EXPECT_TRUE(e.message().startsWith(
+                    QStringLiteral("З'єднання з сервером бази даних втрачено, дію не виконано: ")))
+                    << e.message().toStdString();
+                EXPECT_EQ(e.message().count(QLatin1Char('\n')), 1) << e.message().toStdString();
+            }
+            EXPECT_NO_THROW(command.run());
+            expectConsistent();
+        }
+    }
 }
 
 } // namespace

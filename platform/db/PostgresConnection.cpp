@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <libpq-fe.h>
 
@@ -37,6 +38,8 @@ constexpr char kVersionTable[] = "schema_version";
 constexpr int kMostPrepared = 500;
 // The collation of every text column: Ukrainian alphabetical order, as the file's.
 constexpr char kCollation[] = "ukrainian";
+// The error of a wait that ran out (lock_timeout).
+constexpr char kLockNotAvailable[] = "55P03";
 } // namespace
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
@@ -89,6 +92,8 @@ struct PostgresConnection::Session
     std::vector<Pending> pending;
     // Counts the connections made: a statement prepared on an earlier one is prepared again.
     int generation = 0;
+    // The session ended under the program while the library may not know it yet.
+    bool lost = false;
     // Counts what was asked of the server, writes waiting to go included: results run ahead hold
     // only until the next.
     int exchanges = 0;
@@ -131,12 +136,11 @@ struct PostgresConnection::Session
     // open on the lost one (a transaction, prepared statements) is gone with it.
     void reconnectIfLost()
     {
-        if (PQstatus(conn) == CONNECTION_OK)
+        if (!lost && PQstatus(conn) == CONNECTION_OK)
             return;
         PQreset(conn);
-        steps = 0;
-        stepsOwnTransaction = false;
-        pending.clear();
+        forgetSession();
+        lost = false;
         ++generation;
         if (PQstatus(conn) != CONNECTION_OK)
             throw DatabaseError(QStringLiteral("Сервер бази даних недоступний: %1\nПовторіть дію пізніше.")
@@ -144,7 +148,36 @@ struct PostgresConnection::Session
         startSession();
     }
 
+    void forgetSession()
+    {
+        steps = 0;
+        stepsOwnTransaction = false;
+        pending.clear();
+    }
+    // Whether the exchange that gave `result` (null when none came) found the session ended:
+    // the server said so with a fatal error, or the connection is closed. A closed socket may
+    // show only once what is waiting on it is read.
+    bool sessionEnded(const PGresult *result)
+    {
+        const QByteArray severity = result ? PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED) : nullptr;
+        if (severity == "FATAL" || severity == "PANIC" || PQstatus(conn) != CONNECTION_OK)
+            return true;
+        return PQisBusy(conn) == 0 && (PQconsumeInput(conn) == 0 || PQstatus(conn) != CONNECTION_OK);
+    }
+    // The session ended under the program: once, with the client library's reason, and the
+    // next command connects again. Its steps went with it.
+    [[noreturn]] void lose(const PGresult *result);
+
     void startSession();
+    QString lockHolders(const QString &sql);
+    // A lock another user held past the session's lock_timeout.
+    QString lockWaitMessage(const QString &sql)
+    {
+        const QString holders = lockHolders(sql);
+        return QStringLiteral("Кошторис або запис зараз змінює інший користувач%1. Дію не виконано, нічого не "
+                              "змінено.\nПовторіть її, коли він закінчить.")
+            .arg(holders.isEmpty() ? QString() : QStringLiteral(": ") + holders);
+    }
     // The result of an exchange just made; throws the server's error.
     Result run(PGresult *raw, const QString &sql)
     {
@@ -418,19 +451,35 @@ QString describeTarget(PGconn *conn)
 
 } // namespace
 
+void PostgresConnection::Session::lose(const PGresult *result)
+{
+    // The server's own words when it said why; else the library's first line ("server closed
+    // the connection unexpectedly"), without the hints after it.
+    QString reason = QString::fromUtf8(result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr);
+    if (reason.isEmpty()) {
+        // A fatal error that came between commands is kept as the library's text, with the
+        // severity before it ("FATAL:  …").
+        static const QRegularExpression severity(QStringLiteral("^\\S+:  "));
+        reason = QString::fromUtf8(PQerrorMessage(conn)).trimmed().section(QLatin1Char('\n'), 0, 0).remove(severity);
+    }
+    lost = true;
+    forgetSession();
+    throw DatabaseError(QStringLiteral("З'єднання з сервером бази даних втрачено, дію не виконано: %1\n"
+                                       "Повторіть її: програма з'єднається знову.")
+                            .arg(reason));
+}
+
 // The server's error, or the loss of the connection, as the user should read it.
 Result PostgresConnection::Session::checked(Result result, const QString &sql)
 {
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return result;
-    const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn));
-    if (PQstatus(conn) != CONNECTION_OK) {
-        throw DatabaseError(QStringLiteral("З'єднання з сервером бази даних втрачено, дію не виконано: %1\n"
-                                           "Повторіть її: програма з'єднається знову.")
-                                .arg(message.trimmed()));
-    }
-    fail(message, sql);
+    if (sessionEnded(result.get()))
+        lose(result.get());
+    if (QByteArray(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) == kLockNotAvailable)
+        throw DatabaseError(lockWaitMessage(sql));
+    fail(QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn)), sql);
 }
 
 namespace {
@@ -497,31 +546,34 @@ std::vector<Result> PostgresConnection::Session::pipeline(const std::vector<Call
     for (std::size_t i = 0; i < sent; ++i) {
         Result result(PQgetResult(conn), &PQclear);
         if (!result)
-            break; // the connection is gone
+            lose(nullptr);
         while (PGresult *more = PQgetResult(conn))
             PQclear(more);
         const ExecStatusType status = PQresultStatus(result.get());
+        const bool error = status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_PIPELINE_ABORTED;
+        if (error && sessionEnded(result.get()))
+            lose(result.get());
         if (i >= items.size()) {
             results.push_back(status == PGRES_PIPELINE_ABORTED ? Result(nullptr, &PQclear) : std::move(result));
-        } else if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_PIPELINE_ABORTED
-                   && failed.isEmpty()) {
+        } else if (error && failed.isEmpty()) {
             const Pending &item = items[i];
-            failed = QString::fromUtf8(PQresultErrorMessage(result.get())) + QStringLiteral("\nSQL: ")
-                + (item.write ? item.write->sql : item.command);
+            const QString sql = item.write ? item.write->sql : item.command;
+            failed = QByteArray(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) == kLockNotAvailable
+                ? lockWaitMessage(sql)
+                : QStringLiteral("Помилка бази даних: %1\nSQL: %2")
+                      .arg(QString::fromUtf8(PQresultErrorMessage(result.get())).trimmed(), sql);
             if (item.write)
                 failedWrite = i;
         }
     }
-    if (PQstatus(conn) == CONNECTION_OK) {
-        Result sync(PQgetResult(conn), &PQclear);
-        PQexitPipelineMode(conn);
-    } else {
-        checked(Result(nullptr, &PQclear), QStringLiteral("pipeline"));
-    }
+    Result sync(PQgetResult(conn), &PQclear);
+    if (PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC)
+        lose(sync.get());
+    PQexitPipelineMode(conn);
     if (failedWrite)
         undoFailedWrite(items, *failedWrite);
     if (!failed.isEmpty())
-        throw DatabaseError(QStringLiteral("Помилка бази даних: %1").arg(failed.trimmed()));
+        throw DatabaseError(failed);
     while (results.size() < calls.size())
         results.emplace_back(nullptr, &PQclear);
     return results;
@@ -555,17 +607,73 @@ void PostgresConnection::Session::startSession()
     // server's notices ("already exists, skipping") are no business of the user's.
     // The program's statements find rows by key and link: one plan serves every value, where
     // planning each run anew cost the server more than running it.
-    run(PQexec(conn, "SET DateStyle = ISO, YMD; SET TimeZone = 'UTC'; SET client_min_messages = warning; "
-                     "SET plan_cache_mode = force_generic_plan"),
+    // A wait for a row or table another user holds ends, after 10 s or what the office set for
+    // the role, the database or the address ("options=-clock_timeout=5s").
+    run(PQexec(conn,
+               "SET DateStyle = ISO, YMD; SET TimeZone = 'UTC'; SET client_min_messages = warning; "
+               "SET plan_cache_mode = force_generic_plan; "
+               "SELECT set_config('lock_timeout', '10s', false) WHERE current_setting('lock_timeout') = '0'"),
         QStringLiteral("SET"));
+}
+
+// Who holds what this session waited for until its lock_timeout ran out, as "olena (varnela)":
+// the other sessions holding more than a read's lock on a table the statement names. The wait is
+// over and the failed work undone, so the server no longer tells whom it was for. Asked on a
+// connection of its own: this session's transaction takes no command after its error.
+QString PostgresConnection::Session::lockHolders(const QString &sql)
+{
+    static const QRegularExpression named(QStringLiteral(R"((?:FROM|JOIN|UPDATE|INTO|TABLE)\s+"?([A-Za-z_]\w*))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList tables;
+    for (const QRegularExpressionMatch &m : named.globalMatch(sql))
+        tables << m.captured(1).toLower();
+    QByteArrayList keywords;
+    QByteArrayList values;
+    PQconninfoOption *options = PQconninfo(conn);
+    for (PQconninfoOption *o = options; o && o->keyword; ++o) {
+        if (o->val && *o->val) {
+            keywords << o->keyword;
+            values << o->val;
+        }
+    }
+    PQconninfoFree(options);
+    std::vector<const char *> k;
+    std::vector<const char *> v;
+    for (qsizetype i = 0; i < keywords.size(); ++i) {
+        k.push_back(keywords[i].constData());
+        v.push_back(values[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    PGconn *probe = PQconnectdbParams(k.data(), v.data(), 0);
+    const QByteArray pid = QByteArray::number(PQbackendPID(conn));
+    const QByteArray names = (QLatin1Char('{') + tables.join(QLatin1Char(',')) + QLatin1Char('}')).toUtf8();
+    const char *parameters[] = {pid.constData(), names.constData()};
+    Result holders(PQexecParams(probe,
+                                "SELECT string_agg(DISTINCT a.usename || CASE WHEN a.application_name <> '' "
+                                "THEN ' (' || a.application_name || ')' ELSE '' END, ', ') "
+                                "FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                                "WHERE l.granted AND l.locktype = 'relation' AND l.mode <> 'AccessShareLock' "
+                                "AND l.pid NOT IN ($1::integer, pg_backend_pid()) "
+                                "AND l.relation IN (SELECT to_regclass(quote_ident(t)) FROM unnest($2::text[]) t)",
+                                2, nullptr, parameters, nullptr, nullptr, 0),
+                   &PQclear);
+    QString found;
+    if (PQresultStatus(holders.get()) == PGRES_TUPLES_OK && PQntuples(holders.get()) == 1)
+        found = QString::fromUtf8(PQgetvalue(holders.get(), 0, 0));
+    holders.reset();
+    PQfinish(probe);
+    return found;
 }
 
 PostgresConnection::PostgresConnection(const QString &target)
     : m_session(std::make_unique<Session>())
 {
     const QByteArray dbname = target.toUtf8();
-    // The target comes first so that the settings after it hold whatever it says.
-    const char *keywords[] = {"dbname", "client_encoding", "application_name", nullptr};
+    // The target comes first so that the settings after it hold whatever it says. The program's
+    // name is the one an office did not give (application_name in the target, a service file or
+    // PGAPPNAME): a user another one waits for is told by it.
+    const char *keywords[] = {"dbname", "client_encoding", "fallback_application_name", nullptr};
     const char *values[] = {dbname.constData(), "UTF8", "varnela", nullptr};
     m_session->conn = PQconnectdbParams(keywords, values, 1);
     if (!m_session->conn)
@@ -614,6 +722,9 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString &sql)
 
 void PostgresConnection::execute(const QString &sql)
 {
+    // What a rollback would undo went with a lost session; the next command connects again.
+    if (m_session->lost && sql == QLatin1String("ROLLBACK"))
+        return;
     m_session->reconnectIfLost();
     const ServerSql server = toServerSql(sql);
     m_session->learn(server);
@@ -634,6 +745,8 @@ qint64 PostgresConnection::lastInsertId() const
         PQclear(PQexec(conn, "SAVEPOINT last_id"));
     Result result(PQexec(conn, "SELECT lastval()"), &PQclear);
     const bool ok = PQresultStatus(result.get()) == PGRES_TUPLES_OK;
+    if (!ok && m_session->sessionEnded(result.get()))
+        m_session->lose(result.get());
     if (inTransaction)
         PQclear(PQexec(conn, ok ? "RELEASE last_id" : "ROLLBACK TO last_id; RELEASE last_id"));
     return ok ? QByteArray(PQgetvalue(result.get(), 0, 0)).toLongLong() : 0;
@@ -723,7 +836,7 @@ void PostgresConnection::endStep(bool keep)
     try {
         session.sendWrites();
     } catch (const DatabaseError &) {
-        if (PQstatus(session.conn) != CONNECTION_OK)
+        if (session.lost)
             throw;
     }
     // Undone at once: a transaction an error spoilt takes nothing else until then.

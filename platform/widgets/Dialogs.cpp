@@ -1,5 +1,7 @@
 #include "platform/widgets/Dialogs.h"
 
+#include "platform/widgets/BusyCursor.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -20,6 +22,7 @@ QWidget *owner(QWidget *parent) { return parent ? parent : QApplication::activeW
 
 bool box(QWidget *parent, DialogDriver::Kind kind, const QString &text)
 {
+    const UsersTurn turn;
     if (g_driver)
         return g_driver->message(kind, text);
     // With no screen at all nobody could read the box or press its button: the text goes to
@@ -73,6 +76,7 @@ QDialogButtonBox *okCancelButtons(QDialog &dialog)
 
 int showModal(QDialog &dialog)
 {
+    const UsersTurn turn;
     if (!g_driver)
         return dialog.exec();
     dialog.setResult(QDialog::Rejected);
@@ -84,6 +88,7 @@ int showModal(QDialog &dialog)
 
 QString openFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter)
 {
+    const UsersTurn turn;
     if (g_driver)
         return g_driver->fileName(caption, filter, false);
     return QFileDialog::getOpenFileName(owner(parent), caption, folder, filter);
@@ -98,6 +103,7 @@ QString withSuffix(QString path, const QString &suffix)
 
 QString saveFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter)
 {
+    const UsersTurn turn;
     if (g_driver)
         return g_driver->fileName(caption, filter, true);
     return QFileDialog::getSaveFileName(owner(parent), caption, folder, filter);
@@ -105,6 +111,7 @@ QString saveFileName(QWidget *parent, const QString &caption, const QString &fol
 
 QString folderName(QWidget *parent, const QString &caption, const QString &folder)
 {
+    const UsersTurn turn;
     if (g_driver)
         return g_driver->folderName(caption);
     return QFileDialog::getExistingDirectory(owner(parent), caption, folder);

@@ -1,5 +1,6 @@
 #include "platform/widgets/ErrorReport.h"
 
+#include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/Dialogs.h"
 
 namespace platform {
@@ -9,6 +10,7 @@ void reportError(const std::exception &error) { Dialogs::error(nullptr, QString:
 bool guarded(const std::function<void()> &command)
 {
     try {
+        const BusyCursor busy; // taken back before the error's box
         command();
         return true;
     } catch (const std::exception &e) {

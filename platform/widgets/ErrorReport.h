@@ -12,7 +12,8 @@ namespace platform {
 
 void reportError(const std::exception &error);
 
-// Runs a command; an error it raises is reported, not passed on. False when one was.
+// Runs a command with the busy pointer; an error it raises is reported, not passed on. False
+// when one was.
 bool guarded(const std::function<void()> &command);
 
 // The last line of defence for anything that escapes an event handler.

@@ -1,0 +1,71 @@
+#pragma once
+
+// A PostgreSQL cluster of one test's own, made as scripts/pg_cluster.sh makes the run's, for the
+// tests that restart or break the server under the program: the run's cluster serves others
+// side by side. It is reached over TCP on 127.0.0.1, as an office's server is: a session lost
+// there shows otherwise than on a local socket. url() is empty when the server's programs are
+// not installed.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+class OwnCluster
+{
+public:
+    OwnCluster()
+    {
+        const QStringList out = shell(QStringLiteral("start_pg_cluster %1 >&2 && [[ -n \"$VARNELA_TEST_PG\" ]] && "
+                                                     "echo \"$pg_cluster_dir\" && echo \"$VARNELA_TEST_PG\"")
+                                          .arg(freePort()))
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (out.size() == 2) {
+            m_dir = out[0];
+            m_url = out[1];
+        }
+    }
+    ~OwnCluster()
+    {
+        if (!m_dir.isEmpty())
+            shell(QStringLiteral("stop_pg_cluster"));
+    }
+    OwnCluster(const OwnCluster &) = delete;
+    OwnCluster &operator=(const OwnCluster &) = delete;
+
+    QString url() const { return m_url; }
+    // Every session ends; the server is back when this returns.
+    void restart() { shell(QStringLiteral("restart_pg_cluster")); }
+
+private:
+    static int freePort()
+    {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(s, reinterpret_cast<sockaddr *>(&address), size);
+        ::getsockname(s, reinterpret_cast<sockaddr *>(&address), &size);
+        ::close(s);
+        return ntohs(address.sin_port);
+    }
+
+    QString shell(const QString &command) const
+    {
+        QProcess bash;
+        bash.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        bash.start(QStringLiteral("bash"),
+                   {QStringLiteral("-c"), QStringLiteral("source \"$1\" && pg_cluster_dir=\"$2\" && %1").arg(command),
+                    QStringLiteral("bash"), QStringLiteral(VARNELA_PG_CLUSTER), m_dir});
+        bash.waitForFinished(120000);
+        return QString::fromUtf8(bash.readAllStandardOutput());
+    }
+
+    QString m_dir;
+    QString m_url;
+};
