@@ -314,6 +314,8 @@ int usage()
     err << "Usage: varnela-cli [--database postgresql://HOST/DBNAME] COMMAND (in the working folder)\n";
     for (const Command &c : kCommands)
         err << "  " << c.name << c.arguments << "  " << c.help << '\n';
+    err << "Never put the password into --database: every user of the computer sees the command line.\n"
+           "Keep it in ~/.pgpass, in PGPASSWORD or in a service file (--database service=NAME).\n";
     return 2;
 }
 
@@ -321,7 +323,10 @@ int usage()
 
 int main(int argc, char *argv[])
 {
-    argc = takeDatabaseOption(argc, argv);
+    QString database;
+    argc = takeDatabaseOption(argc, argv, database);
+    if (const QString warning = passwordOnCommandLineWarning(database); !warning.isEmpty())
+        QTextStream(stderr) << "varnela-cli: " << warning << Qt::endl;
     const auto *command = std::find_if(std::begin(kCommands), std::end(kCommands),
                                        [&](const Command &c) { return argc > 1 && qstrcmp(argv[1], c.name) == 0; });
     const bool laysOutText = command != std::end(kCommands) && command->laysOutText;

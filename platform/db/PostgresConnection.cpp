@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/db/PostgresDialect.h"
+#include "platform/db/ServerAddress.h"
 #include "platform/system/DateValue.h"
 
 #include <QDate>
@@ -596,6 +597,10 @@ void PostgresConnection::Session::startSession()
 PostgresConnection::PostgresConnection(const QString &target)
     : m_session(std::make_unique<Session>())
 {
+    // The library's own error for an address it cannot read may quote a piece of the password.
+    if (!isServerAddress(target))
+        throw DatabaseError(QStringLiteral("Не вдалося прочитати адресу сервера бази даних: перевірте, як її записано "
+                                           "(postgresql://користувач@сервер/база або host=… dbname=… user=…)"));
     const QByteArray dbname = target.toUtf8();
     // The target comes first so that the settings after it hold whatever it says.
     const char *keywords[] = {"dbname", "client_encoding", "application_name", nullptr};
