@@ -140,6 +140,13 @@ int print(TDM4 &dm, const QStringList &args)
     }
     if (args.size() % 2 != 0 || number.isEmpty() || (pdf.isEmpty() && xlsx.isEmpty()))
         return usage();
+    // A report of no template has no pages: a file of none would pass for a printed estimate.
+    if (!QFileInfo(templatePath).isFile()) {
+        QTextStream(stderr) << "varnela-cli print: no template file \"" << QDir::toNativeSeparators(templatePath)
+                            << "\" (give one with --template FILE, or put Смета.fr3 into the working folder)"
+                            << Qt::endl;
+        return 1;
+    }
     dm.openDatasets({});
     const QVariant id = lastEstimateNumbered(dm, number);
     if (id.isNull() || !dm.TbCost.locate(QStringLiteral("ID_Cost"), id)) {
