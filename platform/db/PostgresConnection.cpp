@@ -503,7 +503,9 @@ Result PostgresConnection::Session::runReadOnly(const Call &call, const QString 
     Result &result = results.front();
     const char *state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
     if (state && qstrcmp(state, "25006") == 0) // read_only_sql_transaction
-        throw readOnlyRefusal(QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)), sql);
+        throw readOnlyRefusal(QStringLiteral("інструкція змінює дані (сервер: %1)")
+                                  .arg(QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY))),
+                              sql);
     return checked(std::move(result), sql);
 }
 
