@@ -77,6 +77,15 @@ int runScript(TDM4 &dm, const QStringList &args)
 
 int usage();
 
+// An address on the command line that carries a password is warned of on stderr; true when it was.
+bool warnOfPassword(const QString &address)
+{
+    const QString warning = passwordOnCommandLineWarning(address);
+    if (!warning.isEmpty())
+        QTextStream(stderr) << "varnela-cli: " << warning << Qt::endl;
+    return !warning.isEmpty();
+}
+
 // The estimate with this number that was created last: numbers may repeat.
 QVariant lastEstimateNumbered(TDM4 &dm, const QString &number)
 {
@@ -272,6 +281,8 @@ int migrate(TDM4 &, const QStringList &args)
     }
     if (args.size() != 4 || from.isEmpty() || to.isEmpty())
         return usage();
+    if (!warnOfPassword(from))
+        warnOfPassword(to);
     if (!platform::isServerStore(from) && !QFileInfo::exists(from))
         throw platform::Error(QStringLiteral("Реєстру \"%1\" немає").arg(from));
     const QList<TableRows> counts = copyRegister(from, to);
@@ -332,8 +343,7 @@ int main(int argc, char *argv[])
 {
     QString database;
     argc = takeDatabaseOption(argc, argv, database);
-    if (const QString warning = passwordOnCommandLineWarning(database); !warning.isEmpty())
-        QTextStream(stderr) << "varnela-cli: " << warning << Qt::endl;
+    warnOfPassword(database);
     const auto *command = std::find_if(std::begin(kCommands), std::end(kCommands),
                                        [&](const Command &c) { return argc > 1 && qstrcmp(argv[1], c.name) == 0; });
     const bool laysOutText = command != std::end(kCommands) && command->laysOutText;

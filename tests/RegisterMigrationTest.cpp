@@ -103,6 +103,7 @@ TEST(RegisterMigration, NoMessageShowsThePasswordOfTheAddress)
     const CliRun there = cli(folder.path(), migrate);
     ASSERT_EQ(there.code, 0) << there.err.toStdString();
     EXPECT_TRUE(there.out.contains(QStringLiteral("Реєстр скопійовано в host="))) << there.out.toStdString();
+    EXPECT_EQ(there.err.count(QStringLiteral("містить пароль")), 1) << there.err.toStdString();
     const CliRun again = cli(folder.path(), migrate);
     EXPECT_TRUE(again.err.contains(QStringLiteral("уже містить дані"))) << again.err.toStdString();
 
