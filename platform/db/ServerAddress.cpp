@@ -50,8 +50,7 @@ QString valueOf(const Options &options, const char *keyword)
     return {};
 }
 
-// The connection takes the whole address as its dbname and reads it again: a dbname that is
-// itself an address shows as one.
+// A dbname may itself be written as an address, password and all: it shows as one, without it.
 QString shownDatabase(const QString &dbname) { return isServerAddress(dbname) ? addressForDisplay(dbname) : dbname; }
 
 QString keywordValue(const QString &value)
