@@ -77,6 +77,15 @@ int runScript(TDM4 &dm, const QStringList &args)
 
 int usage();
 
+// An address on the command line that carries a password is warned of on stderr; true when it was.
+bool warnOfPassword(const QString &address)
+{
+    const QString warning = passwordOnCommandLineWarning(address);
+    if (!warning.isEmpty())
+        QTextStream(stderr) << "varnela-cli: " << warning << Qt::endl;
+    return !warning.isEmpty();
+}
+
 // The estimate with this number that was created last: numbers may repeat.
 QVariant lastEstimateNumbered(TDM4 &dm, const QString &number)
 {
@@ -140,6 +149,13 @@ int print(TDM4 &dm, const QStringList &args)
     }
     if (args.size() % 2 != 0 || number.isEmpty() || (pdf.isEmpty() && xlsx.isEmpty()))
         return usage();
+    // A report of no template has no pages: a file of none would pass for a printed estimate.
+    if (!QFileInfo(templatePath).isFile()) {
+        QTextStream(stderr) << "varnela-cli print: no template file \"" << QDir::toNativeSeparators(templatePath)
+                            << "\" (give one with --template FILE, or put Смета.fr3 into the working folder)"
+                            << Qt::endl;
+        return 1;
+    }
     dm.openDatasets({});
     const QVariant id = lastEstimateNumbered(dm, number);
     if (id.isNull() || !dm.TbCost.locate(QStringLiteral("ID_Cost"), id)) {
@@ -265,6 +281,8 @@ int migrate(TDM4 &, const QStringList &args)
     }
     if (args.size() != 4 || from.isEmpty() || to.isEmpty())
         return usage();
+    if (!warnOfPassword(from))
+        warnOfPassword(to);
     if (!platform::isServerStore(from) && !QFileInfo::exists(from))
         throw platform::Error(QStringLiteral("Реєстру \"%1\" немає").arg(from));
     const QList<TableRows> counts = copyRegister(from, to);
@@ -314,6 +332,8 @@ int usage()
     err << "Usage: varnela-cli [--database postgresql://HOST/DBNAME] COMMAND (in the working folder)\n";
     for (const Command &c : kCommands)
         err << "  " << c.name << c.arguments << "  " << c.help << '\n';
+    err << "Never put the password into --database: every user of the computer sees the command line.\n"
+           "Keep it in ~/.pgpass, in PGPASSWORD or in a service file (--database service=NAME).\n";
     return 2;
 }
 
@@ -321,7 +341,9 @@ int usage()
 
 int main(int argc, char *argv[])
 {
-    argc = takeDatabaseOption(argc, argv);
+    QString database;
+    argc = takeDatabaseOption(argc, argv, database);
+    warnOfPassword(database);
     const auto *command = std::find_if(std::begin(kCommands), std::end(kCommands),
                                        [&](const Command &c) { return argc > 1 && qstrcmp(argv[1], c.name) == 0; });
     const bool laysOutText = command != std::end(kCommands) && command->laysOutText;

@@ -13,13 +13,19 @@
 #include <QLibraryInfo>
 #include <QLockFile>
 #include <QStatusBar>
+#include <QTextStream>
+#include <QTimer>
 #include <QTranslator>
 
 #include <memory>
 
 int main(int argc, char *argv[])
 {
-    argc = takeDatabaseOption(argc, argv);
+    QString database;
+    argc = takeDatabaseOption(argc, argv, database);
+    const QString passwordWarning = passwordOnCommandLineWarning(database);
+    if (!passwordWarning.isEmpty())
+        QTextStream(stderr) << "varnela: " << passwordWarning << Qt::endl;
     platform::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varnela"));
     QApplication::setOrganizationName(QStringLiteral("Varnela"));
@@ -80,5 +86,8 @@ int main(int argc, char *argv[])
     if (!backupWarning.isEmpty())
         main.statusBar()->showMessage(backupWarning);
     main.showMaximized();
+    // A desktop user reads no terminal: the warning shows over the window that has just opened.
+    if (!passwordWarning.isEmpty())
+        QTimer::singleShot(0, &main, [&] { platform::Dialogs::warning(&main, passwordWarning); });
     return QApplication::exec();
 }

@@ -44,6 +44,8 @@ bool TDM4::OpenQuerySQL(const QString &sql)
     QuerySQL.close();
     QuerySQL.setFiltered(false);
     QuerySQL.setSql(sql);
+    // A template's text, shared by a whole office, must not change the register it prints.
+    QuerySQL.restrictToReading();
     QuerySQL.open();
     return QuerySQL.isActive();
 }

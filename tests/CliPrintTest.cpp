@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -264,26 +265,44 @@ TEST(CliPrint, TheDemoCollectionShowsItsSectionsInTheLists)
     EXPECT_EQ(sections.join(QLatin1Char(' ')), QStringLiteral("1:2 2:1 3:1"));
 }
 
-TEST(CliPrint, NoDefaultTemplateGivesAnEmptyReportAndBadArgumentsTheUsage)
+TEST(CliPrint, NoTemplateFileWritesNothingAndBadArgumentsTheUsage)
 {
     QTemporaryDir dir;
     int code = 0;
     run(QStringLiteral(VARNELA_CLI), {QStringLiteral("demo")}, dir.path(), &code);
     ASSERT_EQ(code, 0);
-    QFile::remove(dir.filePath(QStringLiteral("Смета.fr3")));
-    QString out = run(QStringLiteral(VARNELA_CLI),
-                      {QStringLiteral("print"), QStringLiteral("--estimate"), QStringLiteral("1/2026"),
-                       QStringLiteral("--pdf"), dir.filePath(QStringLiteral("e.pdf"))},
-                      dir.path(), &code);
-    EXPECT_EQ(code, 0) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("0 pages"))) << out.toStdString();
+    const QString kept = dir.filePath(QStringLiteral("kept.fr3"));
+    ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("Смета.fr3")), kept));
+    const QString pdf = dir.filePath(QStringLiteral("e.pdf"));
+    const QString xlsx = dir.filePath(QStringLiteral("e.xlsx"));
+    // No template in the folder, one given that is not there, and a folder given as one.
+    const std::pair<QStringList, QString> missing[] = {
+        {{}, dir.filePath(QStringLiteral("Смета.fr3"))},
+        {{QStringLiteral("--template"), dir.filePath(QStringLiteral("Інший.fr3"))},
+         dir.filePath(QStringLiteral("Інший.fr3"))},
+        {{QStringLiteral("--template"), dir.path()}, dir.path()},
+    };
+    for (const auto &[options, path] : missing) {
+        const QString out =
+            run(QStringLiteral(VARNELA_CLI),
+                QStringList{QStringLiteral("print"), QStringLiteral("--estimate"), QStringLiteral("1/2026"),
+                            QStringLiteral("--pdf"), pdf, QStringLiteral("--xlsx"), xlsx}
+                    + options,
+                dir.path(), &code);
+        EXPECT_EQ(code, 1) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("no template file \"%1\"").arg(QDir::toNativeSeparators(path))))
+            << out.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_FALSE(QFile::exists(xlsx));
+    }
 
-    out = run(QStringLiteral(VARNELA_CLI),
-              {QStringLiteral("print"), QStringLiteral("--estimate"), QStringLiteral("1/2026")}, dir.path(), &code);
+    QString out =
+        run(QStringLiteral(VARNELA_CLI),
+            {QStringLiteral("print"), QStringLiteral("--estimate"), QStringLiteral("1/2026")}, dir.path(), &code);
     EXPECT_EQ(code, 2);
     out = run(QStringLiteral(VARNELA_CLI),
               {QStringLiteral("print"), QStringLiteral("--estimate"), QStringLiteral("9/9999"), QStringLiteral("--pdf"),
-               QStringLiteral("x.pdf")},
+               QStringLiteral("x.pdf"), QStringLiteral("--template"), kept},
               dir.path(), &code);
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(out.contains(QStringLiteral("no estimate numbered"))) << out.toStdString();

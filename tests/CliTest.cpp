@@ -131,7 +131,57 @@ TEST(CliRunScript, AnErrorNamesFileLineAndColumnAndFails)
     EXPECT_EQ(run.err, QStringLiteral("t.pas:3:3: Ділення на нуль\n"));
 }
 
+// A template's query that would write stops the script, as any error of the store does.
+TEST(CliRunScript, AQueryThatWouldWriteStopsTheScriptAndChangesNothing)
+{
+    QTemporaryDir dir;
+    fixtureFolder(dir);
+    const CliRun run = runScript(dir,
+                                 QStringLiteral("begin\n  WriteLn('before');\n"
+                                                "  QuerySQL('Delete From CostLnk Returning ID_CostLnk');\n"
+                                                "  WriteLn('after');\nend."));
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, QStringLiteral("before\n"));
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("t.pas:3:3: Запит шаблону може лише читати дані: ")))
+        << run.err.toStdString();
+    TDM4 dm(dir.path());
+    auto count = dm.database().connection().prepare(QStringLiteral("SELECT COUNT(*) FROM CostLnk"));
+    ASSERT_TRUE(count->next());
+    EXPECT_EQ(count->value(0, platform::FieldType::Integer).toInt(), 4);
+}
+
 } // namespace
+
+// Every user of the computer sees a program's command line: a password in the address given there
+// is warned of once, and never shown back.
+TEST(Cli, WarnsOfAPasswordInTheAddressOnItsCommandLine)
+{
+    QTemporaryDir dir;
+    const QString address = QStringLiteral("host=/nonexistent/socket dbname=varnela user=olena password=s3cret");
+    const QString warning = QStringLiteral("varnela-cli: Адреса реєстру в командному рядку містить пароль");
+    for (const QStringList &option :
+         {QStringList{QStringLiteral("--database"), address}, QStringList{QStringLiteral("--database=") + address},
+          QStringList{QStringLiteral("--database"),
+                      QStringLiteral("postgresql://olena:s3cret@%2Fnonexistent/varnela")}}) {
+        const CliRun run = cli(dir.path(), option + QStringList{QStringLiteral("check")});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err.count(warning), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("~/.pgpass"))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("Не вдалося з'єднатися з сервером бази даних")))
+            << run.err.toStdString();
+        EXPECT_FALSE((run.out + run.err).contains(QLatin1String("s3cret"))) << run.err.toStdString();
+    }
+
+    // Without a password, nothing to warn of.
+    const CliRun plain = cli(dir.path(),
+                             {QStringLiteral("--database"), QStringLiteral("host=/nonexistent/socket dbname=varnela"),
+                              QStringLiteral("check")});
+    EXPECT_EQ(plain.code, 1);
+    EXPECT_FALSE(plain.err.contains(warning)) << plain.err.toStdString();
+
+    // The usage says where a password goes.
+    EXPECT_TRUE(cli(dir.path(), {}).err.contains(QStringLiteral("~/.pgpass, in PGPASSWORD or in a service file")));
+}
 
 namespace {
 

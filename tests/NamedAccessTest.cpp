@@ -1,6 +1,8 @@
 #include "platform/Errors.h"
+#include "platform/db/Database.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SqlRows.h"
 
 using namespace platform;
 using Nav = TDM4::Navigation;
@@ -152,4 +154,149 @@ TEST_F(NamedAccess, OpenQuerySqlReadsAndNeverWrites)
         EXPECT_THROW(dm.OpenQuerySQL(QString::fromLatin1(sql)), DatabaseError) << sql;
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Cost WHERE Area > 0")).toInt(), 2);
+}
+
+namespace {
+
+// A template's query that would change the register, or the session it runs on.
+struct Hostile
+{
+    const char *sql;
+    bool inFile;
+    bool onServer;
+};
+
+const Hostile kHostile[] = {
+    {"Delete From CostParam Returning ID_CostParam", true, true},
+    {"Update Cost Set Area = 0 Returning ID_Cost", true, true},
+    {"Insert Into Cost (Cost_Number) Values ('9') Returning ID_Cost", true, true},
+    {"With d As (Delete From CostValue Returning 1) Select Count(*) From d", false, true},
+    {"With d As (Update Cost Set Area = 0 Returning 1) Select Count(*) From d", false, true},
+    {"Select setval('cost_id_cost_seq', 1)", false, true},
+    {"Select nextval('cost_id_cost_seq')", false, true},
+    {"Select * From Cost For Update", false, true},
+    {"Attach Database ':memory:' As other", true, false},
+    {"Pragma journal_mode = delete", true, false},
+    {"Pragma query_only = 1", true, false},
+    {"Pragma busy_timeout = 0", true, false},
+    {"Begin", true, false},
+    {"Create Temp Table copied As Select * From Cost", true, false},
+};
+
+class TemplateQuery : public NamedAccess
+{
+protected:
+    TemplateQuery()
+    {
+        sql(QStringLiteral("INSERT INTO CostLnk (ID_Cost) VALUES (1)"));
+        sql(QStringLiteral("INSERT INTO CostParam (ID_CostLnk, Number) VALUES (1, 1), (1, 2)"));
+        sql(QStringLiteral("INSERT INTO CostValue (ID_CostLnk, ID_TypeValue) VALUES (1, 1), (1, 2), (1, 3)"));
+    }
+
+    // What a refused statement must leave as it was: the rows, the key the next estimate gets,
+    // and the session's settings.
+    QStringList state()
+    {
+        QStringList rows;
+        for (const char *table : {"Cost", "CostLnk", "CostParam", "CostValue"}) {
+            rows << QStringLiteral("%1: %2")
+                        .arg(QLatin1String(table))
+                        .arg(scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt());
+        }
+        rows << QStringLiteral("Cost key: %1")
+                    .arg(dm.database().connection().storeKeyCounter(QStringLiteral("Cost"), QStringLiteral("ID_Cost")));
+        const QStringList settings = test_store::onServer()
+            ? QStringList{"SHOW transaction_read_only", "SHOW search_path", "SHOW default_transaction_read_only"}
+            : QStringList{"PRAGMA journal_mode", "PRAGMA query_only", "PRAGMA busy_timeout",
+                          "SELECT group_concat(name) FROM pragma_database_list WHERE name <> 'temp'",
+                          "SELECT COUNT(*) FROM sqlite_temp_master"};
+        for (const QString &setting : settings)
+            rows << setting + QStringLiteral(": ") + scalar(setting).toString();
+        return rows;
+    }
+};
+
+} // namespace
+
+TEST_F(TemplateQuery, RefusesEveryStatementThatWouldChangeAnything)
+{
+    const QStringList before = state();
+    for (const Hostile &h : kHostile) {
+        if (!(test_store::onServer() ? h.onServer : h.inFile))
+            continue;
+        try {
+            dm.OpenQuerySQL(QString::fromLatin1(h.sql));
+            ADD_FAILURE() << "ran: " << h.sql;
+        } catch (const DatabaseError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Запит шаблону може лише читати дані: ")))
+                << e.message().toStdString();
+        }
+        EXPECT_FALSE(dm.QuerySQL.isActive()) << h.sql;
+        EXPECT_EQ(state(), before) << h.sql;
+    }
+
+    // The program writes as before, and what it writes is committed: no transaction of the
+    // refused statements stays open.
+    dm.TbCost.append();
+    dm.TbCost.post();
+    Database other(store, dm.database().schema());
+    EXPECT_EQ(sqlRows(other.connection(), QStringLiteral("SELECT COUNT(*) FROM Cost")), QStringList{"4"});
+}
+
+TEST_F(TemplateQuery, ReadsAsBefore)
+{
+    const std::pair<const char *, const char *> reads[] = {
+        {"Select Count(*) From CostValue", "3"},
+        {"Select Cust_Name From Cost Where Area > 20", "коваль"},
+        {"With big As (Select * From Cost Where Area > 5) Select Count(*) From big", "2"},
+        {"With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 4) Select Max(i) From n", "4"},
+        {"Select Coalesce(Max(Area), 0) + Count(*) From Cost Where Area Is Null", "1"},
+        {"Select Count(*) From Cost c Join CostLnk l On l.ID_Cost = c.ID_Cost", "1"},
+    };
+    for (const auto &[sql, value] : reads) {
+        ASSERT_TRUE(dm.OpenQuerySQL(QString::fromUtf8(sql))) << sql;
+        EXPECT_EQ(dm.QuerySQL.field(0).asString(), QString::fromUtf8(value)) << sql;
+        // Read again, as a filter or a refresh of the report's dataset does.
+        dm.QuerySQL.refresh();
+        EXPECT_EQ(dm.QuerySQL.field(0).asString(), QString::fromUtf8(value)) << sql;
+    }
+
+    // The record rules' own statements in QuerySQL read as before: the next estimate's number
+    // is proposed from the last one.
+    dm.TbCost.append();
+    EXPECT_EQ(dm.TbCost.fieldByName(QStringLiteral("Cost_Number")).asString(), QStringLiteral("4"));
+    dm.TbCost.post();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Cost")).toInt(), 4);
+}
+
+// On the server a report may run inside the program's own transaction: the refusal and the
+// reads leave it going, its writes before and after kept.
+TEST_F(TemplateQuery, InsideTheProgramsStepLeavesItsWrites)
+{
+    Connection &c = dm.database().connection();
+    platform::inOneStep(c, [&] {
+        c.execute(QStringLiteral("INSERT INTO Cost (Cost_Number) VALUES ('7')"));
+        EXPECT_THROW(dm.OpenQuerySQL(QStringLiteral("Delete From CostParam Returning ID_CostParam")), DatabaseError);
+        ASSERT_TRUE(dm.OpenQuerySQL(QStringLiteral("Select Count(*) From Cost")));
+        EXPECT_EQ(dm.QuerySQL.field(0).asInteger(), 4);
+        c.execute(QStringLiteral("INSERT INTO Cost (Cost_Number) VALUES ('8')"));
+    });
+    Database other(store, dm.database().schema());
+    EXPECT_EQ(sqlRows(other.connection(), QStringLiteral("SELECT COUNT(*) FROM Cost")), QStringList{"5"});
+    EXPECT_EQ(sqlRows(other.connection(), QStringLiteral("SELECT COUNT(*) FROM CostParam")), QStringList{"2"});
+}
+
+// What the server lets a read-only transaction do, a setting for the session or a large object,
+// goes with it.
+TEST_F(TemplateQuery, LeavesTheSessionAsItWas)
+{
+    if (!test_store::onServer())
+        GTEST_SKIP() << "the file's store has no such statements";
+    const QString objects = QStringLiteral("SELECT COUNT(*) FROM pg_largeobject_metadata");
+    const QStringList before = state() << scalar(objects).toString();
+    for (const char *sql : {"Select set_config('search_path', 'pg_catalog', false)", "Select lo_create(0)"}) {
+        ASSERT_TRUE(dm.OpenQuerySQL(QString::fromLatin1(sql))) << sql;
+        EXPECT_EQ(state() << scalar(objects).toString(), before) << sql;
+    }
+    EXPECT_TRUE(dm.OpenQuerySQL(QStringLiteral("Select * From Cost")));
 }

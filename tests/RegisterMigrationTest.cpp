@@ -3,6 +3,7 @@
 
 #include "data/Schema.h"
 #include "platform/db/Database.h"
+#include "platform/db/PostgresConnection.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/SqlRows.h"
 #include "tests/support/TestStore.h"
@@ -11,7 +12,7 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
+#include <QUrl>
 
 namespace {
 
@@ -70,6 +71,50 @@ TEST(RegisterMigration, AFoldersRegisterGoesToTheServerAndBackWhole)
     EXPECT_EQ(sqlRows(c, QStringLiteral("SELECT ID_Cost FROM Cost WHERE Cost_Number = 'новий'")),
               sqlRows(c, QStringLiteral("SELECT Max(ID_Cost) FROM Cost")));
     EXPECT_EQ(sqlRows(c, QStringLiteral("SELECT Count(*) FROM Cost")), QStringList{QStringLiteral("4")});
+}
+
+// The run's server (a URL whose host is the socket's folder) and schema as keywords, with a
+// password the trusting test server never asks for.
+QString keywordsWithPassword(const QString &server, const QString &schema)
+{
+    const QString user = server.section(QStringLiteral("://"), 1).section(QLatin1Char('@'), 0, 0);
+    const QString place = server.section(QLatin1Char('@'), 1);
+    const QString host = QUrl::fromPercentEncoding(place.section(QLatin1Char('/'), 0, 0).toUtf8());
+    const QString dbname = place.section(QLatin1Char('/'), 1);
+    return QStringLiteral("host='%1' dbname=%2 user=%3 options='-csearch_path=%4' password='s3cr et\\'x'")
+        .arg(host, dbname, user, schema);
+}
+
+// What migrate and the opening of a newer register say names the server, never the password.
+TEST(RegisterMigration, NoMessageShowsThePasswordOfTheAddress)
+{
+    const QString server = qEnvironmentVariable("VARNELA_TEST_PG");
+    if (server.isEmpty())
+        GTEST_SKIP() << "VARNELA_TEST_PG is not set: no PostgreSQL cluster for this run";
+    const QString onServer = test_store::freshSchema(server);
+    const QString address = keywordsWithPassword(server, onServer.section(QStringLiteral("%3D"), -1));
+    qunsetenv("VARNELA_DATABASE");
+    QTemporaryDir folder;
+    ASSERT_EQ(cli(folder.path(), {QStringLiteral("demo")}).code, 0);
+    const QString file = folder.filePath(QStringLiteral("smeta.sqlite"));
+
+    const QStringList migrate{QStringLiteral("migrate"), QStringLiteral("--from"), file, QStringLiteral("--to"),
+                              address};
+    const CliRun there = cli(folder.path(), migrate);
+    ASSERT_EQ(there.code, 0) << there.err.toStdString();
+    EXPECT_TRUE(there.out.contains(QStringLiteral("Реєстр скопійовано в host="))) << there.out.toStdString();
+    EXPECT_EQ(there.err.count(QStringLiteral("містить пароль")), 1) << there.err.toStdString();
+    const CliRun again = cli(folder.path(), migrate);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("уже містить дані"))) << again.err.toStdString();
+
+    platform::PostgresConnection(onServer).execute(QStringLiteral("UPDATE schema_version SET version = 99"));
+    const CliRun newer = cli(folder.path(), {QStringLiteral("--database"), address, QStringLiteral("check")});
+    EXPECT_EQ(newer.code, 1);
+    EXPECT_TRUE(newer.err.contains(QStringLiteral("новішою версією програми"))) << newer.err.toStdString();
+    EXPECT_EQ(newer.err.count(QStringLiteral("містить пароль")), 1) << newer.err.toStdString();
+
+    for (const CliRun &run : {there, again, newer})
+        EXPECT_FALSE((run.out + run.err).contains(QLatin1String("s3cr"))) << (run.out + run.err).toStdString();
 }
 
 } // namespace

@@ -65,6 +65,11 @@ void Savepoint::release()
     m_done = true;
 }
 
+DatabaseError readOnlyRefusal(const QString &reason, const QString &sql)
+{
+    return DatabaseError(QStringLiteral("Запит шаблону може лише читати дані: %1\nSQL: %2").arg(reason.trimmed(), sql));
+}
+
 void inOneStep(Connection &connection, const std::function<void()> &work)
 {
     Savepoint step(connection);

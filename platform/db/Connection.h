@@ -15,6 +15,8 @@
 
 namespace platform {
 
+class DatabaseError;
+
 // A prepared statement. Parameters are named (":idServiceList") or positional ("?").
 class Statement
 {
@@ -51,6 +53,10 @@ public:
 
     // Throws DatabaseError naming the statement when the store refuses it.
     virtual std::unique_ptr<Statement> prepare(const QString &sql) = 0;
+    // A statement whose text the program did not write (a report template's query), made so
+    // that it can only read: one that would change the store or the session is refused with
+    // readOnlyRefusal, before it runs or by the store as it runs; nothing it did stays.
+    virtual std::unique_ptr<Statement> prepareReadOnly(const QString &sql) = 0;
     virtual void execute(const QString &sql) = 0;
     virtual qint64 lastInsertId() const = 0;
     // Rows changed by the last INSERT, UPDATE or DELETE.
@@ -143,6 +149,9 @@ private:
     Connection &m_connection;
     bool m_done = false;
 };
+
+// The refusal of a statement made by prepareReadOnly that would write; `reason` is the store's.
+DatabaseError readOnlyRefusal(const QString &reason, const QString &sql);
 
 // Runs `work` as one step that keeps what it wrote, also when it fails part way: one commit for
 // many writes instead of one each, and after an error what was written before it is committed

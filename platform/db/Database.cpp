@@ -3,9 +3,8 @@
 #include "platform/Errors.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/PostgresConnection.h"
+#include "platform/db/ServerAddress.h"
 #include "platform/db/SqliteConnection.h"
-
-#include <QUrl>
 
 namespace platform {
 
@@ -75,22 +74,19 @@ Database::Database(const QString &path, Schema schema)
 
 bool isServerStore(const QString &location)
 {
+    // Written as an address, also one the client library cannot read: that is the server's to
+    // refuse, not a file's name to create.
     static const char *const starts[] = {"postgresql://", "postgres://", "service=", "host=", "dbname="};
     for (const char *start : starts) {
         if (location.startsWith(QLatin1String(start), Qt::CaseInsensitive))
             return true;
     }
-    return false;
+    return isServerAddress(location);
 }
 
 QString storeDisplayName(const QString &location)
 {
-    if (!isServerStore(location) || !location.contains(QLatin1String("://")))
-        return location;
-    QUrl url(location);
-    url.setPassword(QString());
-    url.setQuery(QString());
-    return url.toString();
+    return isServerStore(location) ? addressForDisplay(location) : location;
 }
 
 Connection &Database::connection()

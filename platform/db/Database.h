@@ -51,10 +51,10 @@ private:
 };
 
 // Whether a register's location names a database server ("postgresql://host/db", a libpq
-// "service=..." or "host=... dbname=..." text) and not a file.
+// "service=..." or "host=... dbname=..." text, any keywords libpq reads) and not a file.
 bool isServerStore(const QString &location);
 // The location as messages and the run log may show it: a server's address without the
-// password or the settings a URL may carry.
+// password or the other settings it may carry, in whichever form it was written.
 QString storeDisplayName(const QString &location);
 
 // "ServiceNote.DB" -> "ServiceNote".

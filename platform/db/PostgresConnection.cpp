@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/db/PostgresDialect.h"
+#include "platform/db/ServerAddress.h"
 #include "platform/system/DateValue.h"
 
 #include <QDate>
@@ -187,6 +188,8 @@ struct PostgresConnection::Session
     Result checked(Result result, const QString &sql);
     // Runs a prepared statement, after the step commands waiting to be sent, in one exchange.
     Result runPrepared(const Call &call, const QString &sql);
+    // The same where the server lets it only read, and undone after it (see prepareReadOnly).
+    Result runReadOnly(const Call &call, const QString &sql);
     // The waiting step commands and the calls in one exchange. A step command's error throws;
     // each call's result comes back as the server gave it, null where the server skipped it.
     std::vector<Result> pipeline(const std::vector<Call> &calls);
@@ -312,7 +315,7 @@ public:
         }
         if (!m_rows) {
             prepareToRun();
-            m_rows = m_session.runPrepared(call(), m_sql);
+            m_rows = m_readOnly ? m_session.runReadOnly(call(), m_sql) : m_session.runPrepared(call(), m_sql);
             m_session.noteChanges(m_rows.get());
             m_row = 0;
         } else {
@@ -336,11 +339,15 @@ public:
 
     Call call() const { return {m_prepared->name.toUtf8(), m_values, m_sql}; }
 
+    // Every run of it only reads; it is never run ahead with others.
+    void makeReadOnly() { m_readOnly = true; }
+    bool isReadOnly() const { return m_readOnly; }
+
     void runWrite() override
     {
         reset();
         prepareToRun(); // a lost connection is made again first: its steps are gone with it
-        if (!m_session.canDefer())
+        if (m_readOnly || !m_session.canDefer())
             return Statement::runWrite();
         m_session.pending.push_back({QString(), call()});
         ++m_session.exchanges; // what was read ahead no longer holds
@@ -437,6 +444,7 @@ private:
     Result m_rows{nullptr, &PQclear};
     int m_row = -1;
     int m_aheadAt = -1; // the exchange that ran it ahead, while its rows are not read yet
+    bool m_readOnly = false;
 };
 
 // Where the connection goes, for messages: the library's own reading of the target, which
@@ -520,6 +528,34 @@ Result PostgresConnection::Session::runPrepared(const Call &call, const QString 
     }
     std::vector<Result> results = pipeline({call});
     return checked(std::move(results.front()), sql);
+}
+
+// In a read-only transaction of its own, or, inside the program's transaction, in a step whose
+// transaction_read_only is on: the server then refuses every change (DELETE ... RETURNING, a
+// writing WITH, nextval and setval, row locks). Either is rolled back after it, so that what it
+// set for the session (set_config) goes with it; the program's own transaction goes on as it was.
+Result PostgresConnection::Session::runReadOnly(const Call &call, const QString &sql)
+{
+    // The program's writes go first: an error of theirs would send the step commands after it
+    // again, these among them.
+    sendWrites();
+    const bool own = steps == 0 && PQtransactionStatus(conn) == PQTRANS_IDLE;
+    if (own) {
+        pending.push_back({QStringLiteral("BEGIN READ ONLY"), std::nullopt});
+    } else {
+        pending.push_back({QStringLiteral("SAVEPOINT read_only"), std::nullopt});
+        pending.push_back({QStringLiteral("SET LOCAL transaction_read_only = on"), std::nullopt});
+    }
+    std::vector<Result> results = pipeline({call});
+    if (PQstatus(conn) == CONNECTION_OK)
+        run(PQexec(conn, own ? "ROLLBACK" : "ROLLBACK TO read_only; RELEASE read_only"), sql);
+    Result &result = results.front();
+    const char *state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+    if (state && qstrcmp(state, "25006") == 0) // read_only_sql_transaction
+        throw readOnlyRefusal(QStringLiteral("інструкція змінює дані (сервер: %1)")
+                                  .arg(QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY))),
+                              sql);
+    return checked(std::move(result), sql);
 }
 
 std::vector<Result> PostgresConnection::Session::pipeline(const std::vector<Call> &calls)
@@ -669,6 +705,10 @@ QString PostgresConnection::Session::lockHolders(const QString &sql)
 PostgresConnection::PostgresConnection(const QString &target)
     : m_session(std::make_unique<Session>())
 {
+    // The library's own error for an address it cannot read may quote a piece of the password.
+    if (!isServerAddress(target))
+        throw DatabaseError(QStringLiteral("Не вдалося прочитати адресу сервера бази даних: перевірте, як її записано "
+                                           "(postgresql://користувач@сервер/база або host=… dbname=… user=…)"));
     const QByteArray dbname = target.toUtf8();
     // The target comes first so that the settings after it hold whatever it says. The program's
     // name is the one an office did not give (application_name in the target, a service file or
@@ -718,6 +758,13 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString &sql)
         m_session->ensurePrepared(*p, sql);
     }
     return std::make_unique<PostgresStatement>(*m_session, sql, p);
+}
+
+std::unique_ptr<Statement> PostgresConnection::prepareReadOnly(const QString &sql)
+{
+    std::unique_ptr<Statement> statement = prepare(sql);
+    static_cast<PostgresStatement &>(*statement).makeReadOnly();
+    return statement;
 }
 
 void PostgresConnection::execute(const QString &sql)
@@ -848,7 +895,8 @@ void PostgresConnection::runTogether(const std::vector<Statement *> &statements)
 {
     std::vector<PostgresStatement *> batch;
     for (Statement *statement : statements) {
-        if (auto *own = dynamic_cast<PostgresStatement *>(statement))
+        auto *own = dynamic_cast<PostgresStatement *>(statement);
+        if (own && !own->isReadOnly())
             batch.push_back(own);
     }
     if (batch.size() < 2)

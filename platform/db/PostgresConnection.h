@@ -23,6 +23,7 @@ public:
     PostgresConnection &operator=(const PostgresConnection &) = delete;
 
     std::unique_ptr<Statement> prepare(const QString &sql) override;
+    std::unique_ptr<Statement> prepareReadOnly(const QString &sql) override;
     void execute(const QString &sql) override;
     // The value last taken from a sequence in this session (a serial key); 0 when none was.
     qint64 lastInsertId() const override;

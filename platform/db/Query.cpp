@@ -50,6 +50,7 @@ void Query::setSql(const QString &sql)
 {
     close();
     m_sql = sql;
+    m_onlyReading = false;
     QList<Param> params;
     for (const QString &name : sqlParameterNames(sql)) {
         const Param *old = findParam(name);
@@ -96,7 +97,8 @@ void Query::prepareOpen()
 {
     if (m_sql.trimmed().isEmpty())
         fail(QStringLiteral("текст запиту порожній"));
-    m_statement = database().connection().prepare(m_sql);
+    Connection &c = database().connection();
+    m_statement = m_onlyReading ? c.prepareReadOnly(m_sql) : c.prepare(m_sql);
     if (m_statement->columnCount() == 0) {
         m_statement.reset();
         fail(QStringLiteral("запит не повертає набору даних\nSQL: %1").arg(m_sql));

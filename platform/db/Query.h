@@ -17,8 +17,11 @@ class Query : public Dataset
 public:
     Query(Database &database, const QString &name, QObject *parent = nullptr);
 
-    // An open query is closed first. Parameters keep their values where names stay.
+    // An open query is closed first. Parameters keep their values where names stay. The new
+    // text may write until restrictToReading.
     void setSql(const QString &sql);
+    // Text the program did not write runs so that it can only read (Connection::prepareReadOnly).
+    void restrictToReading() { m_onlyReading = true; }
     const QString &sql() const { return m_sql; }
     void setRequestLive(bool live) { m_live = live; }
     bool requestLive() const { return m_live; }
@@ -46,6 +49,7 @@ private:
 
     QString m_sql;
     bool m_live = false;
+    bool m_onlyReading = false;
     QList<Param> m_params;
     std::unique_ptr<Statement> m_statement;
 };

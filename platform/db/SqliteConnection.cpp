@@ -413,19 +413,16 @@ SqliteConnection::~SqliteConnection()
     sqlite3_close(m_db);
 }
 
-std::unique_ptr<Statement> SqliteConnection::prepare(const QString &sql)
+namespace {
+
+// One statement of the text; throws the store's error, or when more than one follows.
+sqlite3_stmt *compile(sqlite3 *db, const QString &sql)
 {
-    const auto cached = m_cache->free.find(sql);
-    if (cached != m_cache->free.end()) {
-        const StatementCache::Entry entry = *cached;
-        m_cache->free.erase(cached);
-        return std::make_unique<SqliteStatement>(m_db, entry, sql, m_cache);
-    }
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
-    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, &tail) != SQLITE_OK)
-        fail(m_db, sql);
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, &tail) != SQLITE_OK)
+        fail(db, sql);
     if (!stmt)
         throw DatabaseError(QStringLiteral("Порожній запит SQL: \"%1\"").arg(sql));
     // A second statement after the first would be silently dropped: refuse it instead.
@@ -434,6 +431,58 @@ std::unique_ptr<Statement> SqliteConnection::prepare(const QString &sql)
             sqlite3_finalize(stmt);
             throw DatabaseError(QStringLiteral("Запит SQL має містити одну інструкцію\nSQL: %1").arg(sql));
         }
+    }
+    return stmt;
+}
+
+// What a statement that may only read is let do while it is compiled: read tables and call
+// functions. sqlite3_stmt_readonly alone lets through what changes the connection without
+// writing the file: ATTACH and DETACH, transactions and savepoints, and PRAGMAs that set the
+// journal, the waits or the checks. Asked of every table, column and function named, the
+// authorizer sees them all, also inside views, subqueries and WITH.
+int onlyReading(void *denied, int action, const char *, const char *, const char *, const char *)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE: return SQLITE_OK;
+    default: *static_cast<bool *>(denied) = true; return SQLITE_DENY;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Statement> SqliteConnection::prepare(const QString &sql)
+{
+    const auto cached = m_cache->free.find(sql);
+    if (cached != m_cache->free.end()) {
+        const StatementCache::Entry entry = *cached;
+        m_cache->free.erase(cached);
+        return std::make_unique<SqliteStatement>(m_db, entry, sql, m_cache);
+    }
+    sqlite3_stmt *stmt = compile(m_db, sql);
+    return std::make_unique<SqliteStatement>(m_db, StatementCache::Entry{stmt, parameterNamesOf(stmt)}, sql, m_cache);
+}
+
+std::unique_ptr<Statement> SqliteConnection::prepareReadOnly(const QString &sql)
+{
+    // Compiled anew, never taken from the cache, so that the authorizer sees this text.
+    bool denied = false;
+    sqlite3_set_authorizer(m_db, onlyReading, &denied);
+    sqlite3_stmt *stmt = nullptr;
+    try {
+        stmt = compile(m_db, sql);
+    } catch (const DatabaseError &) {
+        sqlite3_set_authorizer(m_db, nullptr, nullptr);
+        if (denied)
+            throw readOnlyRefusal(QStringLiteral("інструкція змінює дані, схему або налаштування бази даних"), sql);
+        throw;
+    }
+    sqlite3_set_authorizer(m_db, nullptr, nullptr);
+    if (!sqlite3_stmt_readonly(stmt)) {
+        sqlite3_finalize(stmt);
+        throw readOnlyRefusal(QStringLiteral("інструкція змінює дані"), sql);
     }
     return std::make_unique<SqliteStatement>(m_db, StatementCache::Entry{stmt, parameterNamesOf(stmt)}, sql, m_cache);
 }

@@ -27,6 +27,7 @@ public:
     SqliteConnection &operator=(const SqliteConnection &) = delete;
 
     std::unique_ptr<Statement> prepare(const QString &sql) override;
+    std::unique_ptr<Statement> prepareReadOnly(const QString &sql) override;
     void execute(const QString &sql) override;
     qint64 lastInsertId() const override;
     int rowsAffected() const override;
