@@ -193,6 +193,17 @@ namespace {
     throw DatabaseError(QStringLiteral("Помилка бази даних: %1\nSQL: %2").arg(engineMessage.trimmed(), sql));
 }
 
+// A change the user's role may not make: the server's words alone do not tell a user who may
+// only read the register why, nor whom to ask.
+std::optional<QString> rightsRefusal(const PGresult *result, const QString &engineMessage)
+{
+    if (!result || qstrcmp(PQresultErrorField(result, PG_DIAG_SQLSTATE), "42501") != 0)
+        return std::nullopt;
+    return QStringLiteral("Ви можете лише переглядати цей реєстр: змінювати його вашій ролі на сервері бази даних "
+                          "не дозволено. Щоб отримати право на зміни, зверніться до адміністратора реєстру.\n(%1)")
+        .arg(engineMessage.trimmed());
+}
+
 QVariant readDate(const QByteArray &text, Oid type, bool withTime)
 {
     if (type == kInt2Type || type == kInt4Type || type == kInt8Type || type == kFloat4Type || type == kFloat8Type
@@ -430,6 +441,8 @@ Result PostgresConnection::Session::checked(Result result, const QString &sql)
                                            "Повторіть її: програма з'єднається знову.")
                                 .arg(message.trimmed()));
     }
+    if (const std::optional<QString> refusal = rightsRefusal(result.get(), message))
+        throw DatabaseError(*refusal);
     fail(message, sql);
 }
 
@@ -491,6 +504,7 @@ std::vector<Result> PostgresConnection::Session::pipeline(const std::vector<Call
     // Each command's result comes followed by a null; after the last one, the sync's. After an
     // error the server skips the rest.
     QString failed;
+    std::optional<QString> refused;
     std::optional<std::size_t> failedWrite;
     std::vector<Result> results;
     const std::size_t sent = items.size() + calls.size();
@@ -508,6 +522,7 @@ std::vector<Result> PostgresConnection::Session::pipeline(const std::vector<Call
             const Pending &item = items[i];
             failed = QString::fromUtf8(PQresultErrorMessage(result.get())) + QStringLiteral("\nSQL: ")
                 + (item.write ? item.write->sql : item.command);
+            refused = rightsRefusal(result.get(), QString::fromUtf8(PQresultErrorMessage(result.get())));
             if (item.write)
                 failedWrite = i;
         }
@@ -520,6 +535,8 @@ std::vector<Result> PostgresConnection::Session::pipeline(const std::vector<Call
     }
     if (failedWrite)
         undoFailedWrite(items, *failedWrite);
+    if (refused)
+        throw DatabaseError(*refused);
     if (!failed.isEmpty())
         throw DatabaseError(QStringLiteral("Помилка бази даних: %1").arg(failed.trimmed()));
     while (results.size() < calls.size())
@@ -891,6 +908,35 @@ void PostgresConnection::prepareForTables()
     exists->bind(1, QString::fromLatin1(kCollation));
     if (!exists->next())
         execute(QStringLiteral("CREATE COLLATION \"%1\" (provider = icu, locale = 'uk-UA')").arg(QLatin1String(kCollation)));
+}
+
+// The schema's object number in the key: registers in other schemas of one database settle side
+// by side. The wait has no end of its own, whatever the session's lock_timeout: another user's
+// upgrade of a large register takes what it takes, and the commands after it keep their limit.
+void PostgresConnection::lockSchema()
+{
+    execute(QStringLiteral("DO $do$ DECLARE kept text := current_setting('lock_timeout'); BEGIN "
+                           "PERFORM set_config('lock_timeout', '0', true); "
+                           "PERFORM pg_advisory_xact_lock(x'7661726e'::bigint << 32 "
+                           "| coalesce(to_regnamespace(current_schema())::oid::bigint, 0)); "
+                           "PERFORM set_config('lock_timeout', kept, true); END $do$"));
+}
+
+bool PostgresConnection::mayChangeSchema(const QStringList &tables)
+{
+    QStringList names{QString::fromLatin1(kVersionTable)};
+    for (const QString &t : tables)
+        names << t.toLower();
+    // Owning is what DROP, ALTER and CREATE OR REPLACE ask; a member of the owner role who
+    // inherits its rights counts as the owner.
+    auto allowed = prepare(QStringLiteral(
+        "SELECT coalesce(has_schema_privilege(current_schema(), 'CREATE'), false) "
+        "AND NOT EXISTS (SELECT 1 FROM pg_class WHERE relnamespace = to_regnamespace(current_schema()) "
+        "AND relkind IN ('r', 'p') AND relname = ANY (string_to_array(?, ',')) AND NOT pg_has_role(relowner, 'USAGE')) "
+        "AND NOT EXISTS (SELECT 1 FROM pg_proc WHERE pronamespace = to_regnamespace(current_schema()) "
+        "AND proname = 'varnela_key_follows' AND NOT pg_has_role(proowner, 'USAGE'))"));
+    allowed->bind(1, names.join(QLatin1Char(',')));
+    return allowed->next() && allowed->value(0, FieldType::Integer).toInt() == 1;
 }
 
 } // namespace platform
