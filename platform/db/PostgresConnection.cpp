@@ -873,9 +873,10 @@ void PostgresConnection::sendWrites() { m_session->sendWrites(); }
 QString PostgresConnection::engineName() const { return serverVersion(); }
 
 // A row written with a key of its own moves the table's sequence past it, as a key the file's
-// store assigns never falls on a key given before, whoever gave it.
+// store assigns never falls on a key given before, whoever gave it. It moves the sequence with
+// its owner's rights: an estimator's role needs only to take numbers from it, never to set it.
 constexpr char kKeyFollowsFunction[] = R"(CREATE OR REPLACE FUNCTION varnela_key_follows() RETURNS trigger
-LANGUAGE plpgsql AS $body$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$
 DECLARE
   given bigint := (to_jsonb(NEW) ->> TG_ARGV[0])::bigint;
   sequence text := pg_get_serial_sequence(quote_ident(TG_TABLE_SCHEMA) || '.' || quote_ident(TG_TABLE_NAME), TG_ARGV[0]);
