@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -295,6 +296,29 @@ int migrate(TDM4 &, const QStringList &args)
     return 0;
 }
 
+// Creates the register's schema or brings it up to this program's version, as the register's
+// owner; says what it did.
+int upgrade(TDM4 &dm, const QStringList &args)
+{
+    if (!args.isEmpty())
+        return usage();
+    platform::Database &database = dm.database();
+    database.connection();
+    const QString where = platform::storeDisplayName(database.path());
+    const int version = database.schema().version;
+    const std::optional<int> from = database.settledFrom();
+    if (!from)
+        out() << QStringLiteral("Реєстр \"%1\" уже має поточну версію схеми %2: нічого не змінено")
+                     .arg(where)
+                     .arg(version);
+    else if (*from == 0)
+        out() << QStringLiteral("Реєстр \"%1\" створено: версія схеми %2").arg(where).arg(version);
+    else
+        out() << QStringLiteral("Реєстр \"%1\" оновлено з версії схеми %2 до %3").arg(where).arg(*from).arg(version);
+    out() << Qt::endl;
+    return 0;
+}
+
 struct Command
 {
     const char *name;
@@ -322,6 +346,8 @@ const Command kCommands[] = {
     {"migrate", " --from FILE|URL --to URL|FILE",
      "copy a register into an empty one: a folder's smeta.sqlite onto a PostgreSQL server, or back into a file",
      migrate},
+    {"upgrade", "",
+     "create the register's tables or bring them up to this program's version (the register's owner runs it)", upgrade},
     {"restore", " FILE", "replace the register by the checked copy in FILE, keeping the present one in backup/",
      restore},
 };

@@ -74,6 +74,17 @@ public:
     virtual QString columnDeclaration(const FieldDef &field, bool isKey, bool storeAssignedKey) const = 0;
     // Makes what the columns' declarations name (a collation) before the tables are created.
     virtual void prepareForTables() {}
+    // Inside a transaction: holds off every other user's creating or upgrading of the schema
+    // until it ends, so that one does it and the others then find it done. A store whose
+    // transaction holds the whole store needs nothing more.
+    virtual void lockSchema() {}
+    // Whether this user's rights allow making the program's tables and changing those of
+    // `tables` that are there; a server's user who only works in them may not.
+    virtual bool mayChangeSchema(const QStringList &tables)
+    {
+        Q_UNUSED(tables);
+        return true;
+    }
     // What else a new table whose keys the store assigns needs, after its CREATE TABLE.
     virtual QStringList storeKeyStatements(const TableDef &table) const
     {

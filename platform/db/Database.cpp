@@ -139,7 +139,7 @@ const TableDef *Database::table(const QString &name) const
     return nullptr;
 }
 
-void Database::settleSchema()
+std::optional<int> Database::versionToSettle()
 {
     Connection &c = *m_connection;
     const int version = c.schemaVersion();
@@ -154,12 +154,41 @@ void Database::settleSchema()
     bool complete = version == m_schema.version;
     for (const TableDef &t : m_schema.tables)
         complete = complete && existing.contains(t.name, Qt::CaseInsensitive);
-    if (complete)
-        return;
+    return complete ? std::nullopt : std::optional<int>(version);
+}
 
+void Database::settleSchema()
+{
+    Connection &c = *m_connection;
+    // The usual start finds the schema current and takes no lock.
+    if (!versionToSettle())
+        return;
     Transaction transaction(c);
+    c.lockSchema();
+    // Whoever held the lock before may have done it all.
+    const std::optional<int> version = versionToSettle();
+    if (!version)
+        return;
+    QStringList tables;
+    for (const TableDef &t : std::as_const(m_schema.tables))
+        tables << t.name;
+    // Refused before the first change: a user who may not finish it starts none of it.
+    if (!c.mayChangeSchema(tables)) {
+        const QString where = storeDisplayName(m_path);
+        const QString needed = *version == 0 ? QStringLiteral("Реєстр \"%1\" ще не створено").arg(where)
+                                             : QStringLiteral("Реєстр \"%1\" потрібно оновити (версія схеми %2, ця "
+                                                              "програма працює з версією %3)")
+                                                   .arg(where)
+                                                   .arg(*version)
+                                                   .arg(m_schema.version);
+        throw DatabaseError(needed
+                            + QStringLiteral(", а ваших прав на сервері бази даних для цього не досить. Це робить "
+                                             "адміністратор реєстру командою\n    varnela-cli --database \"%1\" "
+                                             "upgrade\nНічого не змінено.")
+                                  .arg(where));
+    }
     c.prepareForTables();
-    for (int v = version; v >= 1 && v < m_schema.version; ++v)
+    for (int v = *version; v >= 1 && v < m_schema.version; ++v)
         m_schema.upgrades.at(v - 1)(c);
     for (const TableDef &t : m_schema.tables) {
         for (const QString &statement : createStatements(c, t))
@@ -167,6 +196,7 @@ void Database::settleSchema()
     }
     c.setSchemaVersion(m_schema.version);
     transaction.commit();
+    m_settledFrom = version;
 }
 
 } // namespace platform

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -40,12 +41,19 @@ public:
     // "servicenote.db". Null when the schema has no such table.
     const TableDef *table(const QString &name) const;
     const Schema &schema() const { return m_schema; }
+    // The version the store had when this program created (0) or upgraded it on opening; null
+    // when it was already current.
+    std::optional<int> settledFrom() const { return m_settledFrom; }
 
 private:
     void settleSchema();
+    // The store's version when it lacks tables or is older than the program's; null when it is
+    // current. Throws DatabaseError when it is newer.
+    std::optional<int> versionToSettle();
 
     QString m_path;
     Schema m_schema;
+    std::optional<int> m_settledFrom;
     std::unique_ptr<Connection> m_connection;
     QList<QPointer<QObject>> m_datasets; // in order of creation; gone ones turn null
 };

@@ -229,6 +229,17 @@ namespace {
     throw DatabaseError(QStringLiteral("Помилка бази даних: %1\nSQL: %2").arg(engineMessage.trimmed(), sql));
 }
 
+// A change the user's role may not make: the server's words alone do not tell a user who may
+// only read the register why, nor whom to ask.
+std::optional<QString> rightsRefusal(const PGresult *result, const QString &engineMessage)
+{
+    if (!result || qstrcmp(PQresultErrorField(result, PG_DIAG_SQLSTATE), "42501") != 0)
+        return std::nullopt;
+    return QStringLiteral("Ви можете лише переглядати цей реєстр: змінювати його вашій ролі на сервері бази даних "
+                          "не дозволено. Щоб отримати право на зміни, зверніться до адміністратора реєстру.\n(%1)")
+        .arg(engineMessage.trimmed());
+}
+
 QVariant readDate(const QByteArray &text, Oid type, bool withTime)
 {
     if (type == kInt2Type || type == kInt4Type || type == kInt8Type || type == kFloat4Type || type == kFloat8Type
@@ -487,7 +498,10 @@ Result PostgresConnection::Session::checked(Result result, const QString &sql)
         lose(result.get());
     if (QByteArray(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) == kLockNotAvailable)
         throw DatabaseError(lockWaitMessage(sql));
-    fail(QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn)), sql);
+    const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn));
+    if (const std::optional<QString> refusal = rightsRefusal(result.get(), message))
+        throw DatabaseError(*refusal);
+    fail(message, sql);
 }
 
 namespace {
@@ -576,6 +590,7 @@ std::vector<Result> PostgresConnection::Session::pipeline(const std::vector<Call
     // Each command's result comes followed by a null; after the last one, the sync's. After an
     // error the server skips the rest.
     QString failed;
+    std::optional<QString> refused;
     std::optional<std::size_t> failedWrite;
     std::vector<Result> results;
     const std::size_t sent = items.size() + calls.size();
@@ -598,6 +613,7 @@ std::vector<Result> PostgresConnection::Session::pipeline(const std::vector<Call
                 ? lockWaitMessage(sql)
                 : QStringLiteral("Помилка бази даних: %1\nSQL: %2")
                       .arg(QString::fromUtf8(PQresultErrorMessage(result.get())).trimmed(), sql);
+            refused = rightsRefusal(result.get(), QString::fromUtf8(PQresultErrorMessage(result.get())));
             if (item.write)
                 failedWrite = i;
         }
@@ -608,6 +624,8 @@ std::vector<Result> PostgresConnection::Session::pipeline(const std::vector<Call
     PQexitPipelineMode(conn);
     if (failedWrite)
         undoFailedWrite(items, *failedWrite);
+    if (refused)
+        throw DatabaseError(*refused);
     if (!failed.isEmpty())
         throw DatabaseError(failed);
     while (results.size() < calls.size())
@@ -1017,9 +1035,10 @@ void PostgresConnection::sendWrites() { m_session->sendWrites(); }
 QString PostgresConnection::engineName() const { return serverVersion(); }
 
 // A row written with a key of its own moves the table's sequence past it, as a key the file's
-// store assigns never falls on a key given before, whoever gave it.
+// store assigns never falls on a key given before, whoever gave it. It moves the sequence with
+// its owner's rights: an estimator's role needs only to take numbers from it, never to set it.
 constexpr char kKeyFollowsFunction[] = R"(CREATE OR REPLACE FUNCTION varnela_key_follows() RETURNS trigger
-LANGUAGE plpgsql AS $body$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$
 DECLARE
   given bigint := (to_jsonb(NEW) ->> TG_ARGV[0])::bigint;
   sequence text := pg_get_serial_sequence(quote_ident(TG_TABLE_SCHEMA) || '.' || quote_ident(TG_TABLE_NAME), TG_ARGV[0]);
@@ -1052,6 +1071,35 @@ void PostgresConnection::prepareForTables()
     exists->bind(1, QString::fromLatin1(kCollation));
     if (!exists->next())
         execute(QStringLiteral("CREATE COLLATION \"%1\" (provider = icu, locale = 'uk-UA')").arg(QLatin1String(kCollation)));
+}
+
+// The schema's object number in the key: registers in other schemas of one database settle side
+// by side. The wait has no end of its own, whatever the session's lock_timeout: another user's
+// upgrade of a large register takes what it takes, and the commands after it keep their limit.
+void PostgresConnection::lockSchema()
+{
+    execute(QStringLiteral("DO $do$ DECLARE kept text := current_setting('lock_timeout'); BEGIN "
+                           "PERFORM set_config('lock_timeout', '0', true); "
+                           "PERFORM pg_advisory_xact_lock(x'7661726e'::bigint << 32 "
+                           "| coalesce(to_regnamespace(current_schema())::oid::bigint, 0)); "
+                           "PERFORM set_config('lock_timeout', kept, true); END $do$"));
+}
+
+bool PostgresConnection::mayChangeSchema(const QStringList &tables)
+{
+    QStringList names{QString::fromLatin1(kVersionTable)};
+    for (const QString &t : tables)
+        names << t.toLower();
+    // Owning is what DROP, ALTER and CREATE OR REPLACE ask; a member of the owner role who
+    // inherits its rights counts as the owner.
+    auto allowed = prepare(QStringLiteral(
+        "SELECT coalesce(has_schema_privilege(current_schema(), 'CREATE'), false) "
+        "AND NOT EXISTS (SELECT 1 FROM pg_class WHERE relnamespace = to_regnamespace(current_schema()) "
+        "AND relkind IN ('r', 'p') AND relname = ANY (string_to_array(?, ',')) AND NOT pg_has_role(relowner, 'USAGE')) "
+        "AND NOT EXISTS (SELECT 1 FROM pg_proc WHERE pronamespace = to_regnamespace(current_schema()) "
+        "AND proname = 'varnela_key_follows' AND NOT pg_has_role(proowner, 'USAGE'))"));
+    allowed->bind(1, names.join(QLatin1Char(',')));
+    return allowed->next() && allowed->value(0, FieldType::Integer).toInt() == 1;
 }
 
 } // namespace platform

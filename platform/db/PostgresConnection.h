@@ -52,6 +52,10 @@ public:
     void knowNames(const QStringList &names) override;
     // Makes the Ukrainian collation the text columns use in the current schema, once.
     void prepareForTables() override;
+    // A lock of the program's own on the database's current schema, held to the transaction's end.
+    void lockSchema() override;
+    // Only a user who may create in the schema and owns (or acts as the owner of) its tables.
+    bool mayChangeSchema(const QStringList &tables) override;
 
     // "PostgreSQL 15.18" for the run log.
     QString serverVersion() const;
