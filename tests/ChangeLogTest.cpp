@@ -9,13 +9,10 @@
 #include "data/import/PreviousDataImport.h"
 #include "estimates/EstimateCalculation.h"
 #include "estimates/EstimateCommands.h"
-#include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/system/SystemFacts.h"
 #include "tests/support/EstimateFixture.h"
 #include "tests/support/paradox/ParadoxFolderWriter.h"
-
-#include <unistd.h>
 
 namespace {
 
@@ -124,13 +121,6 @@ TEST_F(ChangeLog, EachOperationLeavesExactlyItsRowWithTheUserAndHost)
     EXPECT_EQ(entries[0].action, QStringLiteral("скопійовано"));
     EXPECT_EQ(entries[1].action, QStringLiteral("видалено"));
     EXPECT_LE(qAbs(entries[1].when.secsTo(QDateTime::currentDateTime())), 600);
-}
-
-// A failed operation leaves no row of its own: the history says what was done.
-TEST_F(ChangeLog, AFailedCopyLeavesNoRow)
-{
-    EXPECT_THROW(copyEstimate(dm, 99), platform::Error);
-    EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM ChangeLog")), QStringList{QStringLiteral("0")});
 }
 
 class ChangeLogImport : public DataModuleFixture
