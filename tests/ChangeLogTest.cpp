@@ -69,17 +69,18 @@ TEST_F(ChangeLog, EachOperationLeavesExactlyItsRowWithTheUserAndHost)
     EXPECT_EQ(historyOf(id), QStringList{row("created")});
 
     // Only what changed, with the card's names; a memo is named without its text, a long text
-    // is cut; posting again with nothing changed writes nothing.
+    // is cut, a number shows its 15 digits; posting again with nothing changed writes nothing.
     dm.TbCost.edit();
     set("Cust_Name", QStringLiteral("Петренко"));
     set("Area", 250.5);
+    set("Sum_Full", 0.1 + 0.2);
     set("Note", QStringLiteral("довгий коментар"));
     set("Address", QString(70, QChar(0x0457)));
     dm.TbCost.post();
     dm.TbCost.edit();
     dm.TbCost.post();
     const QString changed = QStringLiteral("Замовник: Іваненко -> Петренко; Адреса земельної ділянки:  -> %1…; "
-                                           "Площа, кв.м: 100 -> 250.5; Коментарі")
+                                           "Площа, кв.м: 100 -> 250.5; Сума за кошторисом:  -> 0.3; Коментарі")
                                 .arg(QString(60, QChar(0x0457)));
     EXPECT_EQ(historyOf(id), (QStringList{row("created"), row("changed", changed)}));
 

@@ -922,8 +922,10 @@ QStringList PostgresConnection::historyStatements(const RowHistory &history) con
             .arg(stamp),
         QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE INSERT ON \"%2\" FOR EACH ROW EXECUTE FUNCTION %1()")
             .arg(stamp, log.name),
+        // Numbers with 15 significant digits, as the file writes them: 7595.12, not 7595.120000000001.
         QStringLiteral(
-            "CREATE OR REPLACE FUNCTION %1_history() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+            "CREATE OR REPLACE FUNCTION %1_history() RETURNS trigger LANGUAGE plpgsql SET extra_float_digits = 0 "
+            "AS $body$\n"
             "DECLARE\n"
             "  changed text;\n"
             "BEGIN\n"
