@@ -913,13 +913,14 @@ QStringList PostgresConnection::historyStatements(const RowHistory &history) con
                        "(SELECT relowner FROM pg_class WHERE oid = TG_RELID), 'USAGE') THEN\n"
                        "    NEW.\"Stamp\" := now() AT TIME ZONE 'UTC';\n"
                        "    NEW.\"UserName\" := session_user;\n"
-                       "    NEW.\"Host\" := coalesce(nullif(current_setting('varnela.host', true), ''), "
-                       "host(inet_client_addr()), '');\n"
+                       "    NEW.\"Host\" := left(coalesce(nullif(current_setting('varnela.host', true), ''), "
+                       "host(inet_client_addr()), ''), %2);\n"
                        "  END IF;\n"
                        "  RETURN NEW;\n"
                        "END\n"
                        "$body$")
-            .arg(stamp),
+            .arg(stamp)
+            .arg(log.field(QStringLiteral("Host"))->size), // a long name the program was told must not fail a write
         QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE INSERT ON \"%2\" FOR EACH ROW EXECUTE FUNCTION %1()")
             .arg(stamp, log.name),
         // Numbers with 15 significant digits, as the file writes them: 7595.12, not 7595.120000000001.
