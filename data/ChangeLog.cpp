@@ -42,7 +42,7 @@ QString wordsOf(const QString &action)
 
 platform::RowHistory changeLogHistory(const platform::TableDef &cost)
 {
-    platform::RowHistory history{QStringLiteral("ChangeLog"), cost, QStringLiteral("Cost_Number"), {}};
+    platform::RowHistory history{QString::fromLatin1(kChangeLogTable), cost, QStringLiteral("Cost_Number"), {}};
     for (const auto &[field, caption] : kCaptions)
         history.captions.insert(QString::fromLatin1(field), QString::fromUtf8(caption));
     return history;
@@ -76,9 +76,15 @@ ChangeNote::~ChangeNote()
 QList<ChangeEntry> changeHistory(platform::Connection &c, int idCost)
 {
     using platform::FieldType;
-    auto read = c.prepare(QStringLiteral("SELECT Stamp, UserName, Host, \"Action\", Fields FROM ChangeLog "
-                                         "WHERE ID_Cost = ? ORDER BY ID_ChangeLog"));
-    read->bind(1, idCost);
+    auto read =
+        c.prepare(QStringLiteral("SELECT Stamp, UserName, Host, \"Action\", Fields FROM ChangeLog "
+                                 "WHERE ID_Cost = :id AND ID_ChangeLog >= (SELECT Coalesce(Max(ID_ChangeLog), 0) "
+                                 "FROM ChangeLog WHERE ID_Cost = :id AND \"Action\" IN (:created, :copied, "
+                                 ":imported)) ORDER BY ID_ChangeLog"));
+    read->bind(QStringLiteral("id"), idCost);
+    read->bind(QStringLiteral("created"), QString::fromLatin1(platform::kCreatedAction));
+    read->bind(QStringLiteral("copied"), QString::fromLatin1(kCopiedAction));
+    read->bind(QStringLiteral("imported"), QString::fromLatin1(kImportedAction));
     QList<ChangeEntry> entries;
     while (read->next()) {
         // Both stores write the time in UTC and give it back so.

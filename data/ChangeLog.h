@@ -18,6 +18,7 @@ class Connection;
 
 // The history of the table `cost` (the estimates' table as the schema declares it).
 platform::RowHistory changeLogHistory(const platform::TableDef &cost);
+inline constexpr char kChangeLogTable[] = "ChangeLog";
 
 // The program's own words in the history, beside the triggers' "created", "changed", "deleted".
 inline constexpr char kCalculatedAction[] = "calculated";
@@ -50,7 +51,8 @@ struct ChangeEntry
     QString fields;
 };
 
-// The estimate's history, oldest first.
+// The estimate's history, oldest first, from its making on: an import brings estimates with the
+// keys they had, which deleted estimates may have had before them.
 QList<ChangeEntry> changeHistory(platform::Connection &c, int idCost);
 
 // The estimate with that number that was created last, in the register or, once deleted, in

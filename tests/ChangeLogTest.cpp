@@ -129,6 +129,9 @@ class ChangeLogImport : public DataModuleFixture
 
 TEST_F(ChangeLogImport, EveryImportedEstimateIsWrittenOnceAsImported)
 {
+    // An estimate deleted before had the key an imported one brings.
+    sql(QStringLiteral("INSERT INTO Cost (ID_Cost, Cost_Number) VALUES (5, 'старий')"));
+    sql(QStringLiteral("DELETE FROM Cost"));
     QTemporaryDir sourceDir, files;
     platform::Database source(sourceDir.filePath(QStringLiteral("smeta.sqlite")), varnelaSchema());
     source.connection().execute(
@@ -143,8 +146,12 @@ TEST_F(ChangeLogImport, EveryImportedEstimateIsWrittenOnceAsImported)
     };
     EXPECT_EQ(sqlRows(dm.database().connection(),
                       QStringLiteral("SELECT ID_Cost, Cost_Number, UserName, Host, \"Action\", Fields FROM ChangeLog "
-                                     "ORDER BY ID_ChangeLog")),
+                                     "WHERE Cost_Number <> 'старий' ORDER BY ID_ChangeLog")),
               (QStringList{imported("5|1/2006"), imported("8|2/2006")}));
+    // The window and the command line show the imported estimate's own history only.
+    const QList<ChangeEntry> shown = changeHistory(dm.database().connection(), 5);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].action, QStringLiteral("імпортовано"));
 }
 
 } // namespace

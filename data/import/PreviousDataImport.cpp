@@ -76,7 +76,7 @@ qint64 orphansOf(Connection &c, const QString &table)
 // counters, and the change history, which an import adds to and never replaces.
 bool isOwnBookkeeping(const QString &table)
 {
-    return table == keyCounterTable().name || table == QLatin1String("ChangeLog");
+    return table == keyCounterTable().name || table == QLatin1String(kChangeLogTable);
 }
 
 // Our fourteen tables.
