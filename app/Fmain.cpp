@@ -1,5 +1,6 @@
 #include "app/Fmain.h"
 
+#include "app/FHistory.h"
 #include "app/FImport.h"
 #include "app/MainCommands.h"
 #include "app/RegisterCopies.h"
@@ -91,7 +92,7 @@ struct MenuOfBar
 };
 const char *const kRegisterMenu[] = {"nCostAppendClick", "nCostCopyClick",  "nCostEditClick", "nCostDeleteClick",
                                      kSeparator,         "nEditParamClick", "nCalcClick",     "nPrintSmetaClick",
-                                     kSeparator,         "nRefreshClick"};
+                                     kSeparator,         "nRefreshClick",   kSeparator,       "nHistoryClick"};
 const char *const kSectionMenu[] = {"N4Click", kSeparator, "N5Click", "N6Click", kSeparator, "nEditParamClick"};
 
 bool is(const char *item, const char *mark) { return std::string_view(item) == mark; }
@@ -221,7 +222,8 @@ void TMain::buildMenus()
     const MenuOfBar menus[] = {
         {"Кошторис",
          {"nCostAppendClick", "nCostCopyClick", "nCostEditClick", "nCostDeleteClick", kSeparator, "nRefreshClick",
-          kSeparator, "nImportClick", "nCostExcelClick", kSeparator, "nBackupClick", "nRestoreClick"}},
+          kSeparator, "nImportClick", "nCostExcelClick", kSeparator, "nBackupClick", "nRestoreClick", kSeparator,
+          "nHistoryClick"}},
         {"Пошук", {"N19Click", "N20Click"}},
         {nullptr, {"nCalcClick"}},
         {"Списки", {"nListServiceClick", "nListTemplateClick", "N1Click"}},
@@ -486,6 +488,8 @@ void TMain::nRefreshClick()
     for (platform::Dataset *d : savedDatasets(*m_dm))
         d->refresh();
 }
+
+void TMain::nHistoryClick() { showCostHistory(*m_dm, this); }
 
 void TMain::nListServiceClick() { walkPriceCollections(*m_reference); }
 

@@ -51,6 +51,7 @@ public:
     void nImportClick();       // bring over the previous program's data
     void nCostExcelClick();    // the register as a spreadsheet
     void nRefreshClick();      // re-read the register: others' new and changed estimates show
+    void nHistoryClick();      // who changed the estimate, and when
     void nBackupClick();       // a copy of the register where the user wants it
     void nRestoreClick();      // the register put back from a copy
     void nListServiceClick();  // price collections

@@ -50,6 +50,8 @@ const MainCommand kCommands[] = {
      nullptr},
     {"nRestoreClick", &TMain::nRestoreClick, "document-revert", {}, nullptr, nullptr, "Відновити з копії…", nullptr,
      nullptr},
+    {"nHistoryClick", &TMain::nHistoryClick, "view-history", {}, nullptr, nullptr, "Історія змін", "Історія змін",
+     nullptr},
     {"N13Click", &TMain::N13Click, "help-contents", Qt::Key_F1, nullptr, nullptr, "?", nullptr, nullptr},
 };
 // clang-format on

@@ -4,6 +4,7 @@
 #include "app/DatabaseOption.h"
 #include "app/DemoFolder.h"
 #include "app/WorkingFolder.h"
+#include "data/ChangeLog.h"
 #include "data/Data4.h"
 #include "data/EstimateCopy.h"
 #include "data/RegisterBackup.h"
@@ -243,6 +244,27 @@ int copy(TDM4 &dm, const QStringList &args)
     return 0;
 }
 
+// Prints who made, changed, calculated, copied, imported or deleted the estimate with that number
+// (the one created last, a deleted one's too) and when: one line a change, its columns
+// separated by tabs.
+int history(TDM4 &dm, const QStringList &args)
+{
+    if (!(args.size() == 2 && args[0] == QLatin1String("--estimate")))
+        return usage();
+    platform::Connection &c = dm.database().connection();
+    const QVariant id = estimateNumbered(c, args[1]);
+    if (id.isNull()) {
+        QTextStream(stderr) << "varnela-cli history: no estimate numbered \"" << args[1] << '"' << Qt::endl;
+        return 1;
+    }
+    out() << QStringLiteral("Час\tКористувач\tКомп'ютер\tДія\tПоля") << Qt::endl;
+    for (const ChangeEntry &e : changeHistory(c, id.toInt()))
+        out() << QStringList{e.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), e.user, e.host, e.action, e.fields}
+                     .join(QLatin1Char('\t'))
+              << Qt::endl;
+    return 0;
+}
+
 // Writes a copy of the register to FILE while it may be in use.
 int backup(TDM4 &dm, const QStringList &args)
 {
@@ -340,8 +362,11 @@ const Command kCommands[] = {
     {"import", " FOLDER [--replace]",
      "bring the previous program's tables over from FOLDER into the empty register (or replace it, keeping a copy)",
      importPrevious},
-    {"copy", " --estimate NUMBER", "copy the estimate with that number (the one created last); prints the copy's number",
-     copy},
+    {"copy", " --estimate NUMBER",
+     "copy the estimate with that number (the one created last); prints the copy's number", copy},
+    {"history", " --estimate NUMBER",
+     "print who made, changed, calculated, copied, imported or deleted the estimate with that number, and when",
+     history},
     {"backup", " FILE", "write a copy of the register to FILE", backup},
     {"migrate", " --from FILE|URL --to URL|FILE",
      "copy a register into an empty one: a folder's smeta.sqlite onto a PostgreSQL server, or back into a file",

@@ -1,5 +1,6 @@
 #include "data/EstimateCopy.h"
 
+#include "data/ChangeLog.h"
 #include "data/Data4.h"
 #include "platform/Errors.h"
 #include "platform/system/Clock.h"
@@ -53,11 +54,20 @@ int copyEstimate(TDM4 &dm, int idCost)
     c.lockTable(QStringLiteral("Cost"));
     const QDate today = platform::today();
     const QString number = dm.proposedCostNumber(today);
-    if (copyRows(dm, "Cost", "ID_Cost", idCost,
-                 {{QStringLiteral("Cost_Number"), number}, {QStringLiteral("Cost_Date"), today}})
-        == 0)
+    auto source = c.prepare(QStringLiteral("SELECT Cost_Number FROM Cost WHERE ID_Cost = ?"));
+    source->bind(1, idCost);
+    if (!source->next())
         throw platform::Error(QStringLiteral("Кошторису, який треба копіювати, немає в реєстрі"));
-    const int copy = int(c.lastInsertId());
+    const QString sourceNumber = source->value(0, platform::FieldType::Text).toString();
+    // The copy's history starts with what it was copied from, not with a plain "created".
+    ChangeNote note(c, kCopiedAction, QStringLiteral("з кошторису %1").arg(sourceNumber));
+    // A server's last key given would be the history's, whose row the insert's trigger writes.
+    const QVariant reserved = c.reserveKey(QStringLiteral("Cost"), QStringLiteral("ID_Cost"));
+    QList<Setting> fields = {{QStringLiteral("Cost_Number"), number}, {QStringLiteral("Cost_Date"), today}};
+    if (!reserved.isNull())
+        fields.append({QStringLiteral("ID_Cost"), reserved});
+    copyRows(dm, "Cost", "ID_Cost", idCost, fields);
+    const int copy = reserved.isNull() ? int(c.lastInsertId()) : reserved.toInt();
     auto sections = c.prepare(QStringLiteral("SELECT ID_CostLnk FROM CostLnk WHERE ID_Cost = ? ORDER BY ID_CostLnk"));
     sections->bind(1, idCost);
     QList<int> originals;

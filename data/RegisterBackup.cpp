@@ -41,10 +41,14 @@ QVariant scalar(platform::Connection &c, const QString &sql)
 // The register's tables and fields the file lacks, as "Cost.Sum_Other"; empty when none.
 QStringList missingOf(platform::Connection &c, const platform::Schema &schema)
 {
-    const QString counters = keyCounterTable().name;
+    // An older register keeps neither the key counters nor the change history; its upgrade
+    // makes them.
+    QStringList madeByUpgrades{keyCounterTable().name};
+    for (const platform::RowHistory &h : schema.histories)
+        madeByUpgrades << h.name;
     QStringList missing;
     for (const platform::TableDef &t : schema.tables) {
-        if (t.name == counters) // an older register keeps none; its upgrade makes it
+        if (madeByUpgrades.contains(t.name))
             continue;
         auto info = c.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
         info->bind(1, t.name);

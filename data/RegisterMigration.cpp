@@ -88,6 +88,11 @@ QList<TableRows> copyRegister(const QString &from, const QString &to,
     for (const TableDef &t : tables) {
         if (progress)
             progress(t.name);
+        // The copy's triggers wrote every copied estimate into its history as created: the
+        // source's history takes their place. The schema lists a history after what it watches.
+        const auto &histories = target.schema().histories;
+        if (std::any_of(histories.begin(), histories.end(), [&](const auto &h) { return h.name == t.name; }))
+            out.execute(QStringLiteral("DELETE FROM %1").arg(quoted(t.name)));
         counts.append({t.name, copyTable(in, out, t), 0});
     }
     for (TableRows &c : counts)

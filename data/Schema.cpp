@@ -1,5 +1,6 @@
 #include "data/Schema.h"
 
+#include "data/ChangeLog.h"
 #include "data/KeyCounter.h"
 #include "platform/db/Database.h"
 
@@ -31,7 +32,7 @@ TableDef table(const char *name, Keys keys, QList<FieldDef> fields, QList<QStrin
 platform::Schema varnelaSchema()
 {
     platform::Schema schema;
-    schema.version = 3;
+    schema.version = 4;
     const QList<TableDef> fourteen = {
         table("Service", Keys::Program,
               {key("ID_Service"), text("Name", 250), date("Date"), stamp("Created"), stamp("Edited")}, {index("Date")}),
@@ -94,7 +95,10 @@ platform::Schema varnelaSchema()
         table("ServiceKof", Keys::Program, {key("ID_ServiceKof")}, {}),
     };
     schema.tables = fourteen;
-    schema.tables << keyCounterTable();
+    const platform::RowHistory history = changeLogHistory(*std::find_if(
+        fourteen.begin(), fourteen.end(), [](const TableDef &t) { return t.name == QLatin1String("Cost"); }));
+    schema.tables << keyCounterTable() << history.table();
+    schema.histories << history;
     const QList<TableDef> all = schema.tables;
     schema.upgrades = {
         [fourteen](platform::Connection &c) { startKeyCounters(c, fourteen); }, // 1 -> 2
@@ -103,6 +107,9 @@ platform::Schema varnelaSchema()
             for (const TableDef &t : all)
                 platform::rebuildTable(c, t);
         },
+        // 3 -> 4: the change history. Its table and triggers are made as a missing table is,
+        // after the upgrades; the estimates already there start with no history.
+        [](platform::Connection &) {},
     };
     return schema;
 }

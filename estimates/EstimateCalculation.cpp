@@ -1,5 +1,6 @@
 #include "estimates/EstimateCalculation.h"
 
+#include "data/ChangeLog.h"
 #include "data/Data4.h"
 #include "estimates/DatasetAccess.h"
 #include "estimates/NoteLine.h"
@@ -87,6 +88,12 @@ UnpricedSection unpriced(TDM4 &dm, UnpricedSection::Missing missing, const QVari
 
 } // namespace
 
+void recordCalculation(TDM4 &dm)
+{
+    recordChange(dm.database().connection(), dm.TbCost.fieldByName(QStringLiteral("ID_Cost")).asInteger(),
+                 kCalculatedAction);
+}
+
 void calculateShownSection(TDM4 &dm, bool priced, std::vector<UnpricedSection> &findings)
 {
     using Missing = UnpricedSection::Missing;
@@ -122,6 +129,7 @@ std::vector<UnpricedSection> CalculateEstimate(TDM4 &dm)
     dm.withEstimateHeld([&] {
         SectionWalk walk(dm, SectionWalk::SubsectionQuery::PointedAtEachRow);
         walk.run([&] { calculateShownSection(dm, walk.showCollectionRow(), findings); });
+        recordCalculation(dm);
     });
     return findings;
 }

@@ -12,6 +12,10 @@ class TDM4;
 // caller; lines written before stay.
 std::vector<UnpricedSection> CalculateEstimate(TDM4 &dm);
 
+// Writes into the history that the current estimate was calculated: once per calculation, in its
+// step, after its sections.
+void recordCalculation(TDM4 &dm);
+
 // The same for the section a walk shows; `priced` is what SectionWalk::showCollectionRow said.
 // Findings are added to `findings`.
 void calculateShownSection(TDM4 &dm, bool priced, std::vector<UnpricedSection> &findings);

@@ -22,6 +22,7 @@ std::vector<UnpricedSection> recalculateEstimate(TDM4 &dm)
                 completeShownSectionParameters(dm, kinds);
             calculateShownSection(dm, priced, unpriced);
         });
+        recordCalculation(dm);
     });
     return unpriced;
 }

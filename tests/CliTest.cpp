@@ -1,10 +1,12 @@
 #include "data/Data4.h"
+#include "platform/system/SystemFacts.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 TEST(Cli, CheckOpensAFreshFolderAndCountsEveryTable)
@@ -284,6 +286,49 @@ TEST(Cli, CopyPrintsTheNewNumberAndCopiesTheSections)
     run = cli(dir.path(), {QStringLiteral("copy"), QStringLiteral("--estimate"), QStringLiteral("77")});
     EXPECT_EQ(run.code, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("no estimate numbered \"77\""))) << run.err.toStdString();
+}
+
+// One line a change, its columns apart by tabs: the estimate of that number created last, and a
+// deleted one's history still.
+TEST(Cli, HistoryPrintsTheChangesOfAnEstimate)
+{
+    QTemporaryDir dir;
+    fixtureFolder(dir);
+    {
+        TDM4 dm(dir.path());
+        platform::Connection &c = dm.database().connection();
+        c.execute(QStringLiteral("Insert Into Cost (ID_Cost, Cost_Number, Cust_Name) Values (3, '2', 'Бойко')"));
+        c.execute(QStringLiteral("Update Cost Set Cust_Name = 'Ярема' Where ID_Cost = 3"));
+        c.execute(QStringLiteral("Delete From Cost Where ID_Cost = 1"));
+    }
+    const QString user = platform::userName(), host = platform::computerName();
+    const QStringList header{QStringLiteral("Час"), QStringLiteral("Користувач"), QStringLiteral("Комп'ютер"),
+                             QStringLiteral("Дія"), QStringLiteral("Поля")};
+    const std::pair<const char *, QList<QStringList>> cases[] = {
+        {"2",
+         {{user, host, QStringLiteral("створено"), QString()},
+          {user, host, QStringLiteral("змінено"), QStringLiteral("Замовник: Бойко -> Ярема")}}},
+        {"1",
+         {{user, host, QStringLiteral("створено"), QString()}, {user, host, QStringLiteral("видалено"), QString()}}},
+    };
+    const QRegularExpression time(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+    for (const auto &[number, expected] : cases) {
+        const CliRun run =
+            cli(dir.path(), {QStringLiteral("history"), QStringLiteral("--estimate"), QString::fromLatin1(number)});
+        EXPECT_EQ(run.code, 0) << run.err.toStdString();
+        const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), expected.size() + 1) << run.out.toStdString();
+        EXPECT_EQ(lines[0].split(QLatin1Char('\t')), header);
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            const QStringList columns = lines[i + 1].split(QLatin1Char('\t'));
+            EXPECT_TRUE(time.match(columns.value(0)).hasMatch()) << lines[i + 1].toStdString();
+            EXPECT_EQ(columns.mid(1), expected[i]) << number;
+        }
+    }
+    const CliRun unknown =
+        cli(dir.path(), {QStringLiteral("history"), QStringLiteral("--estimate"), QStringLiteral("77")});
+    EXPECT_EQ(unknown.code, 1);
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("no estimate numbered \"77\""))) << unknown.err.toStdString();
 }
 
 TEST(Cli, BackupAndRestoreTheRegister)

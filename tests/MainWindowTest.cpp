@@ -221,7 +221,8 @@ TEST_F(MainWindow, TheMenusAreReachedFromTheKeyboard)
             letters.insert(a->text()[at + 1].toLower());
         }
     }
-    // The bar in its fixed order; the copies stand in "Кошторис", after the import and the sheet.
+    // The bar in its fixed order; the copies stand in "Кошторис", after the import and the sheet,
+    // and the history after them.
     QStringList bar;
     for (const QAction *a : main->menuBar()->actions())
         bar << QString(a->text()).remove(QLatin1Char('&'));
@@ -233,7 +234,8 @@ TEST_F(MainWindow, TheMenusAreReachedFromTheKeyboard)
         cost << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
     EXPECT_EQ(cost.mid(6),
               (QStringList{QStringLiteral("-"), QStringLiteral("nImportClick"), QStringLiteral("nCostExcelClick"),
-                           QStringLiteral("-"), QStringLiteral("nBackupClick"), QStringLiteral("nRestoreClick")}));
+                           QStringLiteral("-"), QStringLiteral("nBackupClick"), QStringLiteral("nRestoreClick"),
+                           QStringLiteral("-"), QStringLiteral("nHistoryClick")}));
 
     ASSERT_TRUE(activate(*main));
     const auto opened = [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); };

@@ -77,6 +77,25 @@ TEST_F(RegisterBackup, RestoreReplacesTheRegisterAndKeepsThePreviousOne)
     EXPECT_FALSE(QFile::exists(dm.database().path() + QStringLiteral(".restore")));
 }
 
+// A copy made by the version before the change history is a register of ours all the same; it
+// gets the history as it opens.
+TEST_F(RegisterBackup, ACopyFromBeforeTheHistoryIsRestoredAndGetsIt)
+{
+    const QString copy = otherRegister();
+    {
+        platform::SqliteConnection c(copy);
+        for (const char *trigger : {"Cost_history_insert", "Cost_history_update", "Cost_history_delete"})
+            c.execute(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger)));
+        c.execute(QStringLiteral("DROP TABLE ChangeLog"));
+        c.setSchemaVersion(3);
+    }
+    restore(copy);
+    EXPECT_EQ(estimates(), 3);
+    sql(QStringLiteral("UPDATE Cost SET Cust_Name = 'Бойко' WHERE ID_Cost = 3"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"Action\" FROM ChangeLog WHERE ID_Cost = 3")).toString(),
+              QStringLiteral("changed"));
+}
+
 TEST_F(RegisterBackup, BadRestoreInputsAreRefusedWithNothingChanged)
 {
     const QString good = otherRegister();

@@ -1,5 +1,6 @@
 #include "data/import/PreviousDataImport.h"
 
+#include "data/ChangeLog.h"
 #include "data/KeyCounter.h"
 #include "data/RegisterBackup.h"
 #include "data/import/FieldConversion.h"
@@ -71,13 +72,19 @@ qint64 orphansOf(Connection &c, const QString &table)
     return count->value(0, platform::FieldType::Integer).toLongLong();
 }
 
-// Our fourteen tables, without the tables of the program's own bookkeeping.
+// The tables of the program's own bookkeeping, which the previous program had not: the key
+// counters, and the change history, which an import adds to and never replaces.
+bool isOwnBookkeeping(const QString &table)
+{
+    return table == keyCounterTable().name || table == QLatin1String(kChangeLogTable);
+}
+
+// Our fourteen tables.
 QList<TableDef> importedTables(const platform::Database &target)
 {
     QList<TableDef> tables;
-    const TableDef counters = keyCounterTable();
     for (const TableDef &t : target.schema().tables) {
-        if (t.name != counters.name)
+        if (!isOwnBookkeeping(t.name))
             tables << t;
     }
     return tables;
@@ -210,9 +217,8 @@ RegisterNotEmpty::RegisterNotEmpty()
 
 bool registerHoldsData(Connection &connection)
 {
-    const TableDef counters = keyCounterTable();
     for (const QString &table : connection.tableNames()) {
-        if (table == counters.name)
+        if (isOwnBookkeeping(table))
             continue;
         auto any = connection.prepare(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(quoted(table)));
         if (any->next())
@@ -258,6 +264,8 @@ ImportReport importPreviousData(platform::Database &target, const QString &folde
         platform::Transaction transaction(c);
         for (const TableDef &t : tables)
             c.execute(QStringLiteral("DELETE FROM %1").arg(quoted(t.name)));
+        // Each estimate brought over starts its history as imported from the folder.
+        const ChangeNote note(c, kImportedAction, QStringLiteral("з теки %1").arg(QDir::toNativeSeparators(folder)));
         for (int i = 0; i < int(tables.size()); ++i) {
             ParadoxTable *file = opened[std::size_t(i)].get();
             if (!file)

@@ -16,6 +16,7 @@
 namespace platform {
 
 class DatabaseError;
+struct RowHistory;
 
 // A prepared statement. Parameters are named (":idServiceList") or positional ("?").
 class Statement
@@ -123,6 +124,13 @@ public:
     // a server answers them all in one exchange. What they got holds only until the store is
     // asked anything else; a statement read later runs anew.
     virtual void runTogether(const std::vector<Statement *> &statements) { Q_UNUSED(statements); }
+    // The triggers that keep a history (see RowHistory.h), made anew as it now stands; run after
+    // its tables exist.
+    virtual QStringList historyStatements(const RowHistory &history) const = 0;
+    // The action and details that the history triggers write for the rows the program inserts
+    // next into a watched table ("copied", "з 12/2026"), in place of their own "created"; empty
+    // ones give it back. A server forgets them when the transaction ends.
+    virtual void noteHistory(const QString &action, const QString &details) = 0;
     // A nested step (see Savepoint); a store that allows steps only inside a transaction
     // opens one for the outermost step and closes it with that step.
     virtual void beginStep();

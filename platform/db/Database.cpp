@@ -194,6 +194,10 @@ void Database::settleSchema()
         for (const QString &statement : createStatements(c, t))
             c.execute(statement);
     }
+    for (const RowHistory &h : m_schema.histories) {
+        for (const QString &statement : c.historyStatements(h))
+            c.execute(statement);
+    }
     c.setSchemaVersion(m_schema.version);
     transaction.commit();
     m_settledFrom = version;

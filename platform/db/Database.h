@@ -5,6 +5,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/FieldType.h"
+#include "platform/db/RowHistory.h"
 
 #include <QPointer>
 
@@ -20,6 +21,9 @@ struct Schema
     QList<TableDef> tables;
     // upgrades[i] takes a file from version i + 1 to version i + 2.
     QList<std::function<void(Connection &)>> upgrades;
+    // Kept by the store's triggers, which are made anew with every upgrade; their tables are
+    // among `tables`.
+    QList<RowHistory> histories;
 };
 
 class Database

@@ -2,8 +2,10 @@
 
 #include "platform/Errors.h"
 #include "platform/db/PostgresDialect.h"
+#include "platform/db/RowHistory.h"
 #include "platform/db/ServerAddress.h"
 #include "platform/system/DateValue.h"
+#include "platform/system/SystemFacts.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -668,6 +670,11 @@ void PostgresConnection::Session::startSession()
                "SET plan_cache_mode = force_generic_plan; "
                "SELECT set_config('lock_timeout', '10s', false) WHERE current_setting('lock_timeout') = '0'"),
         QStringLiteral("SET"));
+    // The computer the program runs on, for the history's rows: the server knows only its address.
+    const QByteArray host = computerName().toUtf8();
+    const char *values[] = {host.constData()};
+    run(PQexecParams(conn, "SELECT set_config('varnela.host', $1, false)", 1, nullptr, values, nullptr, nullptr, 0),
+        QStringLiteral("SET varnela.host"));
 }
 
 // Who holds what this session waited for until its lock_timeout ran out, as "olena (varnela)":
@@ -1061,6 +1068,78 @@ QStringList PostgresConnection::storeKeyStatements(const TableDef &table) const
                            "EXECUTE FUNCTION varnela_key_follows(%L)', '%1_key_follows', '%1', '%2', "
                            "pg_get_serial_sequence('\"%1\"', '%2'), '%2'); END $do$")
                 .arg(table.name.toLower(), table.fields.first().name.toLower())};
+}
+
+// The server names the user itself (session_user), on every row of the history whoever writes
+// it: a user cannot write another's name. Only the owner of the history (a copy of a register
+// being made) keeps the time, user and host a row brings. The host is what the program said.
+QStringList PostgresConnection::historyStatements(const RowHistory &history) const
+{
+    const TableDef log = history.table();
+    const QString watched = history.watched.name.toLower();
+    const QString key = QLatin1Char('"') + history.watched.fields.first().name + QLatin1Char('"');
+    const QString label = QLatin1Char('"') + history.labelField + QLatin1Char('"');
+    const QString insert =
+        QStringLiteral("INSERT INTO \"%1\" (%2, %3, \"Action\", \"Fields\") ").arg(log.name, key, label);
+    const ChangeSql sql{
+        [](const QString &a, const QString &b) { return QStringLiteral("%1 IS DISTINCT FROM %2").arg(a, b); },
+        [](const QString &v) { return QStringLiteral("CAST(%1 AS TEXT)").arg(v); },
+    };
+    const QString stamp = log.name.toLower() + QStringLiteral("_stamp");
+    return {
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+                       "BEGIN\n"
+                       "  IF NEW.\"Stamp\" IS NULL OR NEW.\"UserName\" IS NULL OR NOT pg_has_role(session_user, "
+                       "(SELECT relowner FROM pg_class WHERE oid = TG_RELID), 'USAGE') THEN\n"
+                       "    NEW.\"Stamp\" := now() AT TIME ZONE 'UTC';\n"
+                       "    NEW.\"UserName\" := session_user;\n"
+                       "    NEW.\"Host\" := left(coalesce(nullif(current_setting('varnela.host', true), ''), "
+                       "host(inet_client_addr()), ''), %2);\n"
+                       "  END IF;\n"
+                       "  RETURN NEW;\n"
+                       "END\n"
+                       "$body$")
+            .arg(stamp)
+            .arg(log.field(QStringLiteral("Host"))->size), // a long name the program was told must not fail a write
+        QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE INSERT ON \"%2\" FOR EACH ROW EXECUTE FUNCTION %1()")
+            .arg(stamp, log.name),
+        // Numbers with 15 significant digits, as the file writes them: 7595.12, not 7595.120000000001.
+        // The history is the one of the register's own schema, whatever the writing session's path.
+        QStringLiteral(
+            "CREATE OR REPLACE FUNCTION %1_history() RETURNS trigger LANGUAGE plpgsql SET extra_float_digits = 0 "
+            "SET search_path FROM CURRENT AS $body$\n"
+            "DECLARE\n"
+            "  changed text;\n"
+            "BEGIN\n"
+            "  IF TG_OP = 'INSERT' THEN\n"
+            "    %2 VALUES (NEW.%3, NEW.%4, coalesce(nullif(current_setting('varnela.note_action', true), ''), "
+            "'%5'), coalesce(current_setting('varnela.note_details', true), ''));\n"
+            "  ELSIF TG_OP = 'DELETE' THEN\n"
+            "    %2 VALUES (OLD.%3, OLD.%4, '%6', '');\n"
+            "  ELSE\n"
+            "    changed := %7;\n"
+            "    IF changed <> '' THEN\n"
+            "      %2 VALUES (NEW.%3, NEW.%4, '%8', left(changed, length(changed) - 2));\n"
+            "    END IF;\n"
+            "  END IF;\n"
+            "  RETURN NULL;\n"
+            "END\n"
+            "$body$")
+            .arg(watched, insert, key, label, QLatin1String(kCreatedAction), QLatin1String(kDeletedAction),
+                 changedFieldsExpression(history, sql), QLatin1String(kChangedAction)),
+        QStringLiteral("CREATE OR REPLACE TRIGGER %1_history AFTER INSERT OR UPDATE OR DELETE ON \"%2\" FOR EACH ROW "
+                       "EXECUTE FUNCTION %1_history()")
+            .arg(watched, history.watched.name),
+    };
+}
+
+void PostgresConnection::noteHistory(const QString &action, const QString &details)
+{
+    auto note = prepare(QStringLiteral("SELECT set_config('varnela.note_action', ?, true), "
+                                       "set_config('varnela.note_details', ?, true)"));
+    note->bind(1, action);
+    note->bind(2, details);
+    note->next();
 }
 
 void PostgresConnection::prepareForTables()

@@ -49,6 +49,8 @@ public:
     QVariant reserveKey(const QString &table, const QString &keyField) override;
     void sendWrites() override;
     QString engineName() const override;
+    QStringList historyStatements(const RowHistory &history) const override;
+    void noteHistory(const QString &action, const QString &details) override;
     void knowNames(const QStringList &names) override;
     // Makes the Ukrainian collation the text columns use in the current schema, once.
     void prepareForTables() override;

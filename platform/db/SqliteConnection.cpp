@@ -1,7 +1,9 @@
 #include "platform/db/SqliteConnection.h"
 
 #include "platform/Errors.h"
+#include "platform/db/RowHistory.h"
 #include "platform/system/DateValue.h"
+#include "platform/system/SystemFacts.h"
 #include "platform/system/TextOrder.h"
 
 #include <QDate>
@@ -334,6 +336,32 @@ bool installTextRules(sqlite3 *db)
         == SQLITE_OK;
 }
 
+// The history triggers' functions: who works on the file, on which computer, and the note the
+// program left for the rows it inserts next.
+template <QString SqliteConnection::Session::*part>
+void sessionFunction(sqlite3_context *context, int, sqlite3_value **)
+{
+    const QByteArray text = (static_cast<SqliteConnection::Session *>(sqlite3_user_data(context))->*part).toUtf8();
+    sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+bool installSessionFunctions(sqlite3 *db, SqliteConnection::Session *session)
+{
+    using Session = SqliteConnection::Session;
+    const std::pair<const char *, void (*)(sqlite3_context *, int, sqlite3_value **)> functions[] = {
+        {"varnela_user", sessionFunction<&Session::user>},
+        {"varnela_host", sessionFunction<&Session::host>},
+        {"varnela_note_action", sessionFunction<&Session::noteAction>},
+        {"varnela_note_details", sessionFunction<&Session::noteDetails>},
+    };
+    for (const auto &[name, function] : functions) {
+        if (sqlite3_create_function_v2(db, name, 0, SQLITE_UTF8, session, function, nullptr, nullptr, nullptr)
+            != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
 // Opens and reads the file's catalogue; the connection, or null and the error's text.
 sqlite3 *openFile(const QString &name, int flags, bool writable, QString &error)
 {
@@ -379,6 +407,7 @@ bool isWriteProtected(const QString &path)
 SqliteConnection::SqliteConnection(const QString &path)
     : m_path(path)
     , m_cache(std::make_shared<StatementCache>())
+    , m_session(std::make_unique<Session>(Session{userName(), computerName(), {}, {}}))
 {
     QString error;
     m_db = openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, true, error);
@@ -393,6 +422,11 @@ SqliteConnection::SqliteConnection(const QString &path)
             m_db = openFile(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false, readOnlyError);
         }
         m_readOnly = m_db != nullptr;
+    }
+    if (m_db && !installSessionFunctions(m_db, m_session.get())) {
+        error = sqliteMessage(m_db);
+        sqlite3_close(m_db);
+        m_db = nullptr;
     }
     if (!m_db)
         throw DatabaseError(QStringLiteral("Не вдалося відкрити базу даних \"%1\": %2").arg(path, error));
@@ -571,6 +605,60 @@ void SqliteConnection::setStoreKeyCounter(const QString &table, const QString &,
     set->bind(1, table);
     set->bind(2, highest);
     set->next();
+}
+
+namespace {
+
+QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+} // namespace
+
+// The file has no users of its own: the program names the system's user and computer through
+// the functions it gives the connection, for every row of the history whoever writes it.
+QStringList SqliteConnection::historyStatements(const RowHistory &history) const
+{
+    const TableDef log = history.table();
+    const QString key = quoted(history.watched.fields.first().name);
+    const QString label = quoted(history.labelField);
+    const QString stamp = quoted(log.name + QStringLiteral("_stamp"));
+    const auto trigger = [&](const char *event) {
+        return quoted(history.watched.name + QStringLiteral("_history_") + QLatin1String(event));
+    };
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2, %3, \"Action\", \"Fields\") ").arg(quoted(log.name), key, label);
+    const ChangeSql sql{
+        [](const QString &a, const QString &b) { return QStringLiteral("%1 IS NOT %2").arg(a, b); },
+        [](const QString &v) {
+            return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL ELSE printf('%.15g', %1) END").arg(v);
+        },
+    };
+    QStringList statements;
+    for (const char *event : {"insert", "update", "delete"})
+        statements << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger(event));
+    statements << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(stamp);
+    statements << QStringLiteral(
+                      "CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN NEW.\"Stamp\" IS NULL OR NEW.\"UserName\" IS NULL "
+                      "BEGIN UPDATE %2 SET \"Stamp\" = strftime('%Y-%m-%d %H:%M:%f', 'now'), "
+                      "\"UserName\" = varnela_user(), \"Host\" = varnela_host() WHERE %3 = NEW.%3; END")
+                      .arg(stamp, quoted(log.name), quoted(log.fields.first().name));
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 VALUES (NEW.%4, NEW.%5, "
+                                 "coalesce(nullif(varnela_note_action(), ''), '%6'), varnela_note_details()); END")
+                      .arg(trigger("insert"), quoted(history.watched.name), insert, key, label,
+                           QLatin1String(kCreatedAction));
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 BEGIN %3 SELECT NEW.%4, NEW.%5, '%6', "
+                                 "substr(f, 1, length(f) - 2) FROM (SELECT %7 AS f) WHERE f <> ''; END")
+                      .arg(trigger("update"), quoted(history.watched.name), insert, key, label,
+                           QLatin1String(kChangedAction), changedFieldsExpression(history, sql));
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 VALUES (OLD.%4, OLD.%5, '%6', ''); END")
+                      .arg(trigger("delete"), quoted(history.watched.name), insert, key, label,
+                           QLatin1String(kDeletedAction));
+    return statements;
+}
+
+void SqliteConnection::noteHistory(const QString &action, const QString &details)
+{
+    m_session->noteAction = action;
+    m_session->noteDetails = details;
 }
 
 QString SqliteConnection::engineName() const { return QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion()); }

@@ -40,17 +40,28 @@ public:
     qint64 storeKeyCounter(const QString &table, const QString &keyField) override;
     void setStoreKeyCounter(const QString &table, const QString &keyField, qint64 highest) override;
     QString engineName() const override;
+    QStringList historyStatements(const RowHistory &history) const override;
+    void noteHistory(const QString &action, const QString &details) override;
 
     // Opened for reading only, because the file or its folder is protected from writing.
     bool isReadOnly() const { return m_readOnly; }
 
     struct StatementCache;
+    // Who and where, as the history triggers read them through the connection's own functions.
+    struct Session
+    {
+        QString user;
+        QString host;
+        QString noteAction;
+        QString noteDetails;
+    };
 
 private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     bool m_readOnly = false;
     std::shared_ptr<StatementCache> m_cache;
+    std::unique_ptr<Session> m_session; // its address is the functions' own data
 };
 
 // What a failure of the file (an SQLite result code) means for the user, in Ukrainian; empty

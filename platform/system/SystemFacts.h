@@ -24,6 +24,9 @@ SystemVersion systemVersion();
 // name; empty when it cannot be read.
 QString computerName();
 
+// The name the user logged in to the system with; empty when it cannot be read.
+QString userName();
+
 // The folder of the system's fonts where Qt's windowless platform must be told it (Windows);
 // empty where the system's font configuration finds them.
 QString fontFolder();

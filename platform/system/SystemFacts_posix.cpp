@@ -3,6 +3,9 @@
 #include <QSysInfo>
 #include <QVersionNumber>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace platform {
 
 // Outside Windows the system names itself ("Linux 6.1"), never "Windows".
@@ -19,6 +22,13 @@ SystemVersion systemVersion()
 }
 
 QString computerName() { return QSysInfo::machineHostName(); }
+
+// The login of the process's user, not $USER, which any program's caller can set.
+QString userName()
+{
+    const passwd *user = getpwuid(geteuid());
+    return user ? QString::fromLocal8Bit(user->pw_name) : QString();
+}
 
 QString fontFolder() { return {}; }
 

@@ -47,6 +47,13 @@ QString computerName()
     return read ? QString::fromWCharArray(name, int(size / sizeof(wchar_t))).section(QChar(0), 0, 0) : QString();
 }
 
+QString userName()
+{
+    wchar_t name[257] = {}; // UNLEN + 1
+    DWORD size = 257;
+    return GetUserNameW(name, &size) ? QString::fromWCharArray(name, int(size) - 1) : QString();
+}
+
 QString fontFolder()
 {
     wchar_t windows[MAX_PATH] = {};
