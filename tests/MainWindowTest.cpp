@@ -1,11 +1,14 @@
+#include "app/DemoFolder.h"
 #include "app/MainCommands.h"
 #include "estimates/EdCost.h"
 #include "estimates/EdParam.h"
+#include "platform/db/PostgresConnection.h"
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "tests/support/HostPrograms.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/TestStore.h"
 #include "tests/support/ToolPictures.h"
 #include "tests/support/Typing.h"
 #include "tests/support/XlsxCells.h"
@@ -47,6 +50,52 @@ protected:
         edit->setText(value);
         emit edit->textEdited(value);
     }
+};
+
+// The register on a schema of its own on the run's server, holding the demonstration data
+// before the window's data module opens it. Without the server nothing is made.
+struct DemoOnServer
+{
+    DemoOnServer()
+    {
+        const QString server = qEnvironmentVariable("VARNELA_TEST_PG");
+        if (server.isEmpty())
+            return;
+        location = test_store::freshSchema(server);
+        qputenv("VARNELA_DATABASE", location.toUtf8());
+        TDM4 filler(folder.path());
+        createDemoFolder(filler);
+    }
+    ~DemoOnServer()
+    {
+        if (previous.isNull())
+            qunsetenv("VARNELA_DATABASE");
+        else
+            qputenv("VARNELA_DATABASE", previous);
+    }
+
+    QByteArray previous = qgetenv("VARNELA_DATABASE");
+    QTemporaryDir folder;
+    QString location;
+};
+
+class MainWindowOnServer : protected DemoOnServer, public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (location.isEmpty())
+            GTEST_SKIP() << "VARNELA_TEST_PG is not set: no PostgreSQL cluster for this run";
+        main->show();
+    }
+
+    // What another user of the server reads.
+    QStringList serverRows(const QString &statement)
+    {
+        platform::PostgresConnection other(location);
+        return sqlRows(other, statement);
+    }
+    QString number() { return dm.TbCost.fieldByName(QStringLiteral("Cost_Number")).asString(); }
 };
 
 } // namespace
@@ -703,4 +752,45 @@ TEST_F(MainWindow, BackupAndRestoreFromTheEstimateMenu)
     EXPECT_TRUE(main->statusBar()->currentMessage().startsWith(QStringLiteral("Реєстр відновлено з ")));
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("backup"))).entryList({QStringLiteral("smeta-before-restore-*")}).size(),
               1);
+}
+
+// The window's session is dropped on the server, and the register then moves to another
+// estimate: the lower grids show nothing of the estimate left behind, and what is typed into
+// them goes into no estimate at all.
+TEST_F(MainWindowOnServer, AfterALostConnectionNothingTypedGoesToTheEstimateLeftBehind)
+{
+    const QString lines = QStringLiteral("SELECT 'p', ID_CostParam, ID_CostLnk, PValue FROM CostParam UNION ALL "
+                                         "SELECT 'v', ID_CostValue, ID_CostLnk, A FROM CostValue ORDER BY 1, 2");
+    const QStringList before = serverRows(lines);
+    ASSERT_TRUE(activate(*main));
+    ASSERT_EQ(number(), QStringLiteral("1/2026"));
+    ASSERT_GT(main->DBGridCostParam->model()->rowCount(), 0);
+    ASSERT_GT(main->DBGridCostValue->model()->rowCount(), 0);
+    const QString pid = rows(QStringLiteral("SELECT pg_backend_pid()")).value(0);
+    platform::PostgresConnection(location).execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+
+    clickCell(*main->DBGridCost, 2, 0);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("error: ")));
+    EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("З'єднання з сервером бази даних втрачено")))
+        << dialogs.messages[0].toStdString();
+    EXPECT_EQ(number(), QStringLiteral("3/2026"));
+    EXPECT_EQ(main->DBGridCost->currentIndex().row(), 2);
+    for (platform::DbGrid *lower : {main->DBGridCostLnk, main->DBGridCostParam, main->DBGridCostValue})
+        EXPECT_EQ(lower->model()->rowCount(), 0) << lower->objectName().toStdString();
+
+    // Where 1/2026's first parameter and first value line stood: a value, and A in place.
+    clickCell(*main->DBGridCostParam, 0, 2);
+    typeKeys(QStringLiteral("7"));
+    press(Qt::Key_Return);
+    clickCell(*main->DBGridCostValue, 0, 2);
+    typeKeys(QStringLiteral("4444"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(serverRows(lines), before);
+
+    // The next move connects again and shows the estimate's rows.
+    clickCell(*main->DBGridCost, 0, 0);
+    EXPECT_EQ(number(), QStringLiteral("1/2026"));
+    EXPECT_GT(main->DBGridCostLnk->model()->rowCount(), 0);
+    EXPECT_GT(main->DBGridCostParam->model()->rowCount(), 0);
 }

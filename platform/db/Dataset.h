@@ -219,6 +219,14 @@ private:
     void loadBlock(int row);
     QVariantList masterValues(bool &hasRow) const;
     void masterChanged();
+    // Pending edits of the details (and theirs) are written while the master still stands on
+    // their row.
+    void settleDetails();
+    // Shows no rows until the next successful read, nor do its details: what it showed belongs
+    // to a master row that is no longer current.
+    void dropRange();
+    // Throws, writing nothing, when the row is not linked to the master's current row.
+    void checkMasterLink(const Row &row) const;
     void rereadDetails();
     void readDetailRangesTogether();
     void setCurrent(int row);
