@@ -794,3 +794,31 @@ TEST_F(MainWindowOnServer, AfterALostConnectionNothingTypedGoesToTheEstimateLeft
     EXPECT_GT(main->DBGridCostLnk->model()->rowCount(), 0);
     EXPECT_GT(main->DBGridCostParam->model()->rowCount(), 0);
 }
+
+// F9 on an estimate that another user has deleted meanwhile says so, and the register shows
+// it gone.
+TEST_F(MainWindowOnServer, CalculatingAnEstimateAnotherUserDeletedSaysSo)
+{
+    ASSERT_TRUE(activate(*main));
+    ASSERT_EQ(number(), QStringLiteral("1/2026"));
+    {
+        TDM4 other(folder.path());
+        other.openDatasets({});
+        ASSERT_TRUE(other.TbCost.locate(QStringLiteral("Cost_Number"), QStringLiteral("1/2026")));
+        other.TbCost.deleteRecord();
+    }
+    press(Qt::Key_F9);
+    EXPECT_EQ(
+        dialogs.messages,
+        QStringList{QStringLiteral("error: Кошторис 1/2026 видалив інший користувач. Реєстр кошторисів перечитано.")});
+    EXPECT_EQ(main->DBGridCost->model()->rowCount(), 2);
+    EXPECT_EQ(number(), QStringLiteral("2/2026"));
+    EXPECT_GT(main->DBGridCostLnk->model()->rowCount(), 0);
+    // Nothing was written for the estimate that is gone.
+    EXPECT_EQ(serverRows(QStringLiteral("SELECT (SELECT Count(*) FROM CostLnk WHERE ID_Cost = 1) + "
+                                        "(SELECT Count(*) FROM CostParam p WHERE NOT EXISTS "
+                                        "(SELECT 1 FROM CostLnk l WHERE l.ID_CostLnk = p.ID_CostLnk)) + "
+                                        "(SELECT Count(*) FROM CostValue v WHERE NOT EXISTS "
+                                        "(SELECT 1 FROM CostLnk l WHERE l.ID_CostLnk = v.ID_CostLnk))")),
+              QStringList{QStringLiteral("0")});
+}
