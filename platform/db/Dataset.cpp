@@ -1073,17 +1073,18 @@ void Dataset::checkMasterLink(const Row &row) const
     const QStringList linkFields = linkFieldsForInsert();
     if (!m_master || linkFields.isEmpty())
         return;
+    const QString master = m_masterSource ? m_masterSource->name() : m_master->name();
     bool hasRow = false;
     const QVariantList links = masterValues(hasRow);
-    bool same = hasRow;
-    for (qsizetype i = 0; same && i < linkFields.size() && i < links.size(); ++i) {
+    if (!hasRow)
+        fail(QStringLiteral("рядок не записано: у «%1» не вибрано запису, до якого він належав би.").arg(master));
+    for (qsizetype i = 0; i < linkFields.size() && i < links.size(); ++i) {
         const Field &f = fieldByName(linkFields[i]);
-        same = sameValue(row.values[std::size_t(f.index())], f.converted(links[i]));
+        if (!sameValue(row.values[std::size_t(f.index())], f.converted(links[i])))
+            fail(QStringLiteral("рядок не записано: він належить не до запису, вибраного в «%1». "
+                                "Виберіть потрібний запис і введіть дані ще раз.")
+                     .arg(master));
     }
-    if (!same)
-        fail(QStringLiteral("рядок не належить до запису, вибраного в «%1», тому його не записано. "
-                            "Виберіть потрібний запис і введіть дані ще раз.")
-                 .arg(m_masterSource ? m_masterSource->name() : m_master->name()));
 }
 
 qint64 Dataset::keyOf(const Row &row) const { return row.key; }
