@@ -245,4 +245,28 @@ TEST_F(SharedRegister, AfterALostConnectionNothingTypedGoesToTheEstimateLeftBehi
     EXPECT_FALSE(dm->TbCostParam.isEmpty());
 }
 
+// A value typed before the session was dropped is written where it was typed, with the next
+// try, before the register moves on.
+TEST_F(SharedRegister, AValueTypedBeforeTheConnectionWasLostGoesToItsOwnEstimate)
+{
+    platform::Dataset &cost = dm->TbCost;
+    ASSERT_TRUE(cost.locate(QStringLiteral("Cost_Number"), QStringLiteral("1/2026")));
+    platform::Dataset &params = dm->TbCostParam;
+    params.first();
+    const QString id = params.fieldByName(QStringLiteral("ID_CostParam")).asString();
+    params.edit();
+    params.fieldByName(QStringLiteral("PValue")).setValue(7);
+    const QString pid = rows(QStringLiteral("SELECT pg_backend_pid()")).value(0);
+    platform::PostgresConnection(m_register).execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+
+    EXPECT_THROW(cost.locate(QStringLiteral("Cost_Number"), QStringLiteral("3/2026")), platform::DatabaseError);
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cost_Number")).asString(), QStringLiteral("1/2026"));
+    EXPECT_TRUE(params.isEditing());
+    ASSERT_TRUE(cost.locate(QStringLiteral("Cost_Number"), QStringLiteral("3/2026")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT c.Cost_Number, p.PValue FROM CostParam p JOIN CostLnk l ON l.ID_CostLnk = "
+                                  "p.ID_CostLnk JOIN Cost c ON c.ID_Cost = l.ID_Cost WHERE p.ID_CostParam = %1")
+                       .arg(id)),
+              QStringList{QStringLiteral("1/2026|7")});
+}
+
 } // namespace
