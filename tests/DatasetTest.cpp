@@ -389,6 +389,31 @@ TEST_F(DatasetTest, DetailsOfARangeThatCouldNotBeReadShowNothing)
     EXPECT_EQ(names(below), QStringList{"b"});
 }
 
+// A filter that shows other rows moves the details with the row that is current now, also when
+// it stands where the row before it stood, and when no row is left.
+TEST_F(DatasetTest, AMasterFilteredFollowsWithItsDetails)
+{
+    parents.open();
+    children.open();
+    addParent("a");
+    addChild(1);
+    addParent("b");
+    addChild(1);
+    addChild(2);
+    parents.first();
+    ASSERT_EQ(children.recordCount(), 1);
+    parents.setFilter(QStringLiteral("Name = 'b'"));
+    parents.setFiltered(true);
+    EXPECT_EQ(current(parents), "b");
+    EXPECT_EQ(children.recordCount(), 2);
+    parents.setFilter(QStringLiteral("Name = 'c'"));
+    EXPECT_TRUE(parents.isEmpty());
+    EXPECT_TRUE(children.isEmpty());
+    parents.setFiltered(false);
+    EXPECT_EQ(current(parents), "a");
+    EXPECT_EQ(children.recordCount(), 1);
+}
+
 TEST_F(DatasetTest, RefreshKeepsTheRowAndSeesOtherWriters)
 {
     parents.open();

@@ -355,21 +355,28 @@ void Dataset::applyFilter()
 }
 
 // A new filter, or none: over the rows read before when the range kept them, else read again.
+// The rows shown are others then: the first is current and the details follow it, also where
+// the row before stood at the same place.
 void Dataset::refilter()
 {
-    if (!m_rangeKept) {
-        load();
-        return;
-    }
-    emit aboutToReset();
-    m_rows = m_rangeRows;
-    try {
-        applyFilter();
-    } catch (...) {
+    if (m_rangeKept) {
+        settleDetails();
+        emit aboutToReset();
+        m_rows = m_rangeRows;
+        try {
+            applyFilter();
+        } catch (...) {
+            emit reset();
+            throw;
+        }
         emit reset();
-        throw;
+    } else {
+        load();
     }
-    emit reset();
+    m_bof = true;
+    m_eof = m_rows.empty();
+    m_current = m_rows.empty() ? -1 : 0;
+    notifyCurrent(true);
 }
 
 // The register holds years of estimates; reading every column of every one at start would
@@ -712,7 +719,6 @@ void Dataset::setFilter(const QString &text)
             throw;
         }
         refilter();
-        first();
     }
 }
 
@@ -731,7 +737,6 @@ void Dataset::setFiltered(bool filtered)
             throw;
         }
         refilter();
-        first();
     }
 }
 
