@@ -124,6 +124,9 @@ public:
 
     // Follow the current row of a master: tables by their first index fields, queries by the
     // parameters named like the master fields. An open dataset reads its new range at once.
+    // A detail's pending edit is written before its master moves; a detail whose range could not
+    // be read shows no rows, nor do its own details, until a read succeeds; and a row is written
+    // through a detail only while its link fields are the master's current row's.
     void setMasterSource(DataSource *source, const QStringList &masterFields);
     DataSource *masterSource() const { return m_masterSource; }
 
