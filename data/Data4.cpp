@@ -227,17 +227,18 @@ void TDM4::DataModuleCreate(const std::function<void(const QString &)> &writeLog
     finish(true);
 }
 
-void TDM4::holdEstimate()
+bool TDM4::holdEstimate()
 {
     platform::Connection &c = m_database.connection();
     auto hold = c.prepare(QStringLiteral("SELECT 1 FROM \"Cost\" WHERE \"ID_Cost\" = ?") + c.rowLockClause());
     hold->bind(1, TbCost.fieldByName(QStringLiteral("ID_Cost")).value());
-    hold->next();
+    const bool held = hold->next();
     // The sections, and the current section's lines too: a section that stays current is not read
     // again with its master, and an operation that replaces or deletes them must see another
     // user's.
     TbCostLnk.refresh();
     rereadSectionLines();
+    return held;
 }
 
 void TDM4::followCollectionRow(platform::DataSource &master)
@@ -256,16 +257,27 @@ void TDM4::rereadSectionLines()
 
 void TDM4::withEstimateHeld(const std::function<void()> &operation)
 {
+    bool gone = false;
     try {
         platform::inOneStep(m_database.connection(), [&] {
-            holdEstimate();
+            const platform::Field &id = TbCost.fieldByName(QStringLiteral("ID_Cost"));
+            // A new estimate not yet written has no row to hold; nor has an empty register.
+            gone = !holdEstimate() && !id.isNull();
+            if (gone)
+                throw platform::DatabaseError(
+                    QStringLiteral("Кошторис %1 видалив інший користувач. Реєстр кошторисів перечитано.")
+                        .arg(TbCost.fieldByName(QStringLiteral("Cost_Number")).asString()));
             operation();
         });
     } catch (const platform::Error &) {
         // A server may refuse a row after it was posted and shown: the estimate's rows are read
-        // again, so that what is shown is what was kept.
+        // again, so that what is shown is what was kept. An estimate that is gone leaves the
+        // register, with the rows of the one shown in its place.
         try {
-            rereadSectionLines();
+            if (gone)
+                TbCost.refresh();
+            else
+                rereadSectionLines();
         } catch (const platform::Error &) {
             // The first error tells why.
         }

@@ -70,11 +70,13 @@ public:
     // transaction that holds the estimate's row: another user's whole operation on it waits
     // until this one is written. Under the hold the sections are read again, so that the
     // operation works on what the store holds, not on what this user read before. As with a
-    // single write, what was written before an error is kept.
+    // single write, what was written before an error is kept. An estimate another user deleted
+    // is told, and the register is read again.
     void withEstimateHeld(const std::function<void()> &operation);
     // Holds the current estimate's row until the open transaction ends, and reads its sections
-    // and the current section's lines again, as the store holds them under the hold.
-    void holdEstimate();
+    // and the current section's lines again, as the store holds them under the hold. False when
+    // the store no longer holds the estimate (another user deleted it).
+    bool holdEstimate();
     // Points the ranges of a collection row (rate rows, parameters, notes, categories) at the
     // row that `master` shows by its ID_ServiceList: the subsection query's, or a section's.
     void followCollectionRow(platform::DataSource &master);

@@ -340,6 +340,80 @@ TEST_F(DatasetTest, DetailsFollowTheirMaster)
     EXPECT_EQ(children.recordCount(), 2);
 }
 
+// A detail whose range cannot be read shows nothing, down its own details, until a read
+// succeeds: what it showed belongs to the row its master left. A row written through a detail
+// belongs to its master's current row, or it is not written.
+TEST_F(DatasetTest, DetailsOfARangeThatCouldNotBeReadShowNothing)
+{
+    // Parents whose ID_Up names a child: the children's own details.
+    DataSource childSource(QStringLiteral("DbChild"), children);
+    Table below(*db, QStringLiteral("TbBelow"), QStringLiteral("parent.DB"), QStringLiteral("ID_Up"));
+    below.setMasterSource(&childSource, {QStringLiteral("ID_Child")});
+    parents.open();
+    children.open();
+    below.open();
+
+    // No parent is current: a child would belong to none.
+    children.append();
+    children.fieldByName(QStringLiteral("Number")).setValue(1);
+    EXPECT_THROW(children.post(), DatabaseError);
+    EXPECT_FALSE(children.isEditing());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Child")).toInt(), 0);
+
+    addParent("a");
+    addChild(1);
+    addParent("b");
+    addChild(1);
+    parents.first();
+    db->connection().execute(QStringLiteral("UPDATE Parent SET ID_Up = %1 WHERE Name = 'b'")
+                                 .arg(children.fieldByName(QStringLiteral("ID_Child")).asInteger()));
+    below.refresh();
+    ASSERT_EQ(children.recordCount(), 1);
+    ASSERT_EQ(names(below), QStringList{"b"});
+
+    // The children's table out of reach for a while, as a server gone away would leave it.
+    db->connection().execute(QStringLiteral("ALTER TABLE Child RENAME TO Aside"));
+    EXPECT_THROW(parents.next(), DatabaseError);
+    EXPECT_EQ(current(parents), "b");
+    EXPECT_TRUE(children.isEmpty());
+    EXPECT_TRUE(below.isEmpty());
+    // Typed into the emptied detail, nothing goes anywhere.
+    below.edit();
+    below.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("c"));
+    EXPECT_THROW(below.post(), DatabaseError);
+    db->connection().execute(QStringLiteral("ALTER TABLE Aside RENAME TO Child"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Parent")).toInt(), 2);
+
+    parents.first();
+    EXPECT_EQ(children.recordCount(), 1);
+    EXPECT_EQ(names(below), QStringList{"b"});
+}
+
+// A filter that shows other rows moves the details with the row that is current now, also when
+// it stands where the row before it stood, and when no row is left.
+TEST_F(DatasetTest, AMasterFilteredFollowsWithItsDetails)
+{
+    parents.open();
+    children.open();
+    addParent("a");
+    addChild(1);
+    addParent("b");
+    addChild(1);
+    addChild(2);
+    parents.first();
+    ASSERT_EQ(children.recordCount(), 1);
+    parents.setFilter(QStringLiteral("Name = 'b'"));
+    parents.setFiltered(true);
+    EXPECT_EQ(current(parents), "b");
+    EXPECT_EQ(children.recordCount(), 2);
+    parents.setFilter(QStringLiteral("Name = 'c'"));
+    EXPECT_TRUE(parents.isEmpty());
+    EXPECT_TRUE(children.isEmpty());
+    parents.setFiltered(false);
+    EXPECT_EQ(current(parents), "a");
+    EXPECT_EQ(children.recordCount(), 1);
+}
+
 TEST_F(DatasetTest, RefreshKeepsTheRowAndSeesOtherWriters)
 {
     parents.open();

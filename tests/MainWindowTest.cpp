@@ -1,7 +1,9 @@
+#include "app/DemoFolder.h"
 #include "app/MainCommands.h"
 #include "estimates/EdCost.h"
 #include "estimates/EdParam.h"
 #include "platform/Errors.h"
+#include "platform/db/PostgresConnection.h"
 #include "platform/widgets/DateBox.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
@@ -52,6 +54,52 @@ protected:
         edit->setText(value);
         emit edit->textEdited(value);
     }
+};
+
+// The register on a schema of its own on the run's server, holding the demonstration data
+// before the window's data module opens it. Without the server nothing is made.
+struct DemoOnServer
+{
+    DemoOnServer()
+    {
+        const QString server = qEnvironmentVariable("VARNELA_TEST_PG");
+        if (server.isEmpty())
+            return;
+        location = test_store::freshSchema(server);
+        qputenv("VARNELA_DATABASE", location.toUtf8());
+        TDM4 filler(folder.path());
+        createDemoFolder(filler);
+    }
+    ~DemoOnServer()
+    {
+        if (previous.isNull())
+            qunsetenv("VARNELA_DATABASE");
+        else
+            qputenv("VARNELA_DATABASE", previous);
+    }
+
+    QByteArray previous = qgetenv("VARNELA_DATABASE");
+    QTemporaryDir folder;
+    QString location;
+};
+
+class MainWindowOnServer : protected DemoOnServer, public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (location.isEmpty())
+            GTEST_SKIP() << "VARNELA_TEST_PG is not set: no PostgreSQL cluster for this run";
+        main->show();
+    }
+
+    // What another user of the server reads.
+    QStringList serverRows(const QString &statement)
+    {
+        platform::PostgresConnection other(location);
+        return sqlRows(other, statement);
+    }
+    QString number() { return dm.TbCost.fieldByName(QStringLiteral("Cost_Number")).asString(); }
 };
 
 } // namespace
@@ -762,7 +810,7 @@ struct OwnServer
     OwnCluster cluster;
 };
 
-class MainWindowOnServer : public OwnServer, public MainWindowFixture
+class MainWindowOnOwnServer : public OwnServer, public MainWindowFixture
 {
 protected:
     void SetUp() override
@@ -777,7 +825,7 @@ protected:
 
 // After the server restarts, each window tells the one command that met it, once, in the
 // program's words; the next command works and tells nothing.
-TEST_F(MainWindowOnServer, AServerRestartFailsOneCommandOnce)
+TEST_F(MainWindowOnOwnServer, AServerRestartFailsOneCommandOnce)
 {
     sql(QStringLiteral("INSERT INTO Cost (Cost_Number, Cost_Date) VALUES ('1', '2026-01-01')"));
     run("nRefreshClick");
@@ -795,4 +843,73 @@ TEST_F(MainWindowOnServer, AServerRestartFailsOneCommandOnce)
     run("nRefreshClick");
     EXPECT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dm.TbCost.recordCount(), 2);
+}
+
+// The window's session is dropped on the server, and the register then moves to another
+// estimate: the lower grids show nothing of the estimate left behind, and what is typed into
+// them goes into no estimate at all.
+TEST_F(MainWindowOnServer, AfterALostConnectionNothingTypedGoesToTheEstimateLeftBehind)
+{
+    const QString lines = QStringLiteral("SELECT 'p', ID_CostParam, ID_CostLnk, PValue FROM CostParam UNION ALL "
+                                         "SELECT 'v', ID_CostValue, ID_CostLnk, A FROM CostValue ORDER BY 1, 2");
+    const QStringList before = serverRows(lines);
+    ASSERT_TRUE(activate(*main));
+    ASSERT_EQ(number(), QStringLiteral("1/2026"));
+    ASSERT_GT(main->DBGridCostParam->model()->rowCount(), 0);
+    ASSERT_GT(main->DBGridCostValue->model()->rowCount(), 0);
+    const QString pid = rows(QStringLiteral("SELECT pg_backend_pid()")).value(0);
+    platform::PostgresConnection(location).execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+
+    clickCell(*main->DBGridCost, 2, 0);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("error: ")));
+    EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("З'єднання з сервером бази даних втрачено")))
+        << dialogs.messages[0].toStdString();
+    EXPECT_EQ(number(), QStringLiteral("3/2026"));
+    EXPECT_EQ(main->DBGridCost->currentIndex().row(), 2);
+    for (platform::DbGrid *lower : {main->DBGridCostLnk, main->DBGridCostParam, main->DBGridCostValue})
+        EXPECT_EQ(lower->model()->rowCount(), 0) << lower->objectName().toStdString();
+
+    // Where 1/2026's first parameter and first value line stood: a value, and A in place.
+    clickCell(*main->DBGridCostParam, 0, 2);
+    typeKeys(QStringLiteral("7"));
+    press(Qt::Key_Return);
+    clickCell(*main->DBGridCostValue, 0, 2);
+    typeKeys(QStringLiteral("4444"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(serverRows(lines), before);
+
+    // The next move connects again and shows the estimate's rows.
+    clickCell(*main->DBGridCost, 0, 0);
+    EXPECT_EQ(number(), QStringLiteral("1/2026"));
+    EXPECT_GT(main->DBGridCostLnk->model()->rowCount(), 0);
+    EXPECT_GT(main->DBGridCostParam->model()->rowCount(), 0);
+}
+
+// F9 on an estimate that another user has deleted meanwhile says so, and the register shows
+// it gone.
+TEST_F(MainWindowOnServer, CalculatingAnEstimateAnotherUserDeletedSaysSo)
+{
+    ASSERT_TRUE(activate(*main));
+    ASSERT_EQ(number(), QStringLiteral("1/2026"));
+    {
+        TDM4 other(folder.path());
+        other.openDatasets({});
+        ASSERT_TRUE(other.TbCost.locate(QStringLiteral("Cost_Number"), QStringLiteral("1/2026")));
+        other.TbCost.deleteRecord();
+    }
+    press(Qt::Key_F9);
+    EXPECT_EQ(
+        dialogs.messages,
+        QStringList{QStringLiteral("error: Кошторис 1/2026 видалив інший користувач. Реєстр кошторисів перечитано.")});
+    EXPECT_EQ(main->DBGridCost->model()->rowCount(), 2);
+    EXPECT_EQ(number(), QStringLiteral("2/2026"));
+    EXPECT_GT(main->DBGridCostLnk->model()->rowCount(), 0);
+    // Nothing was written for the estimate that is gone.
+    EXPECT_EQ(serverRows(QStringLiteral("SELECT (SELECT Count(*) FROM CostLnk WHERE ID_Cost = 1) + "
+                                        "(SELECT Count(*) FROM CostParam p WHERE NOT EXISTS "
+                                        "(SELECT 1 FROM CostLnk l WHERE l.ID_CostLnk = p.ID_CostLnk)) + "
+                                        "(SELECT Count(*) FROM CostValue v WHERE NOT EXISTS "
+                                        "(SELECT 1 FROM CostLnk l WHERE l.ID_CostLnk = v.ID_CostLnk))")),
+              QStringList{QStringLiteral("0")});
 }

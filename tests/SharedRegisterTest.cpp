@@ -7,6 +7,7 @@
 #include "platform/Errors.h"
 #include "platform/db/PostgresConnection.h"
 #include "tests/support/OwnCluster.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/SqlRows.h"
 #include "tests/support/TestStore.h"
 
@@ -341,6 +342,70 @@ TEST_F(SharedRegisterLoss, EachCommandFailsOnceAndThenWorks)
             expectConsistent();
         }
     }
+}
+
+// The session dropped while the register moves to another estimate: the lower grids' datasets
+// keep nothing of the estimate left behind, and a value typed into them goes nowhere.
+TEST_F(SharedRegister, AfterALostConnectionNothingTypedGoesToTheEstimateLeftBehind)
+{
+    const QString everything = QStringLiteral("SELECT 'p', ID_CostParam, ID_CostLnk, PValue FROM CostParam UNION ALL "
+                                              "SELECT 'v', ID_CostValue, ID_CostLnk, A FROM CostValue ORDER BY 1, 2");
+    const QStringList before = rows(everything);
+    platform::Dataset &cost = dm->TbCost;
+    ASSERT_TRUE(cost.locate(QStringLiteral("Cost_Number"), QStringLiteral("1/2026")));
+    ASSERT_FALSE(dm->TbCostParam.isEmpty());
+    ASSERT_FALSE(dm->TbCostValue.isEmpty());
+    const QString pid = rows(QStringLiteral("SELECT pg_backend_pid()")).value(0);
+    platform::PostgresConnection(m_register).execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+
+    EXPECT_THROW(cost.locate(QStringLiteral("Cost_Number"), QStringLiteral("3/2026")), platform::DatabaseError);
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cost_Number")).asString(), QStringLiteral("3/2026"));
+    for (platform::Dataset *lower : {&dm->TbCostLnk, &dm->TbCostParam, &dm->TbCostValue})
+        EXPECT_TRUE(lower->isEmpty()) << lower->name().toStdString();
+
+    // Typed in where a row was: an empty set turns the edit into a new row, which has no section.
+    for (auto [lower, field] : {std::pair{&dm->TbCostParam, "PValue"}, std::pair{&dm->TbCostValue, "A"}}) {
+        try {
+            lower->edit();
+            lower->fieldByName(QString::fromLatin1(field)).setValue(4444);
+            lower->post();
+            ADD_FAILURE() << lower->name().toStdString() << ": a row without its section was written";
+        } catch (const platform::DatabaseError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("«DbCostLnk»"))) << e.message().toStdString();
+        }
+        EXPECT_FALSE(lower->isEditing());
+    }
+    EXPECT_EQ(rows(everything), before);
+
+    // The next move reads the ranges again.
+    cost.first();
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cost_Number")).asString(), QStringLiteral("1/2026"));
+    EXPECT_FALSE(dm->TbCostLnk.isEmpty());
+    EXPECT_FALSE(dm->TbCostParam.isEmpty());
+}
+
+// A value typed before the session was dropped is written where it was typed, with the next
+// try, before the register moves on.
+TEST_F(SharedRegister, AValueTypedBeforeTheConnectionWasLostGoesToItsOwnEstimate)
+{
+    platform::Dataset &cost = dm->TbCost;
+    ASSERT_TRUE(cost.locate(QStringLiteral("Cost_Number"), QStringLiteral("1/2026")));
+    platform::Dataset &params = dm->TbCostParam;
+    params.first();
+    const QString id = params.fieldByName(QStringLiteral("ID_CostParam")).asString();
+    params.edit();
+    params.fieldByName(QStringLiteral("PValue")).setValue(7);
+    const QString pid = rows(QStringLiteral("SELECT pg_backend_pid()")).value(0);
+    platform::PostgresConnection(m_register).execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+
+    EXPECT_THROW(cost.locate(QStringLiteral("Cost_Number"), QStringLiteral("3/2026")), platform::DatabaseError);
+    EXPECT_EQ(cost.fieldByName(QStringLiteral("Cost_Number")).asString(), QStringLiteral("1/2026"));
+    EXPECT_TRUE(params.isEditing());
+    ASSERT_TRUE(cost.locate(QStringLiteral("Cost_Number"), QStringLiteral("3/2026")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT c.Cost_Number, p.PValue FROM CostParam p JOIN CostLnk l ON l.ID_CostLnk = "
+                                  "p.ID_CostLnk JOIN Cost c ON c.ID_Cost = l.ID_Cost WHERE p.ID_CostParam = %1")
+                       .arg(id)),
+              QStringList{QStringLiteral("1/2026|7")});
 }
 
 } // namespace

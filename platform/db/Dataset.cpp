@@ -270,6 +270,7 @@ void Dataset::close()
 {
     if (!isActive())
         return;
+    settleDetails();
     emit aboutToReset();
     m_rows.clear();
     m_rangeRows.clear();
@@ -354,21 +355,28 @@ void Dataset::applyFilter()
 }
 
 // A new filter, or none: over the rows read before when the range kept them, else read again.
+// The rows shown are others then: the first is current and the details follow it, also where
+// the row before stood at the same place.
 void Dataset::refilter()
 {
-    if (!m_rangeKept) {
-        load();
-        return;
-    }
-    emit aboutToReset();
-    m_rows = m_rangeRows;
-    try {
-        applyFilter();
-    } catch (...) {
+    if (m_rangeKept) {
+        settleDetails();
+        emit aboutToReset();
+        m_rows = m_rangeRows;
+        try {
+            applyFilter();
+        } catch (...) {
+            emit reset();
+            throw;
+        }
         emit reset();
-        throw;
+    } else {
+        load();
     }
-    emit reset();
+    m_bof = true;
+    m_eof = m_rows.empty();
+    m_current = m_rows.empty() ? -1 : 0;
+    notifyCurrent(true);
 }
 
 // The register holds years of estimates; reading every column of every one at start would
@@ -409,17 +417,63 @@ bool Dataset::loadKeys()
 
 void Dataset::load()
 {
+    settleDetails();
     emit aboutToReset();
     try {
         loadRange();
     } catch (...) {
-        m_current = m_rows.empty() ? -1 : 0;
-        m_bof = true;
-        m_eof = m_rows.empty();
+        // A range read in part is no range: nothing is shown until a read succeeds, and the
+        // details no longer follow a row of it.
+        m_rows.clear();
+        m_rangeRows.clear();
+        m_rangeKept = false;
+        m_lazy = false;
+        m_rangeHasRow = false;
+        m_rangeValues.clear();
+        m_current = -1;
+        m_bof = m_eof = true;
         emit reset();
+        emit currentChanged(m_current);
+        for (Dataset *detail : m_details)
+            detail->dropRange();
         throw;
     }
     emit reset();
+}
+
+void Dataset::settleDetails()
+{
+    for (Dataset *detail : m_details) {
+        if (!detail->isActive())
+            continue;
+        detail->settleDetails();
+        detail->checkBrowseMode();
+    }
+}
+
+void Dataset::dropRange()
+{
+    if (!isActive())
+        return;
+    const bool wasEditing = isEditing();
+    emit aboutToReset();
+    m_rows.clear();
+    m_rangeRows.clear();
+    m_rangeKept = false;
+    m_lazy = false;
+    m_rangeHasRow = false;
+    m_rangeValues.clear();
+    m_current = -1;
+    m_bof = m_eof = true;
+    m_modified = false;
+    m_saved = Row();
+    m_state = State::Browse;
+    emit reset();
+    if (wasEditing)
+        emit stateChanged();
+    emit currentChanged(m_current);
+    for (Dataset *detail : m_details)
+        detail->dropRange();
 }
 
 void Dataset::masterChanged()
@@ -458,9 +512,18 @@ void Dataset::notifyCurrent(bool scrolled)
     emit currentChanged(m_current);
     // Details follow first, so that an after-scroll handler sees them on the new row.
     const std::vector<Dataset *> details = m_details;
-    readDetailRangesTogether();
-    for (Dataset *detail : details)
-        detail->masterChanged();
+    std::size_t followed = 0;
+    try {
+        readDetailRangesTogether();
+        for (; followed < details.size(); ++followed)
+            details[followed]->masterChanged();
+    } catch (...) {
+        // A detail that could not follow must not go on showing the previous row's details, where
+        // what is typed would go to that row.
+        for (std::size_t i = followed; i < details.size(); ++i)
+            details[i]->dropRange();
+        throw;
+    }
     if (scrolled && afterScroll && isActive())
         afterScroll(*this);
 }
@@ -489,6 +552,7 @@ void Dataset::setCurrent(int row)
 {
     if (row == m_current)
         return;
+    settleDetails();
     m_current = row;
     notifyCurrent(true);
 }
@@ -655,7 +719,6 @@ void Dataset::setFilter(const QString &text)
             throw;
         }
         refilter();
-        first();
     }
 }
 
@@ -674,7 +737,6 @@ void Dataset::setFiltered(bool filtered)
             throw;
         }
         refilter();
-        first();
     }
 }
 
@@ -702,6 +764,7 @@ void Dataset::insertRow(bool append)
     if (!canModify())
         fail(QStringLiteral("набір даних лише для читання"));
     checkBrowseMode();
+    settleDetails();
     if (beforeInsert)
         beforeInsert(*this);
 
@@ -789,6 +852,13 @@ void Dataset::post()
     if (!isEditing())
         return;
     emit updateRecord();
+    try {
+        checkMasterLink(m_rows[std::size_t(m_current)]);
+    } catch (...) {
+        // Kept, the row would be offered again at every move of the master, and refused.
+        cancel();
+        throw;
+    }
     if (beforePost)
         beforePost(*this);
     Row &row = m_rows[std::size_t(m_current)];
@@ -875,6 +945,7 @@ void Dataset::deleteRecord()
         fail(QStringLiteral("набір даних лише для читання"));
     if (m_state == State::Edit)
         cancel();
+    settleDetails();
 
     // The row and everything its delete rule removes with it go together or not at all.
     const int gone = m_current;
@@ -998,6 +1069,28 @@ int Dataset::compareRows(const Row &a, const Row &b, const std::vector<int> &fie
 }
 
 // ---- writing ----
+
+// A detail's row belongs to the master row its range was read for. When that row is no longer
+// the master's current one (its range could not be read since), the row would be written among
+// another master row's details, where nobody would look for it.
+void Dataset::checkMasterLink(const Row &row) const
+{
+    const QStringList linkFields = linkFieldsForInsert();
+    if (!m_master || linkFields.isEmpty())
+        return;
+    const QString master = m_masterSource ? m_masterSource->name() : m_master->name();
+    bool hasRow = false;
+    const QVariantList links = masterValues(hasRow);
+    if (!hasRow)
+        fail(QStringLiteral("рядок не записано: у «%1» не вибрано запису, до якого він належав би.").arg(master));
+    for (qsizetype i = 0; i < linkFields.size() && i < links.size(); ++i) {
+        const Field &f = fieldByName(linkFields[i]);
+        if (!sameValue(row.values[std::size_t(f.index())], f.converted(links[i])))
+            fail(QStringLiteral("рядок не записано: він належить не до запису, вибраного в «%1». "
+                                "Виберіть потрібний запис і введіть дані ще раз.")
+                     .arg(master));
+    }
+}
 
 qint64 Dataset::keyOf(const Row &row) const { return row.key; }
 

@@ -124,6 +124,9 @@ public:
 
     // Follow the current row of a master: tables by their first index fields, queries by the
     // parameters named like the master fields. An open dataset reads its new range at once.
+    // A detail's pending edit is written before its master moves; a detail whose range could not
+    // be read shows no rows, nor do its own details, until a read succeeds; and a row is written
+    // through a detail only while its link fields are the master's current row's.
     void setMasterSource(DataSource *source, const QStringList &masterFields);
     DataSource *masterSource() const { return m_masterSource; }
 
@@ -219,6 +222,14 @@ private:
     void loadBlock(int row);
     QVariantList masterValues(bool &hasRow) const;
     void masterChanged();
+    // Pending edits of the details (and theirs) are written while the master still stands on
+    // their row.
+    void settleDetails();
+    // Shows no rows until the next successful read, nor do its details: what it showed belongs
+    // to a master row that is no longer current.
+    void dropRange();
+    // Throws, writing nothing, when the row is not linked to the master's current row.
+    void checkMasterLink(const Row &row) const;
     void rereadDetails();
     void readDetailRangesTogether();
     void setCurrent(int row);
