@@ -14,9 +14,10 @@ pg_cluster_as() {
   fi
 }
 
-# Given a port, the server listens on it on 127.0.0.1 instead, as an office's server on the network.
+# With "tcp", the server listens on a free port of 127.0.0.1 instead, as an office's server on the
+# network; the port is tried until one is free.
 start_pg_cluster() {
-  local port=${1:-}
+  local tcp=${1:-} port="" attempt
   if [[ -z "$pg_cluster_bin" || ! -x "$pg_cluster_bin/initdb" ]]; then
     echo "pg_cluster: PostgreSQL server not installed, its tests skip" >&2
     return 0
@@ -30,12 +31,18 @@ start_pg_cluster() {
   }
   # No TCP port at all unless asked: only the socket in the run's own folder.
   local listen="-c listen_addresses=''"
-  [[ -n "$port" ]] && listen="-c listen_addresses=127.0.0.1 -p $port"
-  pg_cluster_as "$pg_cluster_bin/pg_ctl" -D "$pg_cluster_dir/data" -l "$pg_cluster_dir/server.log" -w \
-    -o "$listen -k $pg_cluster_dir" start >/dev/null || {
-    cat "$pg_cluster_dir/server.log" >&2
-    return 1
-  }
+  for attempt in $(seq 20); do
+    if [[ -n "$tcp" ]]; then
+      port=$((20000 + RANDOM % 40000))
+      listen="-c listen_addresses=127.0.0.1 -p $port"
+    fi
+    pg_cluster_as "$pg_cluster_bin/pg_ctl" -D "$pg_cluster_dir/data" -l "$pg_cluster_dir/server.log" -w \
+      -o "$listen -k $pg_cluster_dir" start >/dev/null && break
+    if [[ -z "$tcp" || $attempt -eq 20 ]]; then
+      cat "$pg_cluster_dir/server.log" >&2
+      return 1
+    fi
+  done
   pg_cluster_as "$pg_cluster_bin/createdb" -h "$pg_cluster_dir" ${port:+-p "$port"} -U varnela varnela_test
   # The socket folder goes in the URL as its host, percent-encoded.
   export VARNELA_TEST_PG="postgresql://varnela@${pg_cluster_dir//\//%2F}/varnela_test"

@@ -10,19 +10,13 @@
 #include <QString>
 #include <QStringList>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 class OwnCluster
 {
 public:
     OwnCluster()
     {
-        const QStringList out = shell(QStringLiteral("start_pg_cluster %1 >&2 && [[ -n \"$VARNELA_TEST_PG\" ]] && "
-                                                     "echo \"$pg_cluster_dir\" && echo \"$VARNELA_TEST_PG\"")
-                                          .arg(freePort()))
+        const QStringList out = shell(QStringLiteral("start_pg_cluster tcp >&2 && [[ -n \"$VARNELA_TEST_PG\" ]] && "
+                                                     "echo \"$pg_cluster_dir\" && echo \"$VARNELA_TEST_PG\""))
                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         if (out.size() == 2) {
             m_dir = out[0];
@@ -42,19 +36,6 @@ public:
     void restart() { shell(QStringLiteral("restart_pg_cluster")); }
 
 private:
-    static int freePort()
-    {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(s, reinterpret_cast<sockaddr *>(&address), size);
-        ::getsockname(s, reinterpret_cast<sockaddr *>(&address), &size);
-        ::close(s);
-        return ntohs(address.sin_port);
-    }
-
     QString shell(const QString &command) const
     {
         QProcess bash;
