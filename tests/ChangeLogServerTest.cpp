@@ -63,8 +63,8 @@ protected:
         }
     }
 
-    // A login with an estimator's rights: reading and writing the register's rows, only adding
-    // to its history.
+    // A login with an estimator's rights as the office guide grants them: reading and writing
+    // every table's rows, the history's too; the history keeps itself.
     platform::Database &estimator(const char *name)
     {
         const QString role = QStringLiteral("history_%1_%2").arg(getpid()).arg(QLatin1String(name));
@@ -72,7 +72,6 @@ protected:
         for (const QString &grant :
              {QStringLiteral("CREATE ROLE %1 LOGIN"), QStringLiteral("GRANT USAGE ON SCHEMA %2 TO %1"),
               QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %2 TO %1"),
-              QStringLiteral("REVOKE UPDATE, DELETE ON %2.ChangeLog FROM %1"),
               QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA %2 TO %1")}) {
             m_owner->connection().execute(grant.arg(role, schema));
             if (m_roles.isEmpty() || m_roles.last() != role)
@@ -114,8 +113,16 @@ TEST_F(ChangeLogServer, TheServerNamesTheUserAndNobodyWritesAnothersName)
     EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM ChangeLog WHERE Stamp < '2026-01-01'")),
               QStringList{QStringLiteral("0")});
     // What is written stays: an estimator can neither change nor remove it.
-    EXPECT_THROW(a.connection().execute(QStringLiteral("UPDATE ChangeLog SET UserName = 'x'")), platform::Error);
-    EXPECT_THROW(b.connection().execute(QStringLiteral("DELETE FROM ChangeLog")), platform::Error);
+    for (const auto &[user, change] :
+         {std::pair{&a, "UPDATE ChangeLog SET UserName = 'x'"}, std::pair{&b, "DELETE FROM ChangeLog"}}) {
+        try {
+            user->connection().execute(QString::fromLatin1(change));
+            ADD_FAILURE() << change << " passed";
+        } catch (const platform::DatabaseError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Історію змін не змінюють і не видаляють")))
+                << e.message().toStdString();
+        }
+    }
     EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM ChangeLog")), QStringList{QStringLiteral("3")});
 }
 

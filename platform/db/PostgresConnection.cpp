@@ -1103,6 +1103,22 @@ QStringList PostgresConnection::historyStatements(const RowHistory &history) con
             .arg(log.field(QStringLiteral("Host"))->size), // a long name the program was told must not fail a write
         QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE INSERT ON \"%2\" FOR EACH ROW EXECUTE FUNCTION %1()")
             .arg(stamp, log.name),
+        // What was written stays as written, whatever rights on the table an office granted its
+        // estimators: only the owner (a copy of a register being made) rewrites the history.
+        QStringLiteral(
+            "CREATE OR REPLACE FUNCTION %1_kept() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+            "BEGIN\n"
+            "  IF NOT pg_has_role(session_user, (SELECT relowner FROM pg_class WHERE oid = TG_RELID), "
+            "'USAGE') THEN\n"
+            "    RAISE EXCEPTION 'Історію змін не змінюють і не видаляють: її рядки залишаються, як записані';\n"
+            "  END IF;\n"
+            "  RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;\n"
+            "END\n"
+            "$body$")
+            .arg(log.name.toLower()),
+        QStringLiteral("CREATE OR REPLACE TRIGGER %1_kept BEFORE UPDATE OR DELETE ON \"%2\" FOR EACH ROW "
+                       "EXECUTE FUNCTION %1_kept()")
+            .arg(log.name.toLower(), log.name),
         // Numbers with 15 significant digits, as the file writes them: 7595.12, not 7595.120000000001.
         // The history is the one of the register's own schema, whatever the writing session's path.
         QStringLiteral(
