@@ -8,12 +8,12 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <functional>
-
-#include <signal.h>
 
 using platform::DatabaseError;
 using platform::FieldType;
@@ -284,7 +284,7 @@ void awaitServer(const QString &url)
             PostgresConnection probe(url);
             return;
         } catch (const DatabaseError &) {
-            usleep(100000);
+            QThread::msleep(100);
         }
     }
 }
@@ -299,8 +299,8 @@ const Loss kLosses[] = {
     // The backend dies without a word: only the closed connection tells.
     {"crashed backend",
      [](OwnCluster &cluster, qint64 pid) {
-         ::kill(pid_t(pid), SIGKILL);
-         usleep(200000); // the server notices the crash and restarts its sessions
+         QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-KILL"), QString::number(pid)});
+         QThread::msleep(200); // the server notices the crash and restarts its sessions
          awaitServer(cluster.url());
      }},
 };
