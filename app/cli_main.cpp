@@ -331,12 +331,12 @@ int upgrade(TDM4 &dm, const QStringList &args)
     const std::optional<int> from = database.settledFrom();
     if (!from)
         out() << QStringLiteral("Реєстр \"%1\" уже має поточну версію схеми %2: нічого не змінено")
-                     .arg(where)
-                     .arg(version);
+                     .arg(where, QString::number(version));
     else if (*from == 0)
-        out() << QStringLiteral("Реєстр \"%1\" створено: версія схеми %2").arg(where).arg(version);
+        out() << QStringLiteral("Реєстр \"%1\" створено: версія схеми %2").arg(where, QString::number(version));
     else
-        out() << QStringLiteral("Реєстр \"%1\" оновлено з версії схеми %2 до %3").arg(where).arg(*from).arg(version);
+        out() << QStringLiteral("Реєстр \"%1\" оновлено з версії схеми %2 до %3")
+                     .arg(where, QString::number(*from), QString::number(version));
     out() << Qt::endl;
     return 0;
 }

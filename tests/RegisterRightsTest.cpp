@@ -9,6 +9,7 @@
 #include "data/Schema.h"
 #include "estimates/CostSearch.h"
 #include "platform/Errors.h"
+#include "platform/db/Database.h"
 #include "platform/db/PostgresConnection.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/SqlRows.h"
@@ -97,8 +98,10 @@ protected:
     {
         const CliRun made = cliAs("admin", {QStringLiteral("upgrade")});
         ASSERT_EQ(made.code, 0) << made.err.toStdString();
-        EXPECT_TRUE(made.out.contains(QStringLiteral("створено: версія схеми %1").arg(varnelaSchema().version)))
-            << made.out.toStdString();
+        // The address as written, percent signs and all (a socket's folder is "%2F…").
+        EXPECT_EQ(made.out.trimmed(),
+                  QStringLiteral("Реєстр \"") + platform::storeDisplayName(as("admin"))
+                      + QStringLiteral("\" створено: версія схеми ") + QString::number(varnelaSchema().version));
     }
 
     // What the schema holds, with each object's number: a change made anew shows.

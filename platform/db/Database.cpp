@@ -144,11 +144,10 @@ std::optional<int> Database::versionToSettle()
     Connection &c = *m_connection;
     const int version = c.schemaVersion();
     if (version > m_schema.version) {
-        throw DatabaseError(QStringLiteral("Файл бази даних \"%1\" створено новішою версією програми "
-                                           "(версія схеми %2, ця програма знає до %3)")
-                                .arg(storeDisplayName(m_path))
-                                .arg(version)
-                                .arg(m_schema.version));
+        throw DatabaseError(
+            QStringLiteral("Файл бази даних \"%1\" створено новішою версією програми "
+                           "(версія схеми %2, ця програма знає до %3)")
+                .arg(storeDisplayName(m_path), QString::number(version), QString::number(m_schema.version)));
     }
     const QStringList existing = c.tableNames();
     bool complete = version == m_schema.version;
@@ -175,12 +174,11 @@ void Database::settleSchema()
     // Refused before the first change: a user who may not finish it starts none of it.
     if (!c.mayChangeSchema(tables)) {
         const QString where = storeDisplayName(m_path);
-        const QString needed = *version == 0 ? QStringLiteral("Реєстр \"%1\" ще не створено").arg(where)
-                                             : QStringLiteral("Реєстр \"%1\" потрібно оновити (версія схеми %2, ця "
-                                                              "програма працює з версією %3)")
-                                                   .arg(where)
-                                                   .arg(*version)
-                                                   .arg(m_schema.version);
+        const QString needed = *version == 0
+            ? QStringLiteral("Реєстр \"%1\" ще не створено").arg(where)
+            : QStringLiteral("Реєстр \"%1\" потрібно оновити (версія схеми %2, ця "
+                             "програма працює з версією %3)")
+                  .arg(where, QString::number(*version), QString::number(m_schema.version));
         throw DatabaseError(needed
                             + QStringLiteral(", а ваших прав на сервері бази даних для цього не досить. Це робить "
                                              "адміністратор реєстру командою\n    varnela-cli --database \"%1\" "
