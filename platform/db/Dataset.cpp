@@ -424,14 +424,7 @@ void Dataset::load()
     } catch (...) {
         // A range read in part is no range: nothing is shown until a read succeeds, and the
         // details no longer follow a row of it.
-        m_rows.clear();
-        m_rangeRows.clear();
-        m_rangeKept = false;
-        m_lazy = false;
-        m_rangeHasRow = false;
-        m_rangeValues.clear();
-        m_current = -1;
-        m_bof = m_eof = true;
+        forgetRange();
         emit reset();
         emit currentChanged(m_current);
         for (Dataset *detail : m_details)
@@ -451,12 +444,8 @@ void Dataset::settleDetails()
     }
 }
 
-void Dataset::dropRange()
+void Dataset::forgetRange()
 {
-    if (!isActive())
-        return;
-    const bool wasEditing = isEditing();
-    emit aboutToReset();
     m_rows.clear();
     m_rangeRows.clear();
     m_rangeKept = false;
@@ -465,6 +454,15 @@ void Dataset::dropRange()
     m_rangeValues.clear();
     m_current = -1;
     m_bof = m_eof = true;
+}
+
+void Dataset::dropRange()
+{
+    if (!isActive())
+        return;
+    const bool wasEditing = isEditing();
+    emit aboutToReset();
+    forgetRange();
     m_modified = false;
     m_saved = Row();
     m_state = State::Browse;

@@ -225,6 +225,8 @@ private:
     // Pending edits of the details (and theirs) are written while the master still stands on
     // their row.
     void settleDetails();
+    // No rows, no current row, no range read.
+    void forgetRange();
     // Shows no rows until the next successful read, nor do its details: what it showed belongs
     // to a master row that is no longer current.
     void dropRange();
