@@ -174,7 +174,7 @@ TEST_F(RegisterBackup, ALinkToTheRegisterIsTheRegister)
 {
 #ifdef Q_OS_WIN
     GTEST_SKIP() << "QFile::link makes a shortcut on Windows, not a link the file system follows";
-#endif
+#else
     const QString link = other.filePath(QStringLiteral("link.sqlite"));
     ASSERT_TRUE(QFile::link(dm.database().path(), link));
     const QByteArray registerBefore = contentsOf(dm.database().path());
@@ -186,6 +186,7 @@ TEST_F(RegisterBackup, ALinkToTheRegisterIsTheRegister)
     }
     EXPECT_EQ(contentsOf(dm.database().path()), registerBefore);
     EXPECT_FALSE(QFile::exists(dm.database().path() + QStringLiteral(".restore")));
+#endif
 }
 
 // A copy made sparse to 4 GiB: told from its header and size alone, before a page is read or
