@@ -1,9 +1,7 @@
 #include "data/RegisterBackup.h"
 
+#include "data/RegisterFile.h"
 #include "data/RegisterMigration.h"
-
-#include "data/KeyCounter.h"
-#include "data/Schema.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqliteBackup.h"
@@ -32,61 +30,21 @@ QString refused(const QString &file, const QString &reason)
     return QStringLiteral("Файл «%1» не можна відновити: %2. Реєстр не змінено.").arg(native(file), reason);
 }
 
-QVariant scalar(platform::Connection &c, const QString &sql)
-{
-    auto s = c.prepare(sql);
-    return s->next() ? s->value(0, platform::FieldType::Variant) : QVariant();
-}
-
-// The register's tables and fields the file lacks, as "Cost.Sum_Other"; empty when none.
-QStringList missingOf(platform::Connection &c, const platform::Schema &schema)
-{
-    // An older register keeps neither the key counters nor the change history; its upgrade
-    // makes them.
-    QStringList madeByUpgrades{keyCounterTable().name};
-    for (const platform::RowHistory &h : schema.histories)
-        madeByUpgrades << h.name;
-    QStringList missing;
-    for (const platform::TableDef &t : schema.tables) {
-        if (madeByUpgrades.contains(t.name))
-            continue;
-        auto info = c.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
-        info->bind(1, t.name);
-        QStringList columns;
-        while (info->next())
-            columns << info->value(0, platform::FieldType::Text).toString();
-        if (columns.isEmpty()) {
-            missing << t.name;
-            continue;
-        }
-        for (const platform::FieldDef &f : t.fields) {
-            if (!columns.contains(f.name, Qt::CaseInsensitive))
-                missing << t.name + QLatin1Char('.') + f.name;
-        }
-    }
-    return missing;
-}
-
-// Why the staged copy is no register of ours; empty when it is one.
+// Why the copy built beside the register is no sound file; empty when it is one.
 QString reasonAgainst(const QString &staged)
 {
-    const platform::Schema schema = varnelaSchema();
     platform::SqliteConnection c(staged);
-    const QString integrity = scalar(c, QStringLiteral("PRAGMA integrity_check")).toString();
-    if (integrity != QLatin1String("ok"))
-        return QStringLiteral("файл пошкоджено (%1)").arg(integrity);
-    const int version = c.schemaVersion();
-    if (version > schema.version)
-        return QStringLiteral("його створено новішою версією програми (версія схеми %1, ця програма знає до %2)")
-            .arg(version)
-            .arg(schema.version);
-    const QStringList missing = missingOf(c, schema);
-    if (!missing.isEmpty()) {
-        const QStringList named = missing.mid(0, 5);
-        return QStringLiteral("це не реєстр Варнели, а база даних іншої будови (немає: %1%2)")
-            .arg(named.join(QStringLiteral(", ")), missing.size() > named.size() ? QStringLiteral(" …") : QString());
-    }
-    return {};
+    auto check = c.prepare(QStringLiteral("PRAGMA integrity_check"));
+    const QString integrity = check->next() ? check->value(0, platform::FieldType::Text).toString() : QString();
+    return integrity == QLatin1String("ok") ? QString()
+                                            : QStringLiteral("його копію не вдалося записати (%1)").arg(integrity);
+}
+
+// The file's own path, links followed; the path as given when there is no such file.
+QString resolved(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : canonical;
 }
 
 // A name in the backup folder that no file has yet.
@@ -178,27 +136,22 @@ RegisterRestore::RegisterRestore(platform::Database &db, const QString &file)
     if (platform::isServerStore(db.path()))
         throw platform::Error(QStringLiteral("Реєстр зберігається на сервері бази даних; його відновлює "
                                              "адміністратор сервера (pg_restore або varnela-cli migrate)."));
-    const QFileInfo info(file);
-    if (!info.isFile())
-        throw platform::Error(refused(file, QStringLiteral("такого файлу немає")));
-    if (info.size() == 0)
-        throw platform::Error(refused(file, QStringLiteral("файл порожній")));
-    if (info.absoluteFilePath() == QFileInfo(db.path()).absoluteFilePath())
+    if (resolved(file) == resolved(db.path()))
         throw platform::Error(refused(file, QStringLiteral("це і є поточний реєстр")));
-    QFile header(file);
-    if (!header.open(QIODevice::ReadOnly))
-        throw platform::Error(refused(file, header.errorString()));
-    if (header.read(16) != QByteArray("SQLite format 3", 16))
-        throw platform::Error(refused(file, QStringLiteral("це не база даних SQLite")));
+    // The rows alone go into a register made anew by this program: whatever else the file
+    // holds (triggers, views, indexes, its columns' types) never reaches the register.
+    platform::removeDatabaseFile(m_staged);
     QString reason;
     try {
-        platform::backupDatabase(file, m_staged);
+        copyRegister(file, m_staged);
         reason = reasonAgainst(m_staged);
+    } catch (const UnfitRegister &e) {
+        reason = e.reason();
     } catch (const platform::Error &e) {
-        reason = QStringLiteral("файл пошкоджено або його не вдалося прочитати (%1)").arg(e.message());
+        reason = QStringLiteral("його дані не вдалося перенести в новий реєстр (%1)").arg(e.message());
     }
     if (!reason.isEmpty()) {
-        QFile::remove(m_staged);
+        platform::removeDatabaseFile(m_staged);
         throw platform::Error(refused(file, reason));
     }
 }
@@ -206,7 +159,7 @@ RegisterRestore::RegisterRestore(platform::Database &db, const QString &file)
 RegisterRestore::~RegisterRestore()
 {
     if (!m_staged.isEmpty())
-        QFile::remove(m_staged);
+        platform::removeDatabaseFile(m_staged);
 }
 
 QString RegisterRestore::replace()

@@ -27,13 +27,15 @@ QString makeDailyBackup(const QString &workDir, const QDate &today);
 // and the newest copy of each of the 12 months up to today's.
 QList<QDate> expiredDailyBackups(const QList<QDate> &days, const QDate &today);
 
-// The register put back from a copy. The copy is taken beside the register and checked there,
-// so nothing of the register changes before replace(), and a refused file is left as it was.
+// The register put back from a copy. The copy's rows are taken into a register made anew
+// beside the register and checked there, so nothing of the register changes before replace(),
+// and the chosen file is only read.
 class RegisterRestore
 {
 public:
     // Throws platform::Error telling, in Ukrainian, why the file cannot be taken: missing,
-    // empty, no database, damaged, another program's, or made by a newer version.
+    // empty, no database, the register itself, far larger than its data, with an unfinished
+    // journal beside it, damaged, another program's, or made by a newer version.
     RegisterRestore(platform::Database &db, const QString &file);
     ~RegisterRestore();
     RegisterRestore(const RegisterRestore &) = delete;

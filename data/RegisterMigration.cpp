@@ -1,8 +1,12 @@
 #include "data/RegisterMigration.h"
 
+#include "data/KeyCounter.h"
+#include "data/RegisterFile.h"
 #include "data/Schema.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
+
+#include <optional>
 
 using platform::Connection;
 using platform::TableDef;
@@ -69,9 +73,15 @@ qint64 copyTable(Connection &from, Connection &to, const TableDef &table)
 QList<TableRows> copyRegister(const QString &from, const QString &to,
                               const std::function<void(const QString &)> &progress)
 {
-    platform::Database source(from, varnelaSchema());
+    // A file is only read, as it lies; a server's register is what it is for everyone.
+    std::unique_ptr<platform::Database> server;
+    std::unique_ptr<Connection> file;
+    if (platform::isServerStore(from))
+        server = std::make_unique<platform::Database>(from, varnelaSchema());
+    else
+        file = openRegisterFile(from);
+    Connection &in = server ? server->connection() : *file;
     platform::Database target(to, varnelaSchema());
-    Connection &in = source.connection();
     Connection &out = target.connection();
     const QList<TableDef> &tables = target.schema().tables;
     for (const TableDef &t : tables) {
@@ -81,9 +91,19 @@ QList<TableRows> copyRegister(const QString &from, const QString &to,
                                       .arg(platform::storeDisplayName(to), t.name));
         }
     }
+    // An older file lacks the tables its upgrade makes; they are made here as the upgrade does.
+    const QStringList present = in.tableNames();
+    QStringList lacking;
+    for (const TableDef &t : tables) {
+        if (!present.contains(t.name, Qt::CaseInsensitive))
+            lacking << t.name;
+    }
 
     QList<TableRows> counts;
-    platform::Transaction reading(in); // one state of the source throughout
+    // One state of a server's register throughout; nobody writes a file read as it lies.
+    std::optional<platform::Transaction> reading;
+    if (server)
+        reading.emplace(in);
     platform::Transaction writing(out);
     for (const TableDef &t : tables) {
         if (progress)
@@ -93,12 +113,17 @@ QList<TableRows> copyRegister(const QString &from, const QString &to,
         const auto &histories = target.schema().histories;
         if (std::any_of(histories.begin(), histories.end(), [&](const auto &h) { return h.name == t.name; }))
             out.execute(QStringLiteral("DELETE FROM %1").arg(quoted(t.name)));
-        counts.append({t.name, copyTable(in, out, t), 0});
+        counts.append({t.name, lacking.contains(t.name) ? 0 : copyTable(in, out, t), 0});
+    }
+    if (lacking.contains(keyCounterTable().name)) {
+        QList<TableDef> counted = tables;
+        counted.removeIf([](const TableDef &t) { return t.name == keyCounterTable().name; });
+        startKeyCounters(out, counted);
     }
     for (TableRows &c : counts)
         c.to = rowCount(out, *target.table(c.table));
     for (const TableRows &c : std::as_const(counts)) {
-        if (c.to != c.from)
+        if (c.to != c.from && !lacking.contains(c.table))
             throw platform::Error(QStringLiteral("Таблицю %1 скопійовано не повністю (%2 з %3 рядків); "
                                                  "нічого не записано")
                                       .arg(c.table)
@@ -106,7 +131,8 @@ QList<TableRows> copyRegister(const QString &from, const QString &to,
                                       .arg(c.from));
     }
     writing.commit();
-    reading.commit();
+    if (reading)
+        reading->commit();
     target.connection().flush();
     return counts;
 }

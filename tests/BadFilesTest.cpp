@@ -4,6 +4,7 @@
 // half-written.
 
 #include "data/Data4.h"
+#include "data/RegisterBackup.h"
 #include "platform/Errors.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/system/Clock.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -376,6 +378,60 @@ TEST_F(BadFiles, AFullDiskWhilePostingLosesNothing)
         std::printf("[ disk full (injected) after %d posts ]\n", posted);
         expectWholeRows(database(dir.path()), posted + 1);
     }
+}
+
+// A restore that the disk cannot hold (a small file system of its own, filled by a ballast file
+// to leave less room each round), cut short at every point in turn from building the new
+// register to keeping the present one: the register stays as it was until the restore is done,
+// and no part of a file is left beside it or in the backup folder.
+TEST_F(BadFiles, ARestoreOntoAFullDiskLeavesNoPartFiles)
+{
+    QTemporaryDir other;
+    makeRegister(other.path(), 40);
+    const QString copy = database(other.path());
+    if (!mountSmall(dir.path(), "size=2m"))
+        GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    makeRegister(dir.path(), 3);
+    const QString ballast = dir.filePath(QStringLiteral("ballast"));
+    int failed = 0;
+    bool restored = false;
+    for (qint64 room = 0; !restored && room < 2 * 1024 * 1024; room += 16 * 1024) {
+        SCOPED_TRACE(room);
+        {
+            QStorageInfo disk(dir.path());
+            QFile fill(ballast);
+            ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+            fill.write(QByteArray(std::max<qint64>(disk.bytesAvailable() - room, 0), 'x'));
+        }
+        try {
+            TDM4 dm(dir.path());
+            dm.openDatasets({});
+            RegisterRestore restore(dm.database(), copy);
+            dm.withDatasetsClosed([&] { restore.replace(); });
+            restored = true;
+        } catch (const Error &) {
+            ++failed;
+        }
+        ASSERT_TRUE(QFile::remove(ballast));
+        QStringList left;
+        for (const QString &folder : {dir.path(), dir.filePath(QStringLiteral("backup"))}) {
+            for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+                if (!name.startsWith(QLatin1String("smeta.sqlite")) && !name.startsWith(QLatin1String("smeta-before")))
+                    left << name;
+                else if (name.contains(QLatin1String(".part")) || name.contains(QLatin1String(".restore")))
+                    left << name;
+            }
+        }
+        EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+        SqliteConnection c(database(dir.path()));
+        auto count = c.prepare(QStringLiteral("SELECT COUNT(*) FROM Cost"));
+        ASSERT_TRUE(count->next());
+        EXPECT_EQ(count->value(0, FieldType::Integer).toInt(), restored ? 40 : 3);
+        if (HasFailure())
+            return;
+    }
+    EXPECT_TRUE(restored);
+    std::printf("[ %d restores cut short by a full disk before one went through ]\n", failed);
 }
 
 // The same on a real small file system (tmpfs of 1 MiB), with a ballast file that is removed

@@ -9,6 +9,10 @@
 #include <QDir>
 #include <QFile>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 QByteArray contentsOf(const QString &path)
@@ -77,8 +81,8 @@ TEST_F(RegisterBackup, RestoreReplacesTheRegisterAndKeepsThePreviousOne)
     EXPECT_FALSE(QFile::exists(dm.database().path() + QStringLiteral(".restore")));
 }
 
-// A copy made by the version before the change history is a register of ours all the same; it
-// gets the history as it opens.
+// A copy made by the first version, before the key counters and the change history, is a
+// register of ours all the same; it gets them as its upgrade would have made them.
 TEST_F(RegisterBackup, ACopyFromBeforeTheHistoryIsRestoredAndGetsIt)
 {
     const QString copy = otherRegister();
@@ -87,10 +91,14 @@ TEST_F(RegisterBackup, ACopyFromBeforeTheHistoryIsRestoredAndGetsIt)
         for (const char *trigger : {"Cost_history_insert", "Cost_history_update", "Cost_history_delete"})
             c.execute(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger)));
         c.execute(QStringLiteral("DROP TABLE ChangeLog"));
-        c.setSchemaVersion(3);
+        c.execute(QStringLiteral("DROP TABLE KeyCounter"));
+        c.execute(QStringLiteral("INSERT INTO Service (ID_Service, Name) VALUES (7, 'Збірник')"));
+        c.setSchemaVersion(1);
     }
     restore(copy);
     EXPECT_EQ(estimates(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Highest FROM KeyCounter WHERE TableName = 'Service'")).toInt(), 7);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt(), 0);
     sql(QStringLiteral("UPDATE Cost SET Cust_Name = 'Бойко' WHERE ID_Cost = 3"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT \"Action\" FROM ChangeLog WHERE ID_Cost = 3")).toString(),
               QStringLiteral("changed"));
@@ -125,12 +133,25 @@ TEST_F(RegisterBackup, BadRestoreInputsAreRefusedWithNothingChanged)
              writeFile(p, bytes);
          },
          "пошкоджено"},
+        // A log that deletes every estimate, lying beside a good copy: the file alone is not
+        // what it holds, and the log is not the copy's to apply.
+        {"stray log",
+         [&](const QString &p) {
+             const QString live = p + QStringLiteral(".live");
+             ASSERT_TRUE(QFile::copy(good, live));
+             platform::SqliteConnection c(live);
+             c.execute(QStringLiteral("DELETE FROM Cost"));
+             ASSERT_TRUE(QFile::copy(live, p));
+             ASSERT_TRUE(QFile::copy(live + QStringLiteral("-wal"), p + QStringLiteral("-wal")));
+         },
+         "журнал «stray log-wal»"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = other.filePath(QString::fromLatin1(c.name));
         c.make(path);
         const QByteArray before = contentsOf(path);
+        const QByteArray logBefore = contentsOf(path + QStringLiteral("-wal"));
         const QByteArray registerBefore = contentsOf(dm.database().path());
         try {
             RegisterRestore restore(dm.database(), path);
@@ -140,11 +161,63 @@ TEST_F(RegisterBackup, BadRestoreInputsAreRefusedWithNothingChanged)
             EXPECT_TRUE(e.message().endsWith(QStringLiteral("Реєстр не змінено."))) << e.message().toStdString();
         }
         EXPECT_EQ(contentsOf(path), before);
+        EXPECT_EQ(contentsOf(path + QStringLiteral("-wal")), logBefore);
         EXPECT_EQ(contentsOf(dm.database().path()), registerBefore);
         EXPECT_EQ(estimates(), 2);
         EXPECT_FALSE(QFile::exists(dm.database().path() + QStringLiteral(".restore")));
         EXPECT_FALSE(QDir(backupFolder(dir.path())).exists());
     }
+}
+
+// The register reached by another name is the register all the same.
+TEST_F(RegisterBackup, ALinkToTheRegisterIsTheRegister)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "QFile::link makes a shortcut on Windows, not a link the file system follows";
+#else
+    const QString link = other.filePath(QStringLiteral("link.sqlite"));
+    ASSERT_TRUE(QFile::link(dm.database().path(), link));
+    const QByteArray registerBefore = contentsOf(dm.database().path());
+    try {
+        RegisterRestore restore(dm.database(), link);
+        ADD_FAILURE() << "taken";
+    } catch (const platform::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("це і є поточний реєстр"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(contentsOf(dm.database().path()), registerBefore);
+    EXPECT_FALSE(QFile::exists(dm.database().path() + QStringLiteral(".restore")));
+#endif
+}
+
+// A copy made sparse to 4 GiB: told from its header and size alone, before a page is read or
+// anything is written.
+TEST_F(RegisterBackup, AFileFarLargerThanItsPagesIsRefusedBeforeItIsRead)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "a file made longer on Windows is not sparse unless it is marked so";
+#else
+    const QString copy = otherRegister();
+    const qint64 size = qint64(4) << 30;
+    QFile file(copy);
+    if (!file.resize(size))
+        GTEST_SKIP() << "the file system cannot hold a 4 GiB file: " << file.errorString().toStdString();
+    struct stat held
+    {};
+    if (::stat(QFile::encodeName(copy).constData(), &held) != 0 || qint64(held.st_blocks) * 512 >= size) {
+        file.resize(0);
+        GTEST_SKIP() << "the file system holds no sparse files";
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    const QByteArray registerBefore = contentsOf(dm.database().path());
+    try {
+        RegisterRestore restore(dm.database(), copy);
+        ADD_FAILURE() << "taken";
+    } catch (const platform::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("файл займає 4294967296 байт"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
+    EXPECT_EQ(contentsOf(dm.database().path()), registerBefore);
+#endif
 }
 
 TEST_F(RegisterBackup, OneDailyCopyAndAReasonWhereItCannotBeWritten)

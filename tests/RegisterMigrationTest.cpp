@@ -4,12 +4,14 @@
 #include "data/Schema.h"
 #include "platform/db/Database.h"
 #include "platform/db/PostgresConnection.h"
+#include "platform/db/SqliteConnection.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/SqlRows.h"
 #include "tests/support/TestStore.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -71,6 +73,56 @@ TEST(RegisterMigration, AFoldersRegisterGoesToTheServerAndBackWhole)
     EXPECT_EQ(sqlRows(c, QStringLiteral("SELECT ID_Cost FROM Cost WHERE Cost_Number = 'новий'")),
               sqlRows(c, QStringLiteral("SELECT Max(ID_Cost) FROM Cost")));
     EXPECT_EQ(sqlRows(c, QStringLiteral("SELECT Count(*) FROM Cost")), QStringList{QStringLiteral("4")});
+}
+
+// A file is only read: an older register, not in the log's mode, is copied whole and stays
+// byte for byte as it was, with nothing made beside it.
+TEST(RegisterMigration, ASourceFileIsReadAsItLies)
+{
+    qunsetenv("VARNELA_DATABASE");
+    QTemporaryDir folder;
+    ASSERT_EQ(cli(folder.path(), {QStringLiteral("demo")}).code, 0);
+    const QString file = folder.filePath(QStringLiteral("smeta.sqlite"));
+    const QString source = folder.filePath(QStringLiteral("old.sqlite"));
+    QStringList rows;
+    {
+        platform::Database demo(file, varnelaSchema());
+        for (const platform::TableDef &t : demo.schema().tables) {
+            if (t.name != QLatin1String("ChangeLog"))
+                rows << tableRows(demo, t);
+        }
+    }
+    ASSERT_TRUE(QFile::copy(file, source));
+    {
+        // As the version before the change history left its file.
+        platform::SqliteConnection c(source);
+        for (const char *trigger : {"Cost_history_insert", "Cost_history_update", "Cost_history_delete"})
+            c.execute(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(trigger)));
+        c.execute(QStringLiteral("DROP TABLE ChangeLog"));
+        c.setSchemaVersion(3);
+        c.execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    }
+    QFile read(source);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    const QByteArray before = read.readAll();
+    read.close();
+
+    const QString copy = folder.filePath(QStringLiteral("copy.sqlite"));
+    const CliRun run =
+        cli(folder.path(), {QStringLiteral("migrate"), QStringLiteral("--from"), source, QStringLiteral("--to"), copy});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(read.readAll() == before) << "the source changed";
+    for (const char *beside : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFile::exists(source + QLatin1String(beside))) << beside;
+    platform::Database copied(copy, varnelaSchema());
+    QStringList copiedRows;
+    for (const platform::TableDef &t : copied.schema().tables) {
+        if (t.name != QLatin1String("ChangeLog"))
+            copiedRows << tableRows(copied, t);
+    }
+    EXPECT_EQ(copiedRows, rows);
+    EXPECT_EQ(copied.connection().schemaVersion(), varnelaSchema().version);
 }
 
 // The run's server (a URL whose host is the socket's folder) and schema as keywords, with a

@@ -43,7 +43,7 @@ void backupDatabase(const QString &from, const QString &to)
     if (!QFileInfo::exists(from))
         throw DatabaseError(QStringLiteral("Файлу «%1» немає").arg(nativePath(from)));
     const QString part = to + QStringLiteral(".part");
-    QFile::remove(part);
+    removeDatabaseFile(part);
     {
         Handle source, target;
         int rc = sqlite3_open_v2(from.toUtf8().constData(), &source.db, SQLITE_OPEN_READONLY, nullptr);
@@ -74,7 +74,7 @@ void backupDatabase(const QString &from, const QString &to)
         sqlite3_backup_finish(backup);
         if (rc != SQLITE_DONE) {
             target.close();
-            QFile::remove(part);
+            removeDatabaseFile(part);
             // A file that is no database, or a damaged one, is the source; the rest is the copy's.
             const bool sourceFault = (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
             failOn(sourceFault ? from : to, rc, nullptr);
@@ -83,7 +83,7 @@ void backupDatabase(const QString &from, const QString &to)
     try {
         moveIntoPlace(part, to);
     } catch (...) {
-        QFile::remove(part);
+        removeDatabaseFile(part);
         throw;
     }
 }
@@ -94,6 +94,13 @@ void moveIntoPlace(const QString &written, const QString &target)
         throw Error(QStringLiteral("Не вдалося записати на диск «%1»").arg(nativePath(written)));
     if (!replaceFile(written, target))
         throw Error(QStringLiteral("Не вдалося замінити «%1»").arg(nativePath(target)));
+}
+
+void removeDatabaseFile(const QString &path)
+{
+    // A journal left beside a name would be taken for the next file's of that name.
+    for (const char *companion : {"-journal", "-wal", "-shm", ""})
+        QFile::remove(path + QLatin1String(companion));
 }
 
 } // namespace platform

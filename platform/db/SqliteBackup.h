@@ -18,4 +18,7 @@ void backupDatabase(const QString &from, const QString &to);
 // the disk, and syncs the folder so the new name survives a power loss. Throws Error.
 void moveIntoPlace(const QString &written, const QString &target);
 
+// Removes a database file with the journal, log and index files the store keeps beside it.
+void removeDatabaseFile(const QString &path);
+
 } // namespace platform

@@ -395,6 +395,14 @@ sqlite3 *openFile(const QString &name, int flags, bool writable, QString &error)
     return db;
 }
 
+// The file alone, read as it lies: the store takes no locks and reads no journal or log
+// beside it.
+QString immutableUri(const QString &path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+        + QStringLiteral("?mode=ro&immutable=1");
+}
+
 // The file is there but it or its folder may not be written.
 bool isWriteProtected(const QString &path)
 {
@@ -416,20 +424,34 @@ SqliteConnection::SqliteConnection(const QString &path)
         // crashed run if it lies there, then as the main file alone.
         QString readOnlyError;
         m_db = openFile(path, SQLITE_OPEN_READONLY, false, readOnlyError);
-        if (!m_db) {
-            const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
-                + QStringLiteral("?immutable=1");
-            m_db = openFile(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false, readOnlyError);
-        }
+        if (!m_db)
+            m_db = openFile(immutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false, readOnlyError);
         m_readOnly = m_db != nullptr;
     }
+    finishOpening(error);
+}
+
+SqliteConnection::SqliteConnection(const QString &path, AsItLies)
+    : m_path(path)
+    , m_readOnly(true)
+    , m_cache(std::make_shared<StatementCache>())
+    , m_session(std::make_unique<Session>(Session{userName(), computerName(), {}, {}}))
+{
+    QString error;
+    m_db = openFile(immutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false, error);
+    finishOpening(error);
+}
+
+void SqliteConnection::finishOpening(const QString &error)
+{
+    QString failure = error;
     if (m_db && !installSessionFunctions(m_db, m_session.get())) {
-        error = sqliteMessage(m_db);
+        failure = sqliteMessage(m_db);
         sqlite3_close(m_db);
         m_db = nullptr;
     }
     if (!m_db)
-        throw DatabaseError(QStringLiteral("Не вдалося відкрити базу даних \"%1\": %2").arg(path, error));
+        throw DatabaseError(QStringLiteral("Не вдалося відкрити базу даних \"%1\": %2").arg(m_path, failure));
 }
 
 int engineVersion()

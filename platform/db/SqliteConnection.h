@@ -22,6 +22,12 @@ public:
     // says so. Throws DatabaseError naming the file and telling, in Ukrainian, what is wrong
     // (not a database, damaged, cannot be created).
     explicit SqliteConnection(const QString &path);
+    // The file as it lies, only read: no journal, log or anything else is made beside it, a log
+    // ("-wal") lying there is not read, and nothing of the file changes. For a file that is no
+    // register the program works in: a copy to take rows from. Throws DatabaseError as above.
+    struct AsItLies
+    {};
+    SqliteConnection(const QString &path, AsItLies);
     ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection &) = delete;
     SqliteConnection &operator=(const SqliteConnection &) = delete;
@@ -57,6 +63,9 @@ public:
     };
 
 private:
+    // Gives the opened file the connection's own functions; throws when it has none.
+    void finishOpening(const QString &error);
+
     sqlite3 *m_db = nullptr;
     QString m_path;
     bool m_readOnly = false;
