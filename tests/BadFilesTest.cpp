@@ -9,7 +9,9 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Locale.h"
 #include "tests/support/CliRun.h"
+#include "tests/support/HostPrograms.h"
 #include "tests/support/SmallFileSystem.h"
+#include "tests/support/XlsxCells.h"
 
 #include <gtest/gtest.h>
 
@@ -424,4 +426,63 @@ TEST_F(BadFiles, TheCliReadsAProtectedFolderAndSaysWhyItCannotWrite)
     EXPECT_TRUE(calc.err.contains(QStringLiteral("база даних відкрита лише для читання"))) << calc.err.toStdString();
     std::printf("[ the user sees: %s ]\n", qPrintable(calc.err.trimmed()));
     EXPECT_EQ(bytes(database(dir.path())), before);
+}
+
+namespace {
+
+// Fills the file system under `folder` with a ballast file until not a byte more fits.
+void fill(const QString &folder)
+{
+    QFile ballast(folder + QStringLiteral("/ballast"));
+    ASSERT_TRUE(ballast.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'x');
+    while (ballast.write(block) == block.size()) {
+    }
+    while (ballast.write("x", 1) == 1) {
+    }
+}
+
+} // namespace
+
+// A PDF or a spreadsheet printed onto a full disk: the print fails with the reason and leaves
+// no file behind, neither the one asked for nor a part of it. With room again, the same print
+// writes files that real readers open.
+TEST_F(BadFiles, APrintOntoAFullDiskSaysWhyAndLeavesNoFile)
+{
+    SKIP_WITHOUT_HOST_PROGRAM("pdftotext", "-v");
+    SKIP_WITHOUT_HOST_PROGRAM("/usr/bin/python3", "--version");
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    if (!mountSmall(folder, "size=256k"))
+        GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    const CliRun demo = cli(dir.path(), {QStringLiteral("demo")});
+    ASSERT_EQ(demo.code, 0) << demo.err.toStdString();
+    fill(folder);
+    const QString pdf = folder + QStringLiteral("/e.pdf"), xlsx = folder + QStringLiteral("/e.xlsx");
+    for (const auto &[option, path] :
+         {std::pair{QStringLiteral("--pdf"), pdf}, std::pair{QStringLiteral("--xlsx"), xlsx}}) {
+        const CliRun print =
+            cli(dir.path(),
+                {QStringLiteral("print"), QStringLiteral("--estimate"), QStringLiteral("1/2026"), option, path});
+        EXPECT_NE(print.code, 0) << print.out.toStdString();
+        EXPECT_TRUE(print.err.contains(QStringLiteral("не записано: на диску немає місця"))) << print.err.toStdString();
+        EXPECT_FALSE(print.out.contains(QStringLiteral("pages"))) << print.out.toStdString();
+        std::printf("[ the user sees: %s ]\n", qPrintable(print.err.trimmed().section(QLatin1Char('\n'), -1)));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ballast")});
+    }
+
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/ballast")));
+    const CliRun print = cli(dir.path(),
+                             {QStringLiteral("print"), QStringLiteral("--estimate"), QStringLiteral("1/2026"),
+                              QStringLiteral("--pdf"), pdf, QStringLiteral("--xlsx"), xlsx});
+    ASSERT_EQ(print.code, 0) << print.err.toStdString();
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(reader.readAllStandardOutput()).contains(QStringLiteral("КОШТОРИС № 1/2026")));
+    const XlsxFile sheet = readXlsx(xlsx);
+    EXPECT_TRUE(std::any_of(sheet.cells.begin(), sheet.cells.end(), [](const XlsxCell &c) {
+        return c.value == QStringLiteral("КОШТОРИС № 1/2026");
+    })) << sheet.dump().toStdString();
 }
