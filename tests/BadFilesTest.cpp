@@ -486,3 +486,47 @@ TEST_F(BadFiles, APrintOntoAFullDiskSaysWhyAndLeavesNoFile)
         return c.value == QStringLiteral("КОШТОРИС № 1/2026");
     })) << sheet.dump().toStdString();
 }
+
+// The register file deleted, renamed away or replaced by another while the data module has it
+// open: the next post is refused with a message that says so, and so is every one after it;
+// nothing reaches the other file and a deleted one does not come back.
+TEST_F(BadFiles, ARegisterDeletedOrReplacedUnderTheProgramTakesNoMoreWrites)
+{
+    const auto gone = [](const QString &file) { ASSERT_TRUE(QFile::remove(file)); };
+    const auto renamed = [](const QString &file) { ASSERT_TRUE(QFile::rename(file, file + QStringLiteral(".old"))); };
+    const auto replaced = [](const QString &file) {
+        ASSERT_TRUE(QFile::copy(file, file + QStringLiteral(".new")));
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::rename(file + QStringLiteral(".new"), file));
+    };
+    const std::pair<const char *, std::function<void(const QString &)>> cases[] = {
+        {"deleted", gone}, {"renamed away", renamed}, {"replaced", replaced}};
+    for (const auto &[name, change] : cases) {
+        SCOPED_TRACE(name);
+        QTemporaryDir folder;
+        makeRegister(folder.path(), 2);
+        const QString file = database(folder.path());
+        TDM4 dm(folder.path());
+        dm.openDatasets({});
+        change(file);
+        const QByteArray after = bytes(file);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            dm.TbCost.append();
+            dm.TbCost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Після"));
+            const std::string message = what([&] { dm.TbCost.post(); });
+            EXPECT_NE(message.find("видалено або замінено, поки програма працювала"), std::string::npos) << message;
+            EXPECT_EQ(dm.TbCost.state(), Dataset::State::Insert);
+            dm.TbCost.cancel();
+        }
+        dm.database().close();
+        EXPECT_EQ(bytes(file), after); // a deleted file stays deleted
+        for (const QString &left : {file, file + QStringLiteral(".old")}) {
+            if (!QFile::exists(left))
+                continue;
+            SqliteConnection c(left);
+            auto count = c.prepare(QStringLiteral("SELECT COUNT(*) FROM Cost WHERE Cust_Name = 'Після'"));
+            ASSERT_TRUE(count->next());
+            EXPECT_EQ(count->value(0, FieldType::Integer).toInt(), 0);
+        }
+    }
+}

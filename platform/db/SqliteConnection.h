@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Connection.h"
+#include "platform/system/FileIdentity.h"
 
 #include <memory>
 
@@ -36,6 +37,7 @@ public:
     void setSchemaVersion(int version) override;
     void flush() override;
     void beginTransaction() override;
+    void beginStep() override;
     QString columnDeclaration(const FieldDef &field, bool isKey, bool storeAssignedKey) const override;
     qint64 storeKeyCounter(const QString &table, const QString &keyField) override;
     void setStoreKeyCounter(const QString &table, const QString &keyField, qint64 highest) override;
@@ -57,9 +59,16 @@ public:
     };
 
 private:
+    // Whether the path still names the file opened; once it did not, never again.
+    bool isStillTheOpenedFile();
+    // Throws DatabaseError, before anything is written, when the file was deleted or replaced.
+    void refuseWhenFileLost();
+
     sqlite3 *m_db = nullptr;
     QString m_path;
     bool m_readOnly = false;
+    FileIdentity m_identity;
+    bool m_lost = false;
     std::shared_ptr<StatementCache> m_cache;
     std::unique_ptr<Session> m_session; // its address is the functions' own data
 };
