@@ -4,6 +4,7 @@
 // half-written.
 
 #include "data/Data4.h"
+#include "data/RegisterBackup.h"
 #include "platform/Errors.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/system/Clock.h"
@@ -529,4 +530,25 @@ TEST_F(BadFiles, ARegisterDeletedOrReplacedUnderTheProgramTakesNoMoreWrites)
             EXPECT_EQ(count->value(0, FieldType::Integer).toInt(), 0);
         }
     }
+}
+
+// A copy of a register whose working folder is protected from writing, into a folder that may
+// be written: the register reads, so it copies, whole and as it was.
+TEST_F(BadFiles, ARegisterInAProtectedFolderStillCopies)
+{
+    if (geteuid() == 0 && !mountSmall(dir.path(), "size=8m"))
+        GTEST_SKIP() << "cannot mount a file system of the test's own";
+    makeRegister(dir.path(), 5);
+    if (!protect(dir.path()))
+        GTEST_SKIP() << "cannot protect the folder from writing";
+    QTemporaryDir target;
+    const QString copy = target.filePath(QStringLiteral("copy.sqlite"));
+    TDM4 dm(dir.path());
+    dm.openDatasets({});
+    EXPECT_EQ(what([&] { backupRegister(dm.database(), copy); }), "(no error)");
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), QStringList{QStringLiteral("copy.sqlite")});
+    SqliteConnection c(copy);
+    auto count = c.prepare(QStringLiteral("SELECT COUNT(*) FROM Cost"));
+    ASSERT_TRUE(count->next());
+    EXPECT_EQ(count->value(0, FieldType::Integer).toInt(), 5);
 }
