@@ -519,6 +519,10 @@ TEST_F(BadFiles, ARegisterDeletedOrReplacedUnderTheProgramTakesNoMoreWrites)
             EXPECT_EQ(dm.TbCost.state(), Dataset::State::Insert);
             dm.TbCost.cancel();
         }
+        // A statement of its own, outside any step, is stopped at its commit.
+        const std::string message =
+            what([&] { dm.database().connection().execute(QStringLiteral("UPDATE Cost SET Cust_Name = 'Після'")); });
+        EXPECT_NE(message.find("видалено або замінено, поки програма працювала"), std::string::npos) << message;
         dm.database().close();
         EXPECT_EQ(bytes(file), after); // a deleted file stays deleted
         for (const QString &left : {file, file + QStringLiteral(".old")}) {
