@@ -6,6 +6,7 @@
 #include "data/Data4.h"
 #include "data/RegisterBackup.h"
 #include "platform/Errors.h"
+#include "platform/db/SqliteBackup.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Locale.h"
@@ -555,4 +556,39 @@ TEST_F(BadFiles, ARegisterInAProtectedFolderStillCopies)
     auto count = c.prepare(QStringLiteral("SELECT COUNT(*) FROM Cost"));
     ASSERT_TRUE(count->next());
     EXPECT_EQ(count->value(0, FieldType::Integer).toInt(), 5);
+}
+
+// The same with a log of changes that never reached the register file (left by a run that
+// ended without closing it): the copy holds those changes, or the message names the log.
+// It never holds the register without them.
+TEST_F(BadFiles, ARegisterInAProtectedFolderIsNotCopiedWithoutItsLog)
+{
+    if (geteuid() == 0 && !mountSmall(dir.path(), "size=8m"))
+        GTEST_SKIP() << "cannot mount a file system of the test's own";
+    makeRegister(dir.path(), 5);
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(database(dir.path()).toUtf8().constData(), &db), SQLITE_OK);
+        int off = 0;
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &off);
+        EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE FromTheLog (x); INSERT INTO FromTheLog VALUES (1)", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ASSERT_GT(QFileInfo(database(dir.path()) + QStringLiteral("-wal")).size(), 0);
+    if (!protect(dir.path()))
+        GTEST_SKIP() << "cannot protect the folder from writing";
+    QTemporaryDir target;
+    const QString copy = target.filePath(QStringLiteral("copy.sqlite"));
+    const std::string message = what([&] { backupDatabase(database(dir.path()), copy); });
+    if (message == "(no error)") {
+        SqliteConnection c(copy);
+        auto count = c.prepare(QStringLiteral("SELECT COUNT(*) FROM FromTheLog"));
+        ASSERT_TRUE(count->next());
+        EXPECT_EQ(count->value(0, FieldType::Integer).toInt(), 1);
+    } else {
+        EXPECT_NE(message.find("smeta.sqlite-wal"), std::string::npos) << message;
+        EXPECT_FALSE(QFile::exists(copy));
+    }
 }

@@ -42,8 +42,8 @@ int firstRead(sqlite3 *db) { return sqlite3_exec(db, "SELECT COUNT(*) FROM sqlit
 
 // Opens the source for reading. A register in WAL mode needs its -shm beside it, which SQLite
 // cannot make in a folder protected from writing: there the file is read as one that nothing
-// changes (immutable), as the program itself reads it, unless a log of unfinished work lies
-// beside it that such a read would pass over. Throws DatabaseError naming the source.
+// changes (immutable), as the program itself reads it, unless a log of changes lies beside it
+// that such a read would pass over. Throws DatabaseError naming the source.
 void openSource(const QString &from, Handle &source)
 {
     int rc = sqlite3_open_v2(from.toUtf8().constData(), &source.db, SQLITE_OPEN_READONLY, nullptr);
@@ -56,15 +56,10 @@ void openSource(const QString &from, Handle &source)
     const int failed = source.db ? sqlite3_extended_errcode(source.db) : rc;
     source.close();
     const QFileInfo file(from);
-    const QFileInfo log(from + QStringLiteral("-wal"));
-    const bool protectedFolder = !QFileInfo(file.absolutePath()).isWritable();
-    if (!protectedFolder || (failed & 0xff) != SQLITE_CANTOPEN)
+    // Only the folder's protection is passed over, and only when no log would be left unread.
+    if (QFileInfo(file.absolutePath()).isWritable() || (failed & 0xff) != SQLITE_CANTOPEN
+        || QFileInfo(from + QStringLiteral("-wal")).size() > 0)
         failOn(from, failed, nullptr);
-    if (log.exists() && log.size() > 0)
-        throw DatabaseError(QStringLiteral("Файл «%1» не вдалося прочитати: тека захищена від запису, а поруч лежить "
-                                           "журнал незавершених змін «%2». Відкрийте реєстр у програмі з правом "
-                                           "запису в теку, щоб зміни з журналу увійшли в реєстр, і повторіть.")
-                                .arg(nativePath(from), nativePath(log.filePath())));
     const QString uri =
         QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1");
     rc = sqlite3_open_v2(uri.toUtf8().constData(), &source.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
