@@ -6,11 +6,14 @@
 #include "data/Data4.h"
 #include "data/RegisterBackup.h"
 #include "platform/Errors.h"
+#include "platform/db/SqliteBackup.h"
 #include "platform/db/SqliteConnection.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Locale.h"
 #include "tests/support/CliRun.h"
+#include "tests/support/HostPrograms.h"
 #include "tests/support/SmallFileSystem.h"
+#include "tests/support/XlsxCells.h"
 
 #include <gtest/gtest.h>
 
@@ -480,4 +483,167 @@ TEST_F(BadFiles, TheCliReadsAProtectedFolderAndSaysWhyItCannotWrite)
     EXPECT_TRUE(calc.err.contains(QStringLiteral("база даних відкрита лише для читання"))) << calc.err.toStdString();
     std::printf("[ the user sees: %s ]\n", qPrintable(calc.err.trimmed()));
     EXPECT_EQ(bytes(database(dir.path())), before);
+}
+
+namespace {
+
+// Fills the file system under `folder` with a ballast file until not a byte more fits.
+void fill(const QString &folder)
+{
+    QFile ballast(folder + QStringLiteral("/ballast"));
+    ASSERT_TRUE(ballast.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'x');
+    while (ballast.write(block) == block.size()) {
+    }
+    while (ballast.write("x", 1) == 1) {
+    }
+}
+
+} // namespace
+
+// A PDF or a spreadsheet printed onto a full disk: the print fails with the reason and leaves
+// no file behind, neither the one asked for nor a part of it. With room again, the same print
+// writes files that real readers open.
+TEST_F(BadFiles, APrintOntoAFullDiskSaysWhyAndLeavesNoFile)
+{
+    SKIP_WITHOUT_HOST_PROGRAM("pdftotext", "-v");
+    SKIP_WITHOUT_HOST_PROGRAM("/usr/bin/python3", "--version");
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    if (!mountSmall(folder, "size=256k"))
+        GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    const CliRun demo = cli(dir.path(), {QStringLiteral("demo")});
+    ASSERT_EQ(demo.code, 0) << demo.err.toStdString();
+    fill(folder);
+    const QString pdf = folder + QStringLiteral("/e.pdf"), xlsx = folder + QStringLiteral("/e.xlsx");
+    for (const auto &[option, path] :
+         {std::pair{QStringLiteral("--pdf"), pdf}, std::pair{QStringLiteral("--xlsx"), xlsx}}) {
+        const CliRun print =
+            cli(dir.path(),
+                {QStringLiteral("print"), QStringLiteral("--estimate"), QStringLiteral("1/2026"), option, path});
+        EXPECT_NE(print.code, 0) << print.out.toStdString();
+        EXPECT_TRUE(print.err.contains(QStringLiteral("не записано: на диску немає місця"))) << print.err.toStdString();
+        EXPECT_FALSE(print.out.contains(QStringLiteral("pages"))) << print.out.toStdString();
+        std::printf("[ the user sees: %s ]\n", qPrintable(print.err.trimmed().section(QLatin1Char('\n'), -1)));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ballast")});
+    }
+
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/ballast")));
+    const CliRun print = cli(dir.path(),
+                             {QStringLiteral("print"), QStringLiteral("--estimate"), QStringLiteral("1/2026"),
+                              QStringLiteral("--pdf"), pdf, QStringLiteral("--xlsx"), xlsx});
+    ASSERT_EQ(print.code, 0) << print.err.toStdString();
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(reader.readAllStandardOutput()).contains(QStringLiteral("КОШТОРИС № 1/2026")));
+    const XlsxFile sheet = readXlsx(xlsx);
+    EXPECT_TRUE(std::any_of(sheet.cells.begin(), sheet.cells.end(), [](const XlsxCell &c) {
+        return c.value == QStringLiteral("КОШТОРИС № 1/2026");
+    })) << sheet.dump().toStdString();
+}
+
+// The register file deleted, renamed away or replaced by another while the data module has it
+// open: the next post is refused with a message that says so, and so is every one after it;
+// nothing reaches the other file and a deleted one does not come back.
+TEST_F(BadFiles, ARegisterDeletedOrReplacedUnderTheProgramTakesNoMoreWrites)
+{
+    const auto gone = [](const QString &file) { ASSERT_TRUE(QFile::remove(file)); };
+    const auto renamed = [](const QString &file) { ASSERT_TRUE(QFile::rename(file, file + QStringLiteral(".old"))); };
+    const auto replaced = [](const QString &file) {
+        ASSERT_TRUE(QFile::copy(file, file + QStringLiteral(".new")));
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::rename(file + QStringLiteral(".new"), file));
+    };
+    const std::pair<const char *, std::function<void(const QString &)>> cases[] = {
+        {"deleted", gone}, {"renamed away", renamed}, {"replaced", replaced}};
+    for (const auto &[name, change] : cases) {
+        SCOPED_TRACE(name);
+        QTemporaryDir folder;
+        makeRegister(folder.path(), 2);
+        const QString file = database(folder.path());
+        TDM4 dm(folder.path());
+        dm.openDatasets({});
+        change(file);
+        const QByteArray after = bytes(file);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            dm.TbCost.append();
+            dm.TbCost.fieldByName(QStringLiteral("Cust_Name")).setValue(QStringLiteral("Після"));
+            const std::string message = what([&] { dm.TbCost.post(); });
+            EXPECT_NE(message.find("видалено або замінено, поки програма працювала"), std::string::npos) << message;
+            EXPECT_EQ(dm.TbCost.state(), Dataset::State::Insert);
+            dm.TbCost.cancel();
+        }
+        // A statement of its own, outside any step, is stopped at its commit.
+        const std::string message =
+            what([&] { dm.database().connection().execute(QStringLiteral("UPDATE Cost SET Cust_Name = 'Після'")); });
+        EXPECT_NE(message.find("видалено або замінено, поки програма працювала"), std::string::npos) << message;
+        dm.database().close();
+        EXPECT_EQ(bytes(file), after); // a deleted file stays deleted
+        for (const QString &left : {file, file + QStringLiteral(".old")}) {
+            if (!QFile::exists(left))
+                continue;
+            SqliteConnection c(left);
+            auto count = c.prepare(QStringLiteral("SELECT COUNT(*) FROM Cost WHERE Cust_Name = 'Після'"));
+            ASSERT_TRUE(count->next());
+            EXPECT_EQ(count->value(0, FieldType::Integer).toInt(), 0);
+        }
+    }
+}
+
+// A copy of a register whose working folder is protected from writing, into a folder that may
+// be written: the register reads, so it copies, whole and as it was.
+TEST_F(BadFiles, ARegisterInAProtectedFolderStillCopies)
+{
+    if (geteuid() == 0 && !mountSmall(dir.path(), "size=8m"))
+        GTEST_SKIP() << "cannot mount a file system of the test's own";
+    makeRegister(dir.path(), 5);
+    if (!protect(dir.path()))
+        GTEST_SKIP() << "cannot protect the folder from writing";
+    QTemporaryDir target;
+    const QString copy = target.filePath(QStringLiteral("copy.sqlite"));
+    TDM4 dm(dir.path());
+    dm.openDatasets({});
+    EXPECT_EQ(what([&] { backupRegister(dm.database(), copy); }), "(no error)");
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), QStringList{QStringLiteral("copy.sqlite")});
+    SqliteConnection c(copy);
+    auto count = c.prepare(QStringLiteral("SELECT COUNT(*) FROM Cost"));
+    ASSERT_TRUE(count->next());
+    EXPECT_EQ(count->value(0, FieldType::Integer).toInt(), 5);
+}
+
+// The same with a log of changes that never reached the register file (left by a run that
+// ended without closing it): the copy holds those changes, or the message names the log.
+// It never holds the register without them.
+TEST_F(BadFiles, ARegisterInAProtectedFolderIsNotCopiedWithoutItsLog)
+{
+    if (geteuid() == 0 && !mountSmall(dir.path(), "size=8m"))
+        GTEST_SKIP() << "cannot mount a file system of the test's own";
+    makeRegister(dir.path(), 5);
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(database(dir.path()).toUtf8().constData(), &db), SQLITE_OK);
+        int off = 0;
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &off);
+        EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE FromTheLog (x); INSERT INTO FromTheLog VALUES (1)", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ASSERT_GT(QFileInfo(database(dir.path()) + QStringLiteral("-wal")).size(), 0);
+    if (!protect(dir.path()))
+        GTEST_SKIP() << "cannot protect the folder from writing";
+    QTemporaryDir target;
+    const QString copy = target.filePath(QStringLiteral("copy.sqlite"));
+    const std::string message = what([&] { backupDatabase(database(dir.path()), copy); });
+    if (message == "(no error)") {
+        SqliteConnection c(copy);
+        auto count = c.prepare(QStringLiteral("SELECT COUNT(*) FROM FromTheLog"));
+        ASSERT_TRUE(count->next());
+        EXPECT_EQ(count->value(0, FieldType::Integer).toInt(), 1);
+    } else {
+        EXPECT_NE(message.find("smeta.sqlite-wal"), std::string::npos) << message;
+        EXPECT_FALSE(QFile::exists(copy));
+    }
 }

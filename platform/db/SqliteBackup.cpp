@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -36,6 +37,40 @@ QString nativePath(const QString &path) { return QDir::toNativeSeparators(path);
     throw DatabaseError(QStringLiteral("Файл «%1»: %2").arg(nativePath(path), meaning));
 }
 
+// Reads one page of the source, where a file that cannot be read shows.
+int firstRead(sqlite3 *db) { return sqlite3_exec(db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr); }
+
+// Opens the source for reading. A register in WAL mode needs its -shm beside it, which SQLite
+// cannot make in a folder protected from writing: there the file is read as one that nothing
+// changes (immutable), as the program itself reads it, unless a log of changes lies beside it
+// that such a read would pass over. Throws DatabaseError naming the source.
+void openSource(const QString &from, Handle &source)
+{
+    int rc = sqlite3_open_v2(from.toUtf8().constData(), &source.db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(source.db, 1);
+        rc = firstRead(source.db);
+    }
+    if (rc == SQLITE_OK)
+        return;
+    const int failed = source.db ? sqlite3_extended_errcode(source.db) : rc;
+    source.close();
+    const QFileInfo file(from);
+    // Only the folder's protection is passed over, and only when no log would be left unread.
+    if (QFileInfo(file.absolutePath()).isWritable() || (failed & 0xff) != SQLITE_CANTOPEN
+        || QFileInfo(from + QStringLiteral("-wal")).size() > 0)
+        failOn(from, failed, nullptr);
+    const QString uri =
+        QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1");
+    rc = sqlite3_open_v2(uri.toUtf8().constData(), &source.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(source.db, 1);
+        rc = firstRead(source.db);
+    }
+    if (rc != SQLITE_OK)
+        failOn(from, source.db ? sqlite3_extended_errcode(source.db) : rc, source.db);
+}
+
 } // namespace
 
 void backupDatabase(const QString &from, const QString &to)
@@ -46,12 +81,9 @@ void backupDatabase(const QString &from, const QString &to)
     removeDatabaseFile(part);
     {
         Handle source, target;
-        int rc = sqlite3_open_v2(from.toUtf8().constData(), &source.db, SQLITE_OPEN_READONLY, nullptr);
-        if (rc != SQLITE_OK)
-            failOn(from, rc, source.db);
-        sqlite3_extended_result_codes(source.db, 1);
+        openSource(from, source);
         sqlite3_busy_timeout(source.db, 5000);
-        rc =
+        int rc =
             sqlite3_open_v2(part.toUtf8().constData(), &target.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) {
             QFile::remove(part);

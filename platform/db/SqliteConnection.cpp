@@ -3,11 +3,13 @@
 #include "platform/Errors.h"
 #include "platform/db/RowHistory.h"
 #include "platform/system/DateValue.h"
+#include "platform/system/FileIdentity.h"
 #include "platform/system/SystemFacts.h"
 #include "platform/system/TextOrder.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QMultiHash>
 #include <QUrl>
@@ -18,6 +20,10 @@ namespace platform {
 
 QString sqliteFailureMeaning(int code)
 {
+    // The only commit hook is the connection's own, which refuses when the file is gone.
+    if (code == SQLITE_CONSTRAINT_COMMITHOOK)
+        return QStringLiteral("файл реєстру видалено або замінено, поки програма працювала: зміни не записано. "
+                              "Закрийте програму й відкрийте реєстр знову");
     switch (code & 0xff) {
     case SQLITE_FULL: return QStringLiteral("диск заповнено, зміни не записано; звільніть місце на диску і повторіть");
     case SQLITE_READONLY:
@@ -452,6 +458,28 @@ void SqliteConnection::finishOpening(const QString &error)
     }
     if (!m_db)
         throw DatabaseError(QStringLiteral("Не вдалося відкрити базу даних \"%1\": %2").arg(m_path, failure));
+    // A file deleted or replaced under the program would take later writes nowhere, or spoil
+    // the new file with this one's log: every write first asks whether it is still the file
+    // that was opened. A file of no name of its own (":memory:") has nothing to lose.
+    m_identity = fileIdentity(m_path);
+    if (m_identity.exists)
+        sqlite3_commit_hook(
+            m_db, [](void *self) { return static_cast<SqliteConnection *>(self)->isStillTheOpenedFile() ? 0 : 1; },
+            this);
+}
+
+bool SqliteConnection::isStillTheOpenedFile()
+{
+    m_lost = m_lost || fileIdentity(m_path) != m_identity;
+    return !m_lost;
+}
+
+void SqliteConnection::refuseWhenFileLost()
+{
+    if (m_identity.exists && !isStillTheOpenedFile())
+        throw DatabaseError(QStringLiteral("Файл реєстру \"%1\" видалено або замінено, поки програма працювала: "
+                                           "зміни не записано. Закрийте програму й відкрийте реєстр знову.")
+                                .arg(QDir::toNativeSeparators(m_path)));
 }
 
 int engineVersion()
@@ -586,8 +614,15 @@ void SqliteConnection::flush()
 
 void SqliteConnection::beginTransaction()
 {
+    refuseWhenFileLost();
     // Taking the write lock at the start keeps a later write from failing as busy.
     execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void SqliteConnection::beginStep()
+{
+    refuseWhenFileLost();
+    Connection::beginStep();
 }
 
 QString SqliteConnection::columnDeclaration(const FieldDef &field, bool isKey, bool storeAssignedKey) const

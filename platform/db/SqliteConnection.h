@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Connection.h"
+#include "platform/system/FileIdentity.h"
 
 #include <memory>
 
@@ -42,6 +43,7 @@ public:
     void setSchemaVersion(int version) override;
     void flush() override;
     void beginTransaction() override;
+    void beginStep() override;
     QString columnDeclaration(const FieldDef &field, bool isKey, bool storeAssignedKey) const override;
     qint64 storeKeyCounter(const QString &table, const QString &keyField) override;
     void setStoreKeyCounter(const QString &table, const QString &keyField, qint64 highest) override;
@@ -65,10 +67,16 @@ public:
 private:
     // Gives the opened file the connection's own functions; throws when it has none.
     void finishOpening(const QString &error);
+    // Whether the path still names the file opened; once it did not, never again.
+    bool isStillTheOpenedFile();
+    // Throws DatabaseError, before anything is written, when the file was deleted or replaced.
+    void refuseWhenFileLost();
 
     sqlite3 *m_db = nullptr;
     QString m_path;
     bool m_readOnly = false;
+    FileIdentity m_identity;
+    bool m_lost = false;
     std::shared_ptr<StatementCache> m_cache;
     std::unique_ptr<Session> m_session; // its address is the functions' own data
 };

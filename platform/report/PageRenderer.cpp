@@ -3,8 +3,10 @@
 #include "platform/Errors.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportFont.h"
+#include "platform/system/WholeFileWrite.h"
 
-#include <QFile>
+#include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -72,10 +74,10 @@ void paintPage(QPainter &painter, const PreparedPage &page)
         paintItem(painter, item);
 }
 
-void paintReport(QPagedPaintDevice &device, const PreparedReport &report, PageFit fit)
+bool paintReport(QPagedPaintDevice &device, const PreparedReport &report, PageFit fit)
 {
     if (report.pages.empty())
-        return;
+        return true;
     const auto size = [](const PreparedPage &p) { return QPageSize(QSizeF(p.width, p.height), QPageSize::Millimeter); };
     if (fit == PageFit::AsPrepared) {
         device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
@@ -101,21 +103,30 @@ void paintReport(QPagedPaintDevice &device, const PreparedReport &report, PageFi
         paintPage(painter, page);
         painter.restore();
     }
+    return painter.end();
 }
 
+// The document is made in memory and written whole: a full disk or a closed folder then
+// leaves no file that looks written but that no reader opens.
 void writePdf(const PreparedReport &report, const QString &path)
 {
-    QFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Файл «%1» не записується: %2").arg(path, probe.errorString()));
-    probe.close();
-    QPdfWriter writer(path);
-    writer.setResolution(300);
-    writer.setCreator(QStringLiteral("Варнела"));
-    paintReport(writer, report, PageFit::AsPrepared);
-    if (report.pages.empty()) {
-        QPainter blank(&writer); // an empty report is still a readable PDF of one blank page
+    QBuffer document;
+    document.open(QIODevice::WriteOnly);
+    bool painted = false;
+    {
+        QPdfWriter writer(&document);
+        writer.setResolution(300);
+        writer.setCreator(QStringLiteral("Варнела"));
+        if (report.pages.empty())
+            painted = QPainter(&writer).end(); // an empty report is still a readable PDF of one blank page
+        else
+            painted = paintReport(writer, report, PageFit::AsPrepared);
     }
+    if (!painted)
+        throw Error(QStringLiteral("Файл «%1» не записано: сторінки не вдалося намалювати")
+                        .arg(QDir::toNativeSeparators(path)));
+    if (const QString why = writeWholeFile(path, document.data()); !why.isEmpty())
+        throw Error(QStringLiteral("Файл «%1» не записано: %2").arg(QDir::toNativeSeparators(path), why));
 }
 
 } // namespace platform::report

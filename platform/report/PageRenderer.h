@@ -19,8 +19,8 @@ enum class PageFit {
     DevicePage, // the device's paper and margins as set up by the user (printer)
 };
 
-// Every page on a printer or PDF writer.
-void paintReport(QPagedPaintDevice &device, const PreparedReport &report, PageFit fit);
+// Every page on a printer or PDF writer; false when the device did not take them all.
+bool paintReport(QPagedPaintDevice &device, const PreparedReport &report, PageFit fit);
 
 // Throws Error when the file cannot be written.
 void writePdf(const PreparedReport &report, const QString &path);

@@ -1,7 +1,7 @@
 #include "platform/report/PreparedReportFile.h"
 
-#include "platform/report/WholeFileWrite.h"
 #include "platform/report/XmlReader.h"
+#include "platform/system/WholeFileWrite.h"
 
 #include <QLocale>
 #include <QXmlStreamWriter>

@@ -381,8 +381,7 @@ void ReportPreview::print()
     QPrintDialog dialog(m_printer.get(), this);
     if (Dialogs::showModal(dialog) != QDialog::Accepted)
         return;
-    paintReport(*m_printer, m_report, PageFit::DevicePage);
-    if (m_printer->printerState() == QPrinter::Error) {
+    if (!paintReport(*m_printer, m_report, PageFit::DevicePage) || m_printer->printerState() == QPrinter::Error) {
         reportEngineError(this, QStringLiteral("Звіт не надруковано: принтер «%1» недоступний.")
                                     .arg(m_printer->printerName().isEmpty() ? m_printer->outputFileName()
                                                                             : m_printer->printerName()));

@@ -3,7 +3,9 @@
 #include "platform/Errors.h"
 #include "platform/system/DateValue.h"
 #include "platform/system/NumberFormat.h"
+#include "platform/system/WholeFileWrite.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <xlsxwriter.h>
@@ -69,15 +71,17 @@ QString spreadsheetNumberFormat(const QString &pattern)
 SheetWriter::SheetWriter(const QString &path, const QString &sheetName)
     : m_path(path)
 {
-    // libxlsxwriter reports an unwritable file only when it closes, after all the work.
-    QFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Файл «%1» не записується: %2").arg(path, probe.errorString()));
-    probe.close();
+    // The library writes the workbook into a temporary file of its own name, which then goes
+    // whole to its place: a full disk or a closed folder leaves no half of a workbook there.
+    m_workbook.setFileTemplate(QDir::temp().filePath(QStringLiteral("varnela-XXXXXX.xlsx")));
+    if (!m_workbook.open())
+        throw Error(QStringLiteral("Файл «%1» не записано: немає місця для тимчасового файлу (%2)")
+                        .arg(QDir::toNativeSeparators(path), m_workbook.errorString()));
+    m_workbook.close(); // the name stays taken; the library opens it anew
     // The library takes a UTF-8 name on every system, Windows too.
-    m_book = workbook_new(path.toUtf8().constData());
+    m_book = workbook_new(m_workbook.fileName().toUtf8().constData());
     if (!m_book)
-        throw Error(QStringLiteral("Файл «%1» не записується").arg(path));
+        throw Error(QStringLiteral("Файл «%1» не записано").arg(QDir::toNativeSeparators(path)));
     m_sheet = workbook_add_worksheet(m_book, tabName(sheetName).toUtf8().constData());
 }
 
@@ -91,7 +95,7 @@ void SheetWriter::check(int error) const
 {
     if (error != LXW_NO_ERROR)
         throw Error(QStringLiteral("Файл «%1» не записано: %2")
-                        .arg(m_path, QString::fromUtf8(lxw_strerror(lxw_error(error)))));
+                        .arg(QDir::toNativeSeparators(m_path), QString::fromUtf8(lxw_strerror(lxw_error(error)))));
 }
 
 lxw_format *SheetWriter::format(const CellStyle &style)
@@ -160,6 +164,12 @@ void SheetWriter::close()
 {
     lxw_workbook *book = std::exchange(m_book, nullptr);
     check(workbook_close(book));
+    QFile written(m_workbook.fileName());
+    if (!written.open(QIODevice::ReadOnly))
+        throw Error(
+            QStringLiteral("Файл «%1» не записано: %2").arg(QDir::toNativeSeparators(m_path), written.errorString()));
+    if (const QString why = writeWholeFile(m_path, written.readAll()); !why.isEmpty())
+        throw Error(QStringLiteral("Файл «%1» не записано: %2").arg(QDir::toNativeSeparators(m_path), why));
 }
 
 } // namespace platform::sheet

@@ -2,10 +2,11 @@
 
 // One sheet of an .xlsx workbook, written cell by cell through libxlsxwriter: texts, numbers
 // and dates with their look, column widths and row heights in screen pixels, merged cells.
-// Nothing reaches the disk until close().
+// Nothing reaches its place until close(), and then all of it or nothing.
 
 #include <QDate>
 #include <QString>
+#include <QTemporaryFile>
 
 #include <map>
 #include <memory>
@@ -63,6 +64,7 @@ private:
     void check(int error) const;
 
     QString m_path;
+    QTemporaryFile m_workbook;
     lxw_workbook *m_book = nullptr;
     lxw_worksheet *m_sheet = nullptr;
     std::map<decltype(CellStyle().key()), lxw_format *> m_formats;

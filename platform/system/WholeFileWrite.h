@@ -7,9 +7,9 @@
 #include <QByteArray>
 #include <QString>
 
-namespace platform::report {
+namespace platform {
 
 // Empty when the file was written; otherwise why not, in words for the user.
 QString writeWholeFile(const QString &path, const QByteArray &bytes);
 
-} // namespace platform::report
+} // namespace platform

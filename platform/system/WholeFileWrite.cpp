@@ -1,10 +1,10 @@
-#include "platform/report/WholeFileWrite.h"
+#include "platform/system/WholeFileWrite.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace platform::report {
+namespace platform {
 
 QString writeWholeFile(const QString &path, const QByteArray &bytes)
 {
@@ -15,7 +15,9 @@ QString writeWholeFile(const QString &path, const QByteArray &bytes)
     if (info.exists() && !info.isWritable())
         return QStringLiteral("файл лише для читання");
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a write the disk refuses fails here, where it is checked, not in a flush
+    // at commit whose failure QSaveFile would not notice.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return QFileInfo(info.absolutePath()).isWritable()
             ? file.errorString()
             : QStringLiteral("немає дозволу на запис у теку «%1»").arg(folder);
@@ -28,4 +30,4 @@ QString writeWholeFile(const QString &path, const QByteArray &bytes)
     return why;
 }
 
-} // namespace platform::report
+} // namespace platform
