@@ -8,6 +8,7 @@
 #include "tests/support/ReportFixture.h"
 #include "tests/support/XlsxCells.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 namespace {
@@ -104,7 +105,8 @@ TEST_F(ReportSheet, AFileThatCannotBeWrittenIsAnErrorNamingIt)
         platform::report::writeXlsx(report.prepare(), path);
         ADD_FAILURE() << "written";
     } catch (const platform::Error &e) {
-        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        // As the user's system writes paths.
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(path))) << e.message().toStdString();
     }
 }
 
