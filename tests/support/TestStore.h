@@ -12,10 +12,10 @@
 
 #include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <utility>
-#include <vector>
 
 #include <unistd.h>
 
@@ -46,29 +46,35 @@ inline QString uniqueName(const char *prefix)
         .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
 }
 
-// Drops the schemas a test made once it has ended, when its fixture, and with it every
-// connection and process of its own, is gone. A drop that fails (the test's own cluster
-// stopped with it) leaves a name no other test takes, so it is told and not failed.
+// Drops the schemas a test made on the run's cluster once it has ended, when its fixture, and
+// with it every connection and process of its own, is gone; a cluster of the test's own takes
+// its schemas with it. A drop that fails leaves a name no other test takes, so it is told and
+// not failed.
 class SchemaDrops : public ::testing::EmptyTestEventListener
 {
 public:
-    static void made(const QString &server, const QString &schema) { s_made.emplace_back(server, schema); }
+    static void made(const QString &server, const QString &schema)
+    {
+        if (server == qEnvironmentVariable("VARNELA_TEST_PG"))
+            s_made << schema;
+    }
 
     void OnTestEnd(const ::testing::TestInfo &) override
     {
-        for (const auto &[server, schema] : std::exchange(s_made, {})) {
+        for (const QString &schema : std::exchange(s_made, {})) {
             try {
                 // A session left holding the schema makes the drop give up, not the run hang.
-                platform::PostgresConnection(server).execute(
-                    QStringLiteral("SET lock_timeout = '30s'; DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
+                platform::PostgresConnection(qEnvironmentVariable("VARNELA_TEST_PG"))
+                    .execute(QStringLiteral("SET lock_timeout = '30s'; DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
             } catch (const std::exception &e) {
-                std::fprintf(stderr, "[ schema %s not dropped: %s ]\n", qPrintable(schema), e.what());
+                std::fprintf(stderr, "[ schema %s not dropped: %s ]\n", qPrintable(schema),
+                             QString::fromUtf8(e.what()).simplified().toUtf8().constData());
             }
         }
     }
 
 private:
-    static inline std::vector<std::pair<QString, QString>> s_made;
+    static inline QStringList s_made;
 };
 inline ::testing::TestEventListener *const schemaDrops = [] {
     auto *drops = new SchemaDrops;
