@@ -589,13 +589,19 @@ TEST_F(CrashSafety, AnImportIsWholeOrNoneAfterKills)
         return n;
     };
     // The kills fall anywhere from the start to just after the commit: the child tells each
-    // table's start and end and every few thousand rows, "imported" last.
+    // table's start and end and every few thousand rows, "imported" last, and a kill comes
+    // after a random number of those lines and a random time of up to the whole import's on
+    // this machine, so that about half of them come after the commit on a fast machine as on a
+    // slow one.
     int told = 0;
+    std::chrono::microseconds importing{};
     QDir().mkpath(target);
     {
+        const auto started = std::chrono::steady_clock::now();
         Child child({QStringLiteral("import"), target, paradox});
         for (QString l = child.line(); !l.isEmpty() && l != QLatin1String("imported"); l = child.line())
             ++told;
+        importing = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
         child.killAndDrain();
     }
     const int total = rounds(50);
@@ -608,7 +614,7 @@ TEST_F(CrashSafety, AnImportIsWholeOrNoneAfterKills)
             platform::Database old(target + QStringLiteral("/smeta.sqlite"), varnelaSchema());
             old.connection().execute(QStringLiteral("INSERT INTO Cost (ID_Cost, Cust_Name) VALUES (1, 'Старий')"));
         }
-        const QStringList steps = runAndKill({QStringLiteral("import"), target, paradox}, told, 300000);
+        const QStringList steps = runAndKill({QStringLiteral("import"), target, paradox}, told, int(importing.count()));
         SqliteConnection c(target + QStringLiteral("/smeta.sqlite"));
         expectSound(c, round);
         if (!c.tableNames().contains(QStringLiteral("Cost"))) {
@@ -633,8 +639,9 @@ TEST_F(CrashSafety, AnImportIsWholeOrNoneAfterKills)
         if (HasFailure())
             return;
     }
-    std::printf("[ %d kills while importing: %d left the register as it was, %d found the import whole ]\n", total,
-                untouched, imported);
+    std::printf("[ %d kills while importing: %d left the register as it was, %d found the import whole; the import "
+                "takes %lld ms ]\n",
+                total, untouched, imported, static_cast<long long>(importing.count() / 1000));
     EXPECT_GT(untouched, 0);
     EXPECT_GT(imported, 0);
 }
