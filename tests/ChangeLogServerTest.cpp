@@ -15,8 +15,6 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 
-#include <unistd.h>
-
 namespace {
 
 // Every row of the history with every column, the time to the millisecond.
@@ -67,7 +65,7 @@ protected:
     // every table's rows, the history's too; the history keeps itself.
     platform::Database &estimator(const char *name)
     {
-        const QString role = QStringLiteral("history_%1_%2").arg(getpid()).arg(QLatin1String(name));
+        const QString role = test_store::uniqueName("history") + QLatin1Char('_') + QLatin1String(name);
         const QString schema = m_register.section(QStringLiteral("search_path%3D"), 1);
         for (const QString &grant :
              {QStringLiteral("CREATE ROLE %1 LOGIN"), QStringLiteral("GRANT USAGE ON SCHEMA %2 TO %1"),

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -27,6 +28,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char **environ;
 
@@ -485,27 +487,41 @@ TEST_F(CrashSafety, CalculationIsWholeAfterKills)
 // start opens it (creating what is missing, whole) and works.
 TEST_F(CrashSafety, AFirstStartKilledWhileCreatingTheFileStartsNextTime)
 {
+    using std::chrono::microseconds;
     const int total = rounds(20);
-    // The kills fall within twice the time this machine takes from the start to the first post,
-    // so that about half of them come before it, on a fast machine as on a slow one.
-    const auto firstPost = [] {
-        QTemporaryDir fresh;
-        const auto started = std::chrono::steady_clock::now();
-        Child child({QStringLiteral("post"), fresh.path()});
-        EXPECT_FALSE(child.line().isEmpty());
-        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    // The kills are aimed at the opening of the data, from the child's word that it begins
+    // to its first post, and fall within as long as that takes this machine (the middle of
+    // three starts): a fixed time is outrun by a fast machine, and the process's own start
+    // before it creates nothing.
+    const microseconds opening = [] {
+        std::vector<microseconds> times;
+        for (int i = 0; i < 3; ++i) {
+            QTemporaryDir fresh;
+            Child child({QStringLiteral("first"), fresh.path()});
+            EXPECT_EQ(child.line(), QStringLiteral("opening"));
+            const auto begun = std::chrono::steady_clock::now();
+            EXPECT_FALSE(child.line().isEmpty());
+            times.push_back(std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - begun));
+        }
+        std::sort(times.begin(), times.end());
+        return times[1];
     }();
     int early = 0;
+    int leftFile = 0;
     for (int round = 0; round < total; ++round) {
         QTemporaryDir fresh;
         const QStringList steps = [&] {
-            Child child({QStringLiteral("post"), fresh.path()});
-            std::this_thread::sleep_for(std::chrono::microseconds(
-                std::uniform_int_distribution<std::int64_t>(0, 2 * firstPost.count())(random)));
+            Child child({QStringLiteral("first"), fresh.path()});
+            EXPECT_EQ(child.line(), QStringLiteral("opening"));
+            std::this_thread::sleep_for(
+                microseconds(std::uniform_int_distribution<std::int64_t>(0, opening.count())(random)));
             ++g_kills;
             return child.killAndDrain();
         }();
-        early += steps.isEmpty();
+        if (steps.isEmpty()) {
+            ++early;
+            leftFile += QFile::exists(fresh.path() + QStringLiteral("/smeta.sqlite"));
+        }
         ASSERT_EQ(runToEnd({QStringLiteral("fill"), fresh.path(), QStringLiteral("1")}),
                   QStringList{QStringLiteral("filled")})
             << "round " << round << " after " << steps.size() << " steps";
@@ -513,7 +529,11 @@ TEST_F(CrashSafety, AFirstStartKilledWhileCreatingTheFileStartsNextTime)
         expectSound(c, round);
         EXPECT_GE(scalar(c, QStringLiteral("SELECT COUNT(*) FROM Cost")).toInt(), 1);
     }
-    std::printf("[ %d kills during the first start, %d of them before the first post returned ]\n", total, early);
+    std::printf("[ %d kills during the first start, %d of them before the first post returned, %d of those "
+                "after the file was made; the opening takes %lld µs ]\n",
+                total, early, leftFile, static_cast<long long>(opening.count()));
+    // Nearly every kill falls before the first post; none would mean that no kill caught the
+    // creating of the file, which is what this test is for.
     EXPECT_GT(early, 0);
 }
 
@@ -569,13 +589,19 @@ TEST_F(CrashSafety, AnImportIsWholeOrNoneAfterKills)
         return n;
     };
     // The kills fall anywhere from the start to just after the commit: the child tells each
-    // table's start and end and every few thousand rows, "imported" last.
+    // table's start and end and every few thousand rows, "imported" last, and a kill comes
+    // after a random number of those lines and a random time of up to the whole import's on
+    // this machine, so that about half of them come after the commit on a fast machine as on a
+    // slow one.
     int told = 0;
+    std::chrono::microseconds importing{};
     QDir().mkpath(target);
     {
+        const auto started = std::chrono::steady_clock::now();
         Child child({QStringLiteral("import"), target, paradox});
         for (QString l = child.line(); !l.isEmpty() && l != QLatin1String("imported"); l = child.line())
             ++told;
+        importing = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
         child.killAndDrain();
     }
     const int total = rounds(50);
@@ -588,7 +614,7 @@ TEST_F(CrashSafety, AnImportIsWholeOrNoneAfterKills)
             platform::Database old(target + QStringLiteral("/smeta.sqlite"), varnelaSchema());
             old.connection().execute(QStringLiteral("INSERT INTO Cost (ID_Cost, Cust_Name) VALUES (1, 'Старий')"));
         }
-        const QStringList steps = runAndKill({QStringLiteral("import"), target, paradox}, told, 300000);
+        const QStringList steps = runAndKill({QStringLiteral("import"), target, paradox}, told, int(importing.count()));
         SqliteConnection c(target + QStringLiteral("/smeta.sqlite"));
         expectSound(c, round);
         if (!c.tableNames().contains(QStringLiteral("Cost"))) {
@@ -613,8 +639,9 @@ TEST_F(CrashSafety, AnImportIsWholeOrNoneAfterKills)
         if (HasFailure())
             return;
     }
-    std::printf("[ %d kills while importing: %d left the register as it was, %d found the import whole ]\n", total,
-                untouched, imported);
+    std::printf("[ %d kills while importing: %d left the register as it was, %d found the import whole; the import "
+                "takes %lld ms ]\n",
+                total, untouched, imported, static_cast<long long>(importing.count() / 1000));
     EXPECT_GT(untouched, 0);
     EXPECT_GT(imported, 0);
 }

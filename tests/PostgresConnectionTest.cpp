@@ -276,17 +276,13 @@ struct Loss
     std::function<void(OwnCluster &, qint64 pid)> happen;
 };
 
-// Waits until the server takes sessions again after it restarted itself.
-void awaitServer(const QString &url)
+// Waits until the server has started afresh after a crash of one of its processes and takes
+// sessions again: until then it may still end the sessions that come, however long it takes
+// to notice the crash.
+void awaitServer(const OwnCluster &cluster, int timesReady)
 {
-    for (int tries = 0; tries < 600; ++tries) {
-        try {
-            PostgresConnection probe(url);
-            return;
-        } catch (const DatabaseError &) {
-            QThread::msleep(100);
-        }
-    }
+    for (int tries = 0; tries < 600 && cluster.timesReady() < timesReady; ++tries)
+        QThread::msleep(100);
 }
 
 const Loss kLosses[] = {
@@ -299,9 +295,9 @@ const Loss kLosses[] = {
     // The backend dies without a word: only the closed connection tells.
     {"crashed backend",
      [](OwnCluster &cluster, qint64 pid) {
+         const int ready = cluster.timesReady();
          QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-KILL"), QString::number(pid)});
-         QThread::msleep(200); // the server notices the crash and restarts its sessions
-         awaitServer(cluster.url());
+         awaitServer(cluster, ready + 1);
      }},
 };
 

@@ -13,6 +13,7 @@
 #include "platform/db/PostgresConnection.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/SqlRows.h"
+#include "tests/support/TestStore.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-
-#include <unistd.h>
 
 namespace {
 
@@ -33,8 +32,7 @@ protected:
         const QString server = qEnvironmentVariable("VARNELA_TEST_PG");
         if (server.isEmpty())
             GTEST_SKIP() << "VARNELA_TEST_PG is not set: no PostgreSQL cluster for this run";
-        static int made = 0;
-        m_prefix = QStringLiteral("r%1_%2").arg(getpid()).arg(++made);
+        m_prefix = test_store::uniqueName("r");
         m_server = std::make_unique<platform::PostgresConnection>(server);
         m_url = server;
         // The guide's roles and grants, on a schema of the test's own in place of the office's

@@ -3,6 +3,7 @@
 // stops the next start.
 
 #include "tests/support/ProgramStarts.h"
+#include "tests/support/SmallFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
 #include <cerrno>
-
-#include <sys/mount.h>
-#include <unistd.h>
+#include <cstring>
 
 namespace {
 
@@ -37,41 +35,6 @@ protected:
         }
         return files;
     }
-};
-
-// A working folder on a file system of its own, so that it can be made read-only even for
-// root; null when the test may not mount one.
-class OwnFileSystem
-{
-public:
-    explicit OwnFileSystem(const QString &folder)
-        : m_folder(folder.toLocal8Bit())
-    {
-        m_mounted = geteuid() == 0 && mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=16m") == 0;
-    }
-    ~OwnFileSystem()
-    {
-        if (m_mounted)
-            umount2(m_folder.constData(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-    // A killed program's files are let go by the kernel a moment after the program is gone;
-    // until then the file system is busy.
-    bool makeReadOnly()
-    {
-        for (int tries = 0; tries < 100; ++tries) {
-            if (mount("tmpfs", m_folder.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0)
-                return true;
-            if (errno != EBUSY)
-                return false;
-            QThread::msleep(50);
-        }
-        return false;
-    }
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
 };
 
 } // namespace
@@ -118,14 +81,15 @@ TEST_F(SingleCopy, ALockLeftByACrashDoesNotStopTheNextStart)
 // start ends with errors and says why), and nothing in the folder changes.
 TEST_F(SingleCopy, AFolderProtectedFromWritingIsNotTakenForASecondCopy)
 {
-    OwnFileSystem fs(dir.path());
-    if (!fs.mounted())
+    // On a file system of its own, so that it can be made read-only even for root.
+    SmallFileSystem fs;
+    if (!fs.mount(dir.path(), "size=16m"))
         GTEST_SKIP() << "needs a file system of the test's own (root)";
     start(first);
     ASSERT_TRUE(waitForStarts(first, 1)) << log().toStdString();
     first.kill();
     ASSERT_TRUE(first.waitForFinished(30000));
-    ASSERT_TRUE(fs.makeReadOnly());
+    ASSERT_TRUE(fs.remountReadOnly()) << std::strerror(errno);
     const QMap<QString, QByteArray> before = dataFiles();
 
     start(second);

@@ -4,6 +4,8 @@
 //
 //   crash_child post FOLDER     estimates, sections, parameters and value lines, for ever:
 //                               "cost ID", "lnk ID", "param ID", "value ID", "edit ID"
+//   crash_child first FOLDER    as post, after "opening" just before it opens the data, so
+//                               that kills can be aimed at the creating of a new register
 //   crash_child fill FOLDER N   N whole estimates (3 sections, each with 2 parameters and
 //                               2 value lines), then "filled" and a normal end
 //   crash_child delete FOLDER   deletes estimates from the first, with their cascades:
@@ -198,7 +200,9 @@ int main(int argc, char *argv[])
     platform::setDecimalSeparator(QLatin1Char(','));
     platform::setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
     if (argc < 3) {
-        std::fputs("usage: crash_child post|fill|delete|save|demo|calc|copy|restore|import FOLDER [N|PARADOX|FILE]\n", stderr);
+        std::fputs(
+            "usage: crash_child post|first|fill|delete|save|demo|calc|copy|restore|import FOLDER [N|PARADOX|FILE]\n",
+            stderr);
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
@@ -206,8 +210,10 @@ int main(int argc, char *argv[])
     // The main window takes the current folder as the working folder, as the program does.
     QDir::setCurrent(folder);
     try {
+        if (mode == QLatin1String("first"))
+            tell(QStringLiteral("opening"));
         TDM4 dm(folder);
-        if (mode == QLatin1String("post"))
+        if (mode == QLatin1String("post") || mode == QLatin1String("first"))
             return post(dm);
         if (mode == QLatin1String("fill") && argc == 4)
             return fill(dm, std::atoi(argv[3]));

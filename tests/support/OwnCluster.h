@@ -6,6 +6,7 @@
 // there shows otherwise than on a local socket. url() is empty when the server's programs are
 // not installed.
 
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,15 @@ public:
     QString url() const { return m_url; }
     // Every session ends; the server is back when this returns.
     void restart() { shell(QStringLiteral("restart_pg_cluster")); }
+    // How often the server has said in its log that it takes sessions: once more after each
+    // restart, its own after a crash too.
+    int timesReady() const
+    {
+        QFile log(m_dir + QStringLiteral("/server.log"));
+        return log.open(QIODevice::ReadOnly)
+            ? int(log.readAll().count("database system is ready to accept connections"))
+            : 0;
+    }
 
 private:
     QString shell(const QString &command) const

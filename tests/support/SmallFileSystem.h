@@ -3,7 +3,11 @@
 // A small file system of a test's own (tmpfs) mounted on a folder for the test's life, to
 // fill up or to make read-only. Only root may mount one; elsewhere the test says it skips.
 
+#include <QDeadlineTimer>
 #include <QString>
+#include <QThread>
+
+#include <cerrno>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -28,10 +32,20 @@ public:
         m_folder = folder;
         return true;
     }
+    // A program killed a moment ago still holds its files open for a few milliseconds after
+    // its end was seen (a process of many threads lets its mappings go last), and until then
+    // the kernel refuses the remount as busy: it is tried again for a few seconds.
     bool remountReadOnly()
     {
-        return !m_folder.isEmpty()
-            && ::mount("tmpfs", m_folder.toLocal8Bit().constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        if (m_folder.isEmpty())
+            return false;
+        const QByteArray folder = m_folder.toLocal8Bit();
+        for (QDeadlineTimer deadline(5000);; QThread::msleep(10)) {
+            if (::mount("tmpfs", folder.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0)
+                return true;
+            if (errno != EBUSY || deadline.hasExpired())
+                return false;
+        }
     }
     const QString &folder() const { return m_folder; }
 

@@ -3,13 +3,19 @@
 // Where a test's register lives. By default a file in the test's own temporary folder. When
 // the run asks for the server (VARNELA_TEST_STORE=postgresql, as CTest's "[postgres]" runs of the
 // shared suites do), a fresh schema of the test's own on the PostgreSQL cluster that
-// scripts/test.sh starts (VARNELA_TEST_PG): the same tests then run against the server.
+// scripts/test.sh starts (VARNELA_TEST_PG): the same tests then run against the server. Each
+// schema is dropped, with all in it, when its test ends.
 
 #include "platform/db/PostgresConnection.h"
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <utility>
 
 #include <unistd.h>
 
@@ -29,13 +35,60 @@ public:
 };
 inline ::testing::Environment *const serverCheck = ::testing::AddGlobalTestEnvironment(new ServerCheck);
 
+// A name for a schema or role of a test's own that no other test's takes, also when the
+// process numbers of a long run come round again or an earlier run on the same cluster left
+// its names behind: the process's number, to tell whose it is, and 64 random bits.
+inline QString uniqueName(const char *prefix)
+{
+    return QStringLiteral("%1%2_%3")
+        .arg(QLatin1String(prefix))
+        .arg(getpid())
+        .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+}
+
+// Drops the schemas a test made on the run's cluster once it has ended, when its fixture, and
+// with it every connection and process of its own, is gone; a cluster of the test's own takes
+// its schemas with it. A drop that fails leaves a name no other test takes, so it is told and
+// not failed.
+class SchemaDrops : public ::testing::EmptyTestEventListener
+{
+public:
+    static void made(const QString &server, const QString &schema)
+    {
+        if (server == qEnvironmentVariable("VARNELA_TEST_PG"))
+            s_made << schema;
+    }
+
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        for (const QString &schema : std::exchange(s_made, {})) {
+            try {
+                // A session left holding the schema makes the drop give up, not the run hang.
+                platform::PostgresConnection(qEnvironmentVariable("VARNELA_TEST_PG"))
+                    .execute(QStringLiteral("SET lock_timeout = '30s'; DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
+            } catch (const std::exception &e) {
+                std::fprintf(stderr, "[ schema %s not dropped: %s ]\n", qPrintable(schema),
+                             QString::fromUtf8(e.what()).simplified().toUtf8().constData());
+            }
+        }
+    }
+
+private:
+    static inline QStringList s_made;
+};
+inline ::testing::TestEventListener *const schemaDrops = [] {
+    auto *drops = new SchemaDrops;
+    ::testing::UnitTest::GetInstance()->listeners().Append(drops);
+    return drops;
+}();
+
 // A new empty schema of its own on `server`, as a register's location: tests side by side on one
 // server never see each other's rows.
 inline QString freshSchema(const QString &server)
 {
-    static int made = 0;
-    const QString schema = QStringLiteral("t%1_%2").arg(getpid()).arg(++made);
+    const QString schema = uniqueName("t");
     platform::PostgresConnection(server).execute(QStringLiteral("CREATE SCHEMA %1").arg(schema));
+    SchemaDrops::made(server, schema);
     return server + QStringLiteral("?options=-csearch_path%3D") + schema;
 }
 
