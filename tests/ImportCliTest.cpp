@@ -136,11 +136,11 @@ TEST_F(ImportCli, TheDemoRegisterComesOverWholeAndPrintsWithTheSameSums)
     EXPECT_TRUE(run.out.contains(QStringLiteral("[1/14] Service (SERVICE.DB): прочитано рядків: 1\n")))
         << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("[13/14] CostValue (costvalue.Db): прочитано рядків: 15\n")));
-    EXPECT_TRUE(run.out.contains(
-        QRegularExpression(QStringLiteral("\nТаблиця +Файл +Прочитано +Імпортовано +Відмовлено +без власника\n"))));
-    EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral("\nCost +Cost.db +3 +3 +0 +0\n"))))
+    EXPECT_TRUE(run.out.contains(QRegularExpression(
+        QStringLiteral("\nТаблиця +Файл +Прочитано +Імпортовано +Відмовлено +без власника +дат поза межами\n"))));
+    EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral("\nCost +Cost.db +3 +3 +0 +0 +0\n"))))
         << "the deleted row stays deleted";
-    EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral("\nРазом +126 +126 +0 +0\n"))))
+    EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral("\nРазом +126 +126 +0 +0 +0\n"))))
         << run.out.toStdString();
 
     {
