@@ -23,6 +23,10 @@ constexpr int kRecordCount = 0x06;
 constexpr int kFileBlocks = 0x0C;
 constexpr int kFirstBlock = 0x0E;
 constexpr int kFieldCount = 0x21;
+// A table with a password keeps a key here, or says it keeps it in the second part of the header.
+constexpr int kKey = 0x25;
+constexpr int kSecondKey = 0x5C;
+constexpr quint32 kKeyFurtherOn = 0xFF00FF00;
 constexpr int kVersion = 0x39;
 // The header without and with the part that tables of version 4 and later add.
 constexpr int kBaseHeader = 0x58;
@@ -88,16 +92,24 @@ public:
             notATable();
         const qint64 recordSize = word(kRecordSize);
         const qint64 headerSize = word(kHeaderSize);
-        if (headerSize < kBaseHeader)
+        if (headerSize < (version >= 5 ? kDataHeader : kBaseHeader))
             notATable();
         const qint64 blockSize = qint64(kib) * 1024;
         const qint64 blocks = word(kFileBlocks);
         const qint64 expected = headerSize + blocks * blockSize;
         if (m_size < expected)
             fail(QStringLiteral("%1: файл обрізано (%2 байтів замість %3)").arg(m_name).arg(m_size).arg(expected));
+        // pxlib takes the count of blocks for a signed one.
+        if (blocks > 0x7FFF)
+            damaged(QStringLiteral("кількість блоків %1").arg(blocks));
         if (recordSize == 0 || recordSize > blockSize - kBlockHeader)
             damaged(QStringLiteral("розмір запису %1 байтів при блоках по %2").arg(recordSize).arg(blockSize));
         m_header = read(0, headerSize);
+        // pxlib decrypts the blocks of such a table as it reads them: the chain checked here would
+        // not be the one it walks.
+        const quint32 key = longWord(kKey);
+        if (key != 0 && (key != kKeyFurtherOn || version < 5 || longWord(kSecondKey) != 0))
+            fail(QStringLiteral("%1: таблицю захищено паролем; зніміть його в попередній програмі").arg(m_name));
         checkFields(version >= 5 ? kDataHeader : kBaseHeader, version == 12 ? 261 : 79, recordSize);
         checkBlocks(headerSize, blockSize, recordSize, blocks);
     }
@@ -170,7 +182,7 @@ private:
             records += qMax<qint64>(held, 0);
             block = quint16(quint8(head[0]) | quint8(head[1]) << 8);
         }
-        const qint64 counted = qint64(quint32(word(kRecordCount)) | quint32(word(kRecordCount + 2)) << 16);
+        const qint64 counted = longWord(kRecordCount);
         if (counted != records)
             damaged(QStringLiteral("у заголовку %1 записів, а в блоках %2").arg(counted).arg(records));
     }
@@ -188,6 +200,7 @@ private:
     int byte(qint64 at) const { return quint8(m_header[at]); }
     qint64 word(qint64 at) const { return quint16(byte(at) | byte(at + 1) << 8); }
     int sword(qint64 at) const { return qint16(quint16(word(at))); }
+    quint32 longWord(qint64 at) const { return quint32(word(at)) | quint32(word(at + 2)) << 16; }
 
     [[noreturn]] void notATable() const
     {
