@@ -125,6 +125,9 @@ private:
         const qint64 names = at + 2 * count + 4 + 4 * count + tableNameSize;
         if (names > m_header.size())
             damaged(QStringLiteral("заголовок (%1 байтів) не вміщує опису %2 полів").arg(m_header.size()).arg(count));
+        // pxlib copies the table's name as far as its zero byte, wherever that is.
+        if (!m_header.mid(names - tableNameSize, tableNameSize).contains('\0'))
+            damaged(QStringLiteral("назва таблиці без кінця"));
         qint64 widths = 0;
         qint64 name = names;
         for (int i = 0; i < count; ++i) {
