@@ -22,7 +22,14 @@ if(VARNELA_FUZZ AND VARNELA_CLANGXX)
       ${PROJECT_SOURCE_DIR}/tests/fpc/strings.pas ${PROJECT_SOURCE_DIR}/tests/scripts/compile_error.pas
       ${PROJECT_SOURCE_DIR}/tests/scripts/errors.pas ${PROJECT_SOURCE_DIR}/tests/scripts/language.pas
       ${PROJECT_SOURCE_DIR}/tests/scripts/library.pas)
-  foreach(target helpers filter script template ratepaste helpfile)
+  # The import's seeds are the demonstration register's tables as varnela-paradox-folder writes
+  # them; a table's file holds whole blocks of up to 16 KiB.
+  set(max_len_import 20480)
+  foreach(target helpers filter script template ratepaste helpfile import)
+    set(max_len 8192)
+    if(max_len_${target})
+      set(max_len ${max_len_${target}})
+    endif()
     string(REPLACE ";" "," seeds "${seeds_${target}}")
     add_test(NAME fuzz_${target}
       COMMAND ${CMAKE_COMMAND}
@@ -33,6 +40,7 @@ if(VARNELA_FUZZ AND VARNELA_CLANGXX)
         -DDICT=${PROJECT_SOURCE_DIR}/fuzz/${target}.dict
         -DSEEDS=${seeds}
         -DSECONDS=${VARNELA_FUZZ_SECONDS}
+        -DMAX_LEN=${max_len}
         -P ${PROJECT_SOURCE_DIR}/fuzz/RunFuzzer.cmake)
     set_tests_properties(fuzz_${target} PROPERTIES
       TIMEOUT 600

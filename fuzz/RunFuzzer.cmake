@@ -1,8 +1,8 @@
 # One bounded fuzz run: every checked-in input first, whole (the seeds of fuzz/corpus/TARGET,
 # the hostile and regression cases of fuzz/regressions/TARGET and the files SEEDS lists, comma
-# separated), then new inputs grown from the seeds for SECONDS seconds. A crash, a hang of more than 10 s on one input, a sanitizer
-# report or a leak fails the test; the input that caused it is left in WORK/artifacts, to be
-# kept in fuzz/regressions/TARGET once fixed.
+# separated), then new inputs of up to MAX_LEN bytes grown from the seeds for SECONDS seconds. A
+# crash, a hang of more than 10 s on one input, a sanitizer report or a leak fails the test; the
+# input that caused it is left in WORK/artifacts, to be kept in fuzz/regressions/TARGET once fixed.
 set(dict)
 if(EXISTS ${DICT})
   set(dict -dict=${DICT})
@@ -26,7 +26,7 @@ if(NOT result EQUAL 0)
 endif()
 
 execute_process(
-  COMMAND ${FUZZER} -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=2048 -max_len=8192
+  COMMAND ${FUZZER} -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=2048 -max_len=${MAX_LEN}
           -print_final_stats=1 ${dict} ${seed_option} -artifact_prefix=${WORK}/artifacts/ ${WORK}/new ${CORPUS}
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

@@ -136,11 +136,11 @@ TEST_F(ImportCli, TheDemoRegisterComesOverWholeAndPrintsWithTheSameSums)
     EXPECT_TRUE(run.out.contains(QStringLiteral("[1/14] Service (SERVICE.DB): прочитано рядків: 1\n")))
         << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("[13/14] CostValue (costvalue.Db): прочитано рядків: 15\n")));
-    EXPECT_TRUE(run.out.contains(
-        QRegularExpression(QStringLiteral("\nТаблиця +Файл +Прочитано +Імпортовано +Відмовлено +без власника\n"))));
-    EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral("\nCost +Cost.db +3 +3 +0 +0\n"))))
+    EXPECT_TRUE(run.out.contains(QRegularExpression(
+        QStringLiteral("\nТаблиця +Файл +Прочитано +Імпортовано +Відмовлено +без власника +дат поза межами\n"))));
+    EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral("\nCost +Cost.db +3 +3 +0 +0 +0\n"))))
         << "the deleted row stays deleted";
-    EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral("\nРазом +126 +126 +0 +0\n"))))
+    EXPECT_TRUE(run.out.contains(QRegularExpression(QStringLiteral("\nРазом +126 +126 +0 +0 +0\n"))))
         << run.out.toStdString();
 
     {
@@ -199,6 +199,27 @@ void cut(const QString &path, qint64 size)
     ASSERT_TRUE(file.resize(size)) << path.toStdString();
 }
 
+// The header of a table pxlib wrote (version 7): the record's and the header's sizes come first,
+// and the fields' types and sizes, a byte each, from 0x78.
+constexpr int kFieldInfo = 0x78;
+
+// Field `n` (from 0) of the table said to be `size` bytes wide.
+void widen(const QString &path, int n, int size)
+{
+    patchParadoxFile(path, kFieldInfo + 2 * n + 1, QByteArray(1, char(size)));
+}
+
+// The first data block names itself as the next one.
+void loopBlocks(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray head = file.read(4);
+    const int headerSize = quint8(head[2]) | quint8(head[3]) << 8;
+    file.close();
+    patchParadoxFile(path, headerSize, QByteArrayLiteral("\x01\x00"));
+}
+
 void overwrite(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -221,6 +242,23 @@ TEST_F(ImportCli, BadFoldersAndRegistersAreToldAndChangeNothingHalfway)
              overwrite(p + QStringLiteral("/Cost.db"), QByteArrayLiteral("Кошториси 2006 року\n").repeated(300));
          },
          false, false, 1, "Cost.db: це не таблиця Paradox або її заголовок пошкоджено", 0},
+        // pxlib turns a negative number's bytes over in 8 of its own, as many as the header says.
+        {"a number field 255 bytes wide", unchanged,
+         [](const QString &p) {
+             // -1 in the first row.
+             patchParadoxFile(p + QStringLiteral("/Cost.db"), paradoxFirstRowField(p + QStringLiteral("/Cost.db"), 6),
+                              QByteArrayLiteral("\x40\x0F\xFF\xFF\xFF\xFF\xFF\xFF"));
+             widen(p + QStringLiteral("/Cost.db"), 6, 255);
+         },
+         false, false, 1, "файл Cost.db пошкоджено: поле 7 (число) завширшки 255 байтів замість 8", 0},
+        // pxlib follows the chain of blocks for as long as it goes.
+        {"a block that is its own next block", unchanged,
+         [](const QString &p) { loopBlocks(p + QStringLiteral("/Cost.db")); }, false, false, 1,
+         "файл Cost.db пошкоджено: ланцюжок блоків зациклено на блоці 1", 0},
+        // The fields would reach past the bytes a record holds.
+        {"fields wider than the record", unchanged,
+         [](const QString &p) { widen(p + QStringLiteral("/Cost.db"), 1, 60); }, false, false, 1,
+         "файл Cost.db пошкоджено: поля займають", 0},
         {"a missing memo file", unchanged, [](const QString &p) { QFile::remove(p + QStringLiteral("/Cost.mb")); },
          false, false, 1, "Не знайдено файл Cost.MB з текстами полів-приміток", 0},
         {"a text too long for its field",

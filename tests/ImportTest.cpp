@@ -199,3 +199,43 @@ TEST_F(ImportFixture, ACancelLeavesTheRegisterAsItWas)
         EXPECT_EQ(QDir(targetDir.path()).entryList({QStringLiteral("smeta-*")}), QStringList()) << cancelAt;
     }
 }
+
+struct HiddenDate
+{
+    const char *name;
+    int field;         // of Service: 2 is its date, 3 its date-time
+    QByteArray stored; // as the file keeps it: big-endian, the sign bit turned over
+};
+
+// A date or date-time no calendar holds comes in empty and is counted; the row and its other
+// dates come in as they were.
+TEST_F(ImportFixture, DatesOutsideTheCalendarComeInEmptyAndCounted)
+{
+    const HiddenDate cases[] = {
+        {"a date-time that is no number", 3, QByteArrayLiteral("\xFF\xF8\0\0\0\0\0\0")},
+        {"a date-time of 10^300 ms", 3, QByteArrayLiteral("\xFE\x37\xE4\x3C\x88\x00\x75\x9C")},
+        {"an endless date-time", 3, QByteArrayLiteral("\xFF\xF0\0\0\0\0\0\0")},
+        {"a date-time before year 1", 3, QByteArrayLiteral("\x3F\xFF\xFF\xFF\xFF\xFF\xFF\xFF")},
+        {"a date past year 9999", 2, QByteArrayLiteral("\x80\x4C\x4B\x40")},
+        {"a date before year 1", 2, QByteArrayLiteral("\x7F\xFF\xFF\xFB")},
+    };
+    for (const HiddenDate &c : cases) {
+        QTemporaryDir folder, registerDir;
+        writeParadoxFolder(source.db.connection(), source.db.schema().tables.mid(0, 14), folder.path());
+        const QString service = folder.filePath(QStringLiteral("Service.db"));
+        patchParadoxFile(service, paradoxFirstRowField(service, c.field), c.stored);
+        Register imported(registerDir.path());
+        const ImportReport report = importPreviousData(imported.db, folder.path(), {});
+
+        const QStringList expected = {c.field == 2 ? QStringLiteral("3||2006-02-03 04:05:06.789")
+                                                   : QStringLiteral("3|2006-01-01|")};
+        EXPECT_EQ(imported.rows("SELECT ID_Service, Date, Created FROM Service"), expected) << c.name;
+        const QList<QStringList> rows = closingTableRows(report);
+        EXPECT_EQ(rows.first().mid(0, 3),
+                  QStringList({QStringLiteral("Service"), QStringLiteral("Service.db"), QStringLiteral("1")}))
+            << c.name;
+        EXPECT_EQ(rows.first().last(), QStringLiteral("1")) << c.name << ": counted";
+        EXPECT_EQ(rows.last().last(), QStringLiteral("1")) << c.name << ": in the totals";
+        EXPECT_EQ(rows.last()[3], rows.last()[2]) << c.name << ": every row came in";
+    }
+}

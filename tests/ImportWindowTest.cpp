@@ -83,7 +83,7 @@ TEST_F(ImportWindow, ShowsTheClosingTableAndTheRegisterIsReadAgain)
         seen = reportRow(w, 9);
         EXPECT_EQ(reportRow(w, 14),
                   QStringList({QStringLiteral("Разом"), QString(), QStringLiteral("4"), QStringLiteral("4"),
-                               QStringLiteral("0"), QStringLiteral("1")}));
+                               QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0")}));
         EXPECT_TRUE(w.Notes->isHidden()) << "nothing missing, refused or replaced";
         QTest::mouseClick(w.Button, Qt::LeftButton);
     });
@@ -91,7 +91,7 @@ TEST_F(ImportWindow, ShowsTheClosingTableAndTheRegisterIsReadAgain)
     EXPECT_TRUE(dialogs.users.empty());
     EXPECT_EQ(seen,
               QStringList({QStringLiteral("Cost"), QStringLiteral("Cost.db"), QStringLiteral("2"), QStringLiteral("2"),
-                           QStringLiteral("0"), QStringLiteral("0")}));
+                           QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
     EXPECT_EQ(dm.TbCost.recordCount(), 2) << "the register is read again";
     EXPECT_EQ(dialogs.messages, QStringList());
 }

@@ -18,14 +18,15 @@ QList<QStringList> closingTableRows(const ImportReport &report)
         if (t.fileName.isEmpty())
             continue;
         rows.append({t.table, t.fileName, QString::number(t.read), QString::number(t.imported),
-                     QString::number(t.refused), QString::number(t.orphans)});
+                     QString::number(t.refused), QString::number(t.orphans), QString::number(t.hiddenDates)});
         total.read += t.read;
         total.imported += t.imported;
         total.refused += t.refused;
         total.orphans += t.orphans;
+        total.hiddenDates += t.hiddenDates;
     }
     rows.append({total.table, QString(), QString::number(total.read), QString::number(total.imported),
-                 QString::number(total.refused), QString::number(total.orphans)});
+                 QString::number(total.refused), QString::number(total.orphans), QString::number(total.hiddenDates)});
     return rows;
 }
 

@@ -15,6 +15,7 @@ struct ImportedTable
     qint64 imported = 0;
     qint64 refused = 0;
     qint64 orphans = 0; // imported rows whose master row is not there
+    qint64 hiddenDates = 0; // dates outside the calendar, brought in as empty
 };
 
 struct RefusedRow
@@ -40,8 +41,9 @@ struct ImportReport
 
 // ORDER: the columns of closingTableRows.
 inline const QStringList kClosingColumns = {
-    QStringLiteral("Таблиця"),     QStringLiteral("Файл"),       QStringLiteral("Прочитано"),
-    QStringLiteral("Імпортовано"), QStringLiteral("Відмовлено"), QStringLiteral("без власника"),
+    QStringLiteral("Таблиця"),         QStringLiteral("Файл"),       QStringLiteral("Прочитано"),
+    QStringLiteral("Імпортовано"),     QStringLiteral("Відмовлено"), QStringLiteral("без власника"),
+    QStringLiteral("дат поза межами"),
 };
 
 // One row of texts a table: the files found first, then a closing row of totals.

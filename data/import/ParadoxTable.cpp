@@ -1,5 +1,7 @@
 #include "data/import/ParadoxTable.h"
 
+#include "data/import/ParadoxFileCheck.h"
+
 #include "platform/Errors.h"
 #include "platform/system/Cp1251.h"
 #include "platform/system/ReadAheadStream.h"
@@ -29,6 +31,11 @@ void complain(pxdoc_t *, int, const char *message, void *data)
 
 QDate dateOf(qint64 days) { return QDate::fromJulianDay(days + kJulianDayOfDayZero); }
 
+// The days the format can mean: from 1 January of year 1 to the last day of year 9999. A value
+// outside them is damage or a stray number, never a date.
+constexpr qint64 kFirstDay = 1;
+const qint64 kLastDay = QDate(9999, 12, 31).toJulianDay() - kJulianDayOfDayZero;
+
 // The ".MB" file beside the table, spelt in any letter case; the usual spelling when none is.
 QString memoPathOf(const QString &tablePath)
 {
@@ -47,6 +54,8 @@ QString memoPathOf(const QString &tablePath)
 ParadoxTable::ParadoxTable(const QString &path)
     : m_path(path)
 {
+    // pxlib trusts the file's header: it is checked from the file's bytes first.
+    checkParadoxFile(path);
     static const bool booted = (PX_boot(), true);
     Q_UNUSED(booted);
     m_doc = m_px.handle = PX_new3(complain, nullptr, nullptr, nullptr, &m_lastMessage);
@@ -58,13 +67,6 @@ ParadoxTable::ParadoxTable(const QString &path)
     if (PX_open_fp(m_doc, m_px.file) < 0)
         fail(QStringLiteral("це не таблиця Paradox або її заголовок пошкоджено"));
     m_px.open = true;
-    // pxlib reads a table cut short as if its missing rows were there: the blocks its header
-    // counts must all be in the file.
-    const pxhead_t &head = *m_doc->px_head;
-    const qint64 expected = qint64(head.px_headersize) + qint64(head.px_fileblocks) * head.px_maxtablesize * 1024;
-    const qint64 actual = QFileInfo(path).size();
-    if (actual < expected)
-        fail(QStringLiteral("файл обрізано (%1 байтів замість %2)").arg(actual).arg(expected));
     const int count = PX_get_num_fields(m_doc);
     int offset = 0;
     for (int i = 0; i < count; ++i) {
@@ -72,7 +74,9 @@ ParadoxTable::ParadoxTable(const QString &path)
         m_fields.append({platform::fromCp1251(QByteArray(f->px_fname)), f->px_ftype, f->px_flen, offset});
         offset += f->px_flen;
     }
-    m_record.resize(qMax(offset, PX_get_recordsize(m_doc)));
+    // The check saw the widths add up to the record's size: a field never reaches past the bytes
+    // read, and the zeros are only there should pxlib read fewer.
+    m_record = QByteArray(qMax(offset, PX_get_recordsize(m_doc)), '\0');
     m_memos = std::make_unique<MemoFile>(memoPathOf(path));
 }
 
@@ -144,7 +148,11 @@ QVariant ParadoxTable::value(const ParadoxField &field, char *data)
         long n = 0;
         if (PX_get_data_long(m_doc, data, field.size, &n) <= 0 || n == INT_MIN)
             return {};
-        return field.type == pxfDate ? QVariant(dateOf(n)) : QVariant(int(n));
+        if (field.type != pxfDate)
+            return int(n);
+        if (n < kFirstDay || n > kLastDay)
+            return hidden();
+        return dateOf(n);
     }
     case pxfNumber:
     case pxfCurrency:
@@ -154,6 +162,10 @@ QVariant ParadoxTable::value(const ParadoxField &field, char *data)
             return {};
         if (field.type != pxfTimestamp)
             return x;
+        // Milliseconds from the start of day 0; tested before any conversion to a whole number,
+        // which a NaN or a value past the calendar would make undefined.
+        if (!(x >= kFirstDay * kMsPerDay && x < (kLastDay + 1) * kMsPerDay))
+            return hidden();
         const double days = std::floor(x / kMsPerDay);
         return QDateTime(dateOf(qint64(days)), QTime::fromMSecsSinceStartOfDay(int(x - days * kMsPerDay)), Qt::UTC);
     }
@@ -162,6 +174,12 @@ QVariant ParadoxTable::value(const ParadoxField &field, char *data)
         return bytes.count('\0') == bytes.size() ? QVariant() : QVariant(bytes);
     }
     }
+}
+
+QVariant ParadoxTable::hidden()
+{
+    ++m_hiddenDates;
+    return {};
 }
 
 void ParadoxTable::fail(const QString &what) const

@@ -27,7 +27,8 @@ class ParadoxTable
 {
 public:
     // Opens the table and the ".MB" file of the same name beside it, in any letter case.
-    // Throws platform::Error naming the file when it is no Paradox table or is cut short.
+    // Throws platform::Error naming the file when it is no Paradox table, is cut short or its
+    // header or blocks are damaged (see ParadoxFileCheck.h); pxlib never sees such a file.
     explicit ParadoxTable(const QString &path);
     ~ParadoxTable();
     ParadoxTable(const ParadoxTable &) = delete;
@@ -42,10 +43,14 @@ public:
     void read(int n, QVariantList &values);
 
     QString fileName() const;
+    // Dates and date-times read so far that fall outside years 1 to 9999 (or are no number at
+    // all): each came as an empty value.
+    qint64 hiddenDates() const { return m_hiddenDates; }
 
 private:
     [[noreturn]] void fail(const QString &what) const;
     QVariant value(const ParadoxField &field, char *data);
+    QVariant hidden();
 
     // pxlib's handle, closed and freed however the constructor ends.
     struct Doc
@@ -71,4 +76,5 @@ private:
         qint64 position = 0; // of its first row in the file
     } m_block;
     std::unique_ptr<MemoFile> m_memos;
+    qint64 m_hiddenDates = 0;
 };

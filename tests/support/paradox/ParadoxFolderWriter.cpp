@@ -206,3 +206,25 @@ void writeParadoxFolder(platform::Connection &source, const QList<platform::Tabl
             writeTable(source, t, QDir(folder).filePath(name), options);
     }
 }
+
+void patchParadoxFile(const QString &path, qint64 at, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(at) || file.write(bytes) != bytes.size())
+        throw std::runtime_error(("cannot patch " + path).toStdString());
+}
+
+qint64 paradoxFirstRowField(const QString &path, int n)
+{
+    // The writer's tables are of version 7: the header's size at 2, the fields' types and
+    // sizes a byte each from 0x78; each block starts with 6 bytes of its own.
+    constexpr int fieldInfo = 0x78;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("cannot read " + path).toStdString());
+    const QByteArray head = file.read(fieldInfo + 2 * n);
+    qint64 at = (quint8(head[2]) | quint8(head[3]) << 8) + 6;
+    for (int i = 0; i < n; ++i)
+        at += quint8(head[fieldInfo + 2 * i + 1]);
+    return at;
+}

@@ -30,3 +30,8 @@ void writeParadoxFolder(platform::Connection &source, const QList<platform::Tabl
 
 // The data module's spelling of a table's file: "ServiceNote.DB", "Cost.db".
 QString paradoxFileName(const QString &table);
+
+// For damaging a table this writer wrote, as a disk or another program might: `bytes` in place
+// of those at `at` of the file, and where field `n` (from 0) of its first row is.
+void patchParadoxFile(const QString &path, qint64 at, const QByteArray &bytes);
+qint64 paradoxFirstRowField(const QString &path, int n);
