@@ -87,7 +87,7 @@ TEST_F(ImportWindow, ShowsTheClosingTableAndTheRegisterIsReadAgain)
         EXPECT_TRUE(w.Notes->isHidden()) << "nothing missing, refused or replaced";
         QTest::mouseClick(w.Button, Qt::LeftButton);
     });
-    importWithWindow(dm, &parent);
+    importWithWindow(dm, &parent, QStringLiteral(VARNELA_CLI));
     EXPECT_TRUE(dialogs.users.empty());
     EXPECT_EQ(seen,
               QStringList({QStringLiteral("Cost"), QStringLiteral("Cost.db"), QStringLiteral("2"), QStringLiteral("2"),
@@ -107,7 +107,7 @@ TEST_F(ImportWindow, CancelStopsTheImportAndLeavesTheRegisterAsItWas)
         EXPECT_FALSE(w.Report->isVisible());
         QTest::mouseClick(w.Button, Qt::LeftButton);
     });
-    importWithWindow(dm, &parent);
+    importWithWindow(dm, &parent, QStringLiteral(VARNELA_CLI));
     EXPECT_EQ(sqlRows(dm.database().connection(), QStringLiteral("SELECT Count(*) FROM Service")),
               QStringList{QStringLiteral("0")});
 }
@@ -117,7 +117,7 @@ TEST_F(ImportWindow, AFullRegisterIsReplacedOnlyWhenTheUserAgrees)
 {
     dm.database().connection().execute(QStringLiteral("INSERT INTO Cost (ID_Cost, Cust_Name) VALUES (7, 'Старий')"));
     dialogs.answers = {false};
-    importWithWindow(dm, &parent);
+    importWithWindow(dm, &parent, QStringLiteral(VARNELA_CLI));
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("confirm: Реєстр уже містить дані.")))
         << dialogs.messages[0].toStdString();
@@ -132,7 +132,7 @@ TEST_F(ImportWindow, AFullRegisterIsReplacedOnlyWhenTheUserAgrees)
             << w.Notes->toPlainText().toStdString();
         QTest::mouseClick(w.Button, Qt::LeftButton);
     });
-    importWithWindow(dm, &parent);
+    importWithWindow(dm, &parent, QStringLiteral(VARNELA_CLI));
     EXPECT_EQ(sqlRows(dm.database().connection(), QStringLiteral("SELECT ID_Cost FROM Cost ORDER BY 1")),
               QStringList({QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_EQ(QDir(work.path()).entryList({QStringLiteral("smeta-*.sqlite")}).size(), 1);
@@ -148,7 +148,7 @@ TEST_F(ImportWindow, ADamagedFileIsToldAndNothingComesIn)
         EXPECT_EQ(w.Status->text(), QStringLiteral("Імпорт не виконано; реєстр залишився таким, як був."));
         QTest::mouseClick(w.Button, Qt::LeftButton);
     });
-    importWithWindow(dm, &parent);
+    importWithWindow(dm, &parent, QStringLiteral(VARNELA_CLI));
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("error: Cost.db: ")))
         << dialogs.messages[0].toStdString();

@@ -1,0 +1,143 @@
+#include "data/import/ParadoxProcess.h"
+
+#include "data/import/ParadoxTable.h"
+#include "platform/Errors.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+namespace {
+
+// Each line is one message in base64: no byte of a value can break the framing, and a line
+// ending changed on the way (a console's text mode) is only trimmed off.
+enum class Kind : quint8 { Header = 1, Row, End, Failure };
+
+constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
+
+// How long the parent waits for the child at a time before it looks at its window again.
+constexpr int kWaitMs = 50;
+
+template <typename... Parts>
+void send(QIODevice &out, Kind kind, const Parts &...parts)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(kStreamVersion);
+    stream << quint8(kind);
+    ((stream << parts), ...);
+    out.write(bytes.toBase64() + '\n');
+}
+
+} // namespace
+
+bool writeParadoxLines(const QString &path, QIODevice &out)
+{
+    try {
+        ParadoxTable table(path);
+        QStringList names;
+        for (const ParadoxField &f : table.fields())
+            names << f.name;
+        send(out, Kind::Header, names, qint64(table.recordCount()));
+        QVariantList values;
+        for (int n = 0; n < table.recordCount(); ++n) {
+            table.read(n, values);
+            send(out, Kind::Row, values);
+        }
+        send(out, Kind::End);
+        return true;
+    } catch (const platform::Error &e) {
+        send(out, Kind::Failure, e.message());
+        return false;
+    }
+}
+
+ParadoxProcess::ParadoxProcess(const QString &program, const QString &path, std::chrono::milliseconds stallLimit,
+                               std::function<void()> waiting)
+    : m_path(path)
+    , m_stallLimit(stallLimit)
+    , m_waiting(std::move(waiting))
+{
+    // The child's complaints (a sanitizer's report, a C library's abort) are no message for the
+    // user: the file's name and what became of its reading are.
+    m_process.setStandardErrorFile(QProcess::nullDevice());
+    m_process.start(program, {QStringLiteral("read-paradox"), path});
+    if (!m_process.waitForStarted())
+        throw platform::Error(QStringLiteral("Не вдалося запустити програму читання таблиць %1: %2")
+                                  .arg(QDir::toNativeSeparators(program), m_process.errorString()));
+    QByteArray header = message();
+    QDataStream stream(header);
+    stream.setVersion(kStreamVersion);
+    quint8 kind = 0;
+    stream >> kind;
+    if (Kind(kind) != Kind::Header || (stream >> m_fields >> m_count).status() != QDataStream::Ok)
+        damaged(QStringLiteral("програма читання повідомила незрозуміле"));
+}
+
+ParadoxProcess::~ParadoxProcess()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+}
+
+bool ParadoxProcess::next(QVariantList &values)
+{
+    const QByteArray line = message();
+    QDataStream stream(line);
+    stream.setVersion(kStreamVersion);
+    quint8 kind = 0;
+    stream >> kind;
+    switch (Kind(kind)) {
+    case Kind::Row:
+        stream >> values;
+        if (stream.status() == QDataStream::Ok && values.size() == m_fields.size())
+            return true;
+        break;
+    case Kind::End: m_process.waitForFinished(); return false;
+    case Kind::Header:
+    case Kind::Failure: break;
+    }
+    damaged(QStringLiteral("програма читання повідомила незрозуміле"));
+}
+
+// The child's next line, decoded; its own refusal is thrown as it came.
+QByteArray ParadoxProcess::message()
+{
+    QElapsedTimer quiet;
+    quiet.start();
+    while (!m_process.canReadLine()) {
+        if (m_process.state() == QProcess::NotRunning) {
+            if (m_process.exitStatus() == QProcess::CrashExit)
+                damaged(QStringLiteral("його читання завершилося аварійно"));
+            damaged(QStringLiteral("його читання обірвалося"));
+        }
+        if (quiet.elapsed() > m_stallLimit.count()) {
+            damaged(QStringLiteral("його читання не просунулося за %1 с")
+                        .arg(std::chrono::duration<double>(m_stallLimit).count()));
+        }
+        if (m_process.waitForReadyRead(kWaitMs))
+            quiet.restart();
+        m_waiting();
+    }
+    const QByteArray line = QByteArray::fromBase64(m_process.readLine().trimmed());
+    if (line.startsWith(char(Kind::Failure))) {
+        QDataStream stream(line);
+        stream.setVersion(kStreamVersion);
+        quint8 kind = 0;
+        QString reason;
+        stream >> kind >> reason;
+        throw platform::Error(reason);
+    }
+    return line;
+}
+
+void ParadoxProcess::damaged(const QString &why)
+{
+    m_process.kill();
+    m_process.waitForFinished();
+    throw platform::Error(
+        QStringLiteral("Файл %1 пошкоджено або не читається: %2").arg(QFileInfo(m_path).fileName(), why));
+}
