@@ -75,11 +75,11 @@ ParadoxProcess::ParadoxProcess(const QString &program, const QString &path, std:
         damaged(QStringLiteral("програма читання повідомила незрозуміле"));
 }
 
-ParadoxProcess::~ParadoxProcess()
+ParadoxProcess::Child::~Child()
 {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished();
+    if (state() != QProcess::NotRunning) {
+        kill();
+        waitForFinished();
     }
 }
 

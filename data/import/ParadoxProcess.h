@@ -27,8 +27,6 @@ public:
     // window stays alive and its Cancel is seen; it may throw to stop the reading.
     ParadoxProcess(const QString &program, const QString &path, std::chrono::milliseconds stallLimit,
                    std::function<void()> waiting);
-    // Stops a child that is still reading.
-    ~ParadoxProcess();
     ParadoxProcess(const ParadoxProcess &) = delete;
     ParadoxProcess &operator=(const ParadoxProcess &) = delete;
 
@@ -46,7 +44,11 @@ private:
     QString m_path;
     std::chrono::milliseconds m_stallLimit;
     std::function<void()> m_waiting;
-    QProcess m_process;
+    // The child, stopped if it still reads however this ends, its constructor's throw too.
+    struct Child : QProcess
+    {
+        ~Child() override;
+    } m_process;
     QStringList m_fields;
     qint64 m_count = 0;
 };
