@@ -12,7 +12,10 @@ namespace {
 
 // Each line is one message in base64: no byte of a value can break the framing, and a line
 // ending changed on the way (a console's text mode) is only trimmed off.
-enum class Kind : quint8 { Header = 1, Row, End, Failure };
+enum class Kind : quint8 { Header = 1, Rows, End, Failure };
+
+// Rows go a few hundred to a message: a message's own cost, small as it is, then counts for none.
+constexpr int kRowsPerMessage = 256;
 
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
 
@@ -40,10 +43,14 @@ bool writeParadoxLines(const QString &path, QIODevice &out)
         for (const ParadoxField &f : table.fields())
             names << f.name;
         send(out, Kind::Header, names, qint64(table.recordCount()));
-        QVariantList values;
+        QList<QVariantList> rows;
         for (int n = 0; n < table.recordCount(); ++n) {
-            table.read(n, values);
-            send(out, Kind::Row, values);
+            rows.emplace_back();
+            table.read(n, rows.back());
+            if (rows.size() == kRowsPerMessage || n + 1 == table.recordCount()) {
+                send(out, Kind::Rows, rows);
+                rows.clear();
+            }
         }
         send(out, Kind::End);
         return true;
@@ -85,22 +92,27 @@ ParadoxProcess::Child::~Child()
 
 bool ParadoxProcess::next(QVariantList &values)
 {
-    const QByteArray line = message();
-    QDataStream stream(line);
-    stream.setVersion(kStreamVersion);
-    quint8 kind = 0;
-    stream >> kind;
-    switch (Kind(kind)) {
-    case Kind::Row:
-        stream >> values;
-        if (stream.status() == QDataStream::Ok && values.size() == m_fields.size())
-            return true;
-        break;
-    case Kind::End: m_process.waitForFinished(); return false;
-    case Kind::Header:
-    case Kind::Failure: break;
+    if (m_next == m_rows.size()) {
+        const QByteArray line = message();
+        QDataStream stream(line);
+        stream.setVersion(kStreamVersion);
+        quint8 kind = 0;
+        stream >> kind;
+        if (Kind(kind) == Kind::End) {
+            m_process.waitForFinished();
+            return false;
+        }
+        m_rows.clear();
+        m_next = 0;
+        if (Kind(kind) == Kind::Rows)
+            stream >> m_rows;
+        const bool whole = std::all_of(m_rows.begin(), m_rows.end(),
+                                       [&](const QVariantList &row) { return row.size() == m_fields.size(); });
+        if (m_rows.isEmpty() || !whole || stream.status() != QDataStream::Ok)
+            damaged(QStringLiteral("програма читання повідомила незрозуміле"));
     }
-    damaged(QStringLiteral("програма читання повідомила незрозуміле"));
+    values = std::move(m_rows[m_next++]);
+    return true;
 }
 
 // The child's next line, decoded; its own refusal is thrown as it came.

@@ -51,4 +51,6 @@ private:
     } m_process;
     QStringList m_fields;
     qint64 m_count = 0;
+    QList<QVariantList> m_rows; // of the last message, given out up to m_next
+    qsizetype m_next = 0;
 };
