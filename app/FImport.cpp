@@ -22,11 +22,12 @@ constexpr int kStepsPerTable = 1000;
 
 } // namespace
 
-TImportWindow::TImportWindow(TDM4 &dm, const QString &folder, bool replace, QWidget *parent)
+TImportWindow::TImportWindow(TDM4 &dm, const QString &folder, bool replace, QWidget *parent, const QString &reader)
     : QDialog(parent)
     , m_dm(dm)
     , m_folder(folder)
     , m_replace(replace)
+    , m_reader(reader)
 {
     setWindowTitle(QStringLiteral("Імпорт даних попередньої версії"));
     Status =
@@ -87,6 +88,7 @@ void TImportWindow::run()
     ImportOptions options;
     options.replace = m_replace;
     options.workDir = m_dm.workDir();
+    options.reader = m_reader;
     options.progress = [this](const ImportProgress &p) {
         Progress->setMaximum(p.tables * kStepsPerTable);
         Progress->setValue(p.table * kStepsPerTable + int(p.total > 0 ? p.done * kStepsPerTable / p.total : 0));
@@ -96,9 +98,11 @@ void TImportWindow::run()
                                 .arg(p.done)
                                 .arg(p.total));
         }
-        // One thread does everything: the Cancel button is answered here, between rows.
+        // One thread does everything: the Cancel button is answered here, between rows, and
+        // while a table's reader is quiet.
         QCoreApplication::processEvents();
     };
+    options.waiting = [] { QCoreApplication::processEvents(); };
     options.cancelled = [this] { return m_cancel; };
     m_running = true;
     try {
@@ -163,7 +167,7 @@ void TImportWindow::finish(const QString &status)
     Button->setDefault(true);
 }
 
-void importWithWindow(TDM4 &dm, QWidget *parent)
+void importWithWindow(TDM4 &dm, QWidget *parent, const QString &reader)
 {
     const QString folder =
         platform::Dialogs::folderName(parent, QStringLiteral("Тека з даними попередньої версії"), QDir::homePath());
@@ -178,7 +182,7 @@ void importWithWindow(TDM4 &dm, QWidget *parent)
                            "поруч із ним.")
                 .arg(QDir::toNativeSeparators(folder))))
         return;
-    TImportWindow window(dm, folder, replace, parent);
+    TImportWindow window(dm, folder, replace, parent, reader);
     platform::Dialogs::showModal(window);
     if (!window.imported())
         return;

@@ -18,8 +18,10 @@ class TImportWindow : public QDialog
     Q_OBJECT
 
 public:
-    // The import starts as soon as the window is shown.
-    TImportWindow(TDM4 &dm, const QString &folder, bool replace, QWidget *parent = nullptr);
+    // The import starts as soon as the window is shown. `reader` reads the tables (varnela-cli
+    // beside the program when empty).
+    TImportWindow(TDM4 &dm, const QString &folder, bool replace, QWidget *parent = nullptr,
+                  const QString &reader = QString());
 
     // The register holds what was imported.
     bool imported() const { return m_imported; }
@@ -46,6 +48,7 @@ private:
     TDM4 &m_dm;
     QString m_folder;
     bool m_replace;
+    QString m_reader;
     bool m_started = false;
     bool m_running = false;
     bool m_cancel = false;
@@ -54,4 +57,4 @@ private:
 
 // The menu command "Імпорт даних попередньої версії…": asks for the folder, asks before it
 // replaces a register that holds data, runs the import in its window and re-reads the register.
-void importWithWindow(TDM4 &dm, QWidget *parent);
+void importWithWindow(TDM4 &dm, QWidget *parent, const QString &reader = QString());

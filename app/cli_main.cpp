@@ -9,6 +9,7 @@
 #include "data/EstimateCopy.h"
 #include "data/RegisterBackup.h"
 #include "data/RegisterMigration.h"
+#include "data/import/ParadoxProcess.h"
 #include "data/import/PreviousDataImport.h"
 #include "estimates/EstimateCommands.h"
 #include "platform/Errors.h"
@@ -193,11 +194,21 @@ int demo(TDM4 &dm, const QStringList &args)
 // a line as each table is read through, then the closing table.
 int importPrevious(TDM4 &dm, const QStringList &args)
 {
-    const bool replace = args.size() == 2 && args[1] == QLatin1String("--replace");
-    if (args.size() != 1 && !replace)
+    if (args.isEmpty())
         return usage();
     ImportOptions options;
-    options.replace = replace;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--replace")) {
+            options.replace = true;
+            continue;
+        }
+        bool number = false;
+        const double seconds = args.value(i + 1).toDouble(&number);
+        if (args[i] != QLatin1String("--time-limit") || !number || seconds <= 0)
+            return usage();
+        options.stallLimit = std::chrono::milliseconds(qint64(seconds * 1000));
+        ++i;
+    }
     options.workDir = dm.workDir();
     options.progress = [](const ImportProgress &p) {
         if (p.finished)
@@ -359,8 +370,9 @@ const Command kCommands[] = {
     {"print", " --estimate NUMBER [--template FILE] [--pdf OUT.pdf] [--xlsx OUT.xlsx]",
      "print the estimate with that number (the one created last) through the template into a PDF and/or a spreadsheet",
      print, true},
-    {"import", " FOLDER [--replace]",
-     "bring the previous program's tables over from FOLDER into the empty register (or replace it, keeping a copy)",
+    {"import", " FOLDER [--replace] [--time-limit SECONDS]",
+     "bring the previous program's tables over from FOLDER into the empty register (or replace it, keeping a copy); "
+     "a table whose reading makes no progress for SECONDS (20 unless given) is refused as damaged",
      importPrevious},
     {"copy", " --estimate NUMBER",
      "copy the estimate with that number (the one created last); prints the copy's number", copy},
@@ -413,6 +425,13 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return usage();
+    // The import's reader of one table, in a process of its own; it needs no register.
+    if (args.size() == 2 && args[0] == QLatin1String("read-paradox")) {
+        QFile lines;
+        if (!lines.open(stdout, QIODevice::WriteOnly))
+            return 1;
+        return writeParadoxLines(args[1], lines) ? 0 : 1;
+    }
     for (const Command &c : kCommands) {
         if (args.first() != QLatin1String(c.name))
             continue;

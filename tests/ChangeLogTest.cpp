@@ -137,7 +137,9 @@ TEST_F(ChangeLogImport, EveryImportedEstimateIsWrittenOnceAsImported)
     source.connection().execute(
         QStringLiteral("INSERT INTO Cost (ID_Cost, Cost_Number) VALUES (5, '1/2006'), (8, '2/2006')"));
     writeParadoxFolder(source.connection(), {*source.table(QStringLiteral("Cost"))}, files.path());
-    importPreviousData(dm.database(), files.path(), {});
+    ImportOptions options;
+    options.reader = QStringLiteral(VARNELA_CLI);
+    importPreviousData(dm.database(), files.path(), options);
     const QString fields = QStringLiteral("з теки ") + QDir::toNativeSeparators(files.path());
     const auto imported = [&](const char *idAndNumber) {
         return QStringList{QString::fromLatin1(idAndNumber), expectedUser(), platform::computerName(),

@@ -263,7 +263,7 @@ TEST_F(ImportCli, BadFoldersAndRegistersAreToldAndChangeNothingHalfway)
          false, false, 1, "Не знайдено файл Cost.MB з текстами полів-приміток", 0},
         {"a text too long for its field",
          [](const QString &, ParadoxFolderOptions &o, const QString &source) {
-             o.textSizes.insert(QStringLiteral("Cost.Cost_Number"), 40);
+             o.fieldSizes.insert(QStringLiteral("Cost.Cost_Number"), 40);
              exec(source,
                   QStringLiteral(
                       "UPDATE Cost SET Cost_Number = '2/2026 (договір № 15-ЗВ від 16.03)' WHERE ID_Cost = 2"));
@@ -316,6 +316,57 @@ TEST_F(ImportCli, BadFoldersAndRegistersAreToldAndChangeNothingHalfway)
                       QStringList{QStringLiteral("Старий замовник")})
                 << c.name;
         }
+    }
+}
+
+// A table that crashes pxlib or sends it round for ever is refused by its name within the time
+// limit: the register stays byte for byte as it was, and the copy kept for the replace goes again.
+TEST_F(ImportCli, ATableThatCrashesOrHangsItsReaderIsRefusedByName)
+{
+    struct ReaderCase
+    {
+        const char *name;
+        const char *file;
+        std::function<void(ParadoxFolderOptions &, const QString &source)> before;
+        std::function<void(const QString &path)> damage;
+    };
+    const ReaderCase cases[] = {
+        // pxlib turns a negative number's bytes over in place, as many as the header says.
+        {"a negative number 255 bytes wide", "Cost.db",
+         [](ParadoxFolderOptions &o, const QString &source) {
+             o.fieldSizes.insert(QStringLiteral("Cost.Sum_Full"), 255);
+             exec(source, QStringLiteral("UPDATE Cost SET Sum_Full = -Sum_Full"));
+         },
+         [](const QString &) {}},
+        {"a block of rows that is its own next", "CostLnk.DB", [](ParadoxFolderOptions &, const QString &) {},
+         loopFirstBlock},
+    };
+    for (const ReaderCase &c : cases) {
+        QTemporaryDir source, files, folder;
+        ASSERT_TRUE(QFile::copy(registerOf(demo->path()), registerOf(source.path())));
+        ParadoxFolderOptions options;
+        c.before(options, source.path());
+        {
+            platform::Database db(registerOf(source.path()), varnelaSchema());
+            writeParadoxFolder(db.connection(), fourteenTables(), files.path(), options);
+        }
+        c.damage(files.filePath(QString::fromLatin1(c.file)));
+        exec(folder.path(), QStringLiteral("INSERT INTO Cost (ID_Cost, Cust_Name) VALUES (1, 'Старий замовник')"));
+        ASSERT_EQ(cli(folder.path(), {QStringLiteral("check")}).code, 0) << c.name;
+        const auto registerBytes = [&] {
+            QFile file(registerOf(folder.path()));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray before = registerBytes();
+
+        const CliRun run = cli(folder.path(),
+                               {QStringLiteral("import"), files.path(), QStringLiteral("--replace"),
+                                QStringLiteral("--time-limit"), QStringLiteral("3")});
+        EXPECT_EQ(run.code, 1) << c.name << "\n" << run.out.toStdString() << run.err.toStdString();
+        const QRegularExpression said(QStringLiteral("%1.*пошкоджено").arg(QRegularExpression::escape(c.file)));
+        EXPECT_TRUE(run.err.contains(said)) << c.name << "\n" << run.err.toStdString();
+        EXPECT_EQ(registerBytes(), before) << c.name;
+        EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("smeta-*.sqlite")}), QStringList()) << c.name;
     }
 }
 

@@ -154,6 +154,7 @@ TEST_F(ImportFixture, KeysStayCountersRiseAndRowsWithoutMastersAreCounted)
     write();
     QList<ImportProgress> steps;
     ImportOptions options;
+    options.reader = QStringLiteral(VARNELA_CLI);
     options.progress = [&](const ImportProgress &p) { steps << p; };
     const ImportReport report = importPreviousData(target.db, files.path(), options);
 
@@ -190,6 +191,7 @@ TEST_F(ImportFixture, ACancelLeavesTheRegisterAsItWas)
     for (const int cancelAt : {0, 5, 27}) {
         int calls = 0;
         ImportOptions options;
+        options.reader = QStringLiteral(VARNELA_CLI);
         options.replace = true;
         options.cancelled = [&] { return calls++ == cancelAt; };
         EXPECT_THROW(importPreviousData(target.db, files.path(), options), ImportCancelled) << cancelAt;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +64,30 @@ protected:
         return cells;
     }
 
+    // The previous program's Cost table written again with these options, after `sql` on its rows.
+    void rewriteCost(const ParadoxFolderOptions &options, const QString &sql)
+    {
+        platform::Database source(sourceDir.filePath(QStringLiteral("smeta.sqlite")), varnelaSchema());
+        source.connection().execute(sql);
+        writeParadoxFolder(source.connection(), {*source.table(QStringLiteral("Cost"))}, paradox.path(), options);
+    }
+
+    // The readers of the folder's tables that still run, on systems that list their processes in
+    // /proc; -1 elsewhere.
+    int readersLeft() const
+    {
+        QDir proc(QStringLiteral("/proc"));
+        if (!proc.exists(QStringLiteral("self/cmdline")))
+            return -1;
+        int readers = 0;
+        for (const QString &pid : proc.entryList(QDir::Dirs)) {
+            QFile cmdline(proc.filePath(pid + QStringLiteral("/cmdline")));
+            if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(QFile::encodeName(paradox.path())))
+                ++readers;
+        }
+        return readers;
+    }
+
     QTemporaryDir sourceDir, paradox, work;
     ScriptedDialogs dialogs;
     TDM4 dm{work.path()};
@@ -87,7 +112,7 @@ TEST_F(ImportWindow, ShowsTheClosingTableAndTheRegisterIsReadAgain)
         EXPECT_TRUE(w.Notes->isHidden()) << "nothing missing, refused or replaced";
         QTest::mouseClick(w.Button, Qt::LeftButton);
     });
-    importWithWindow(dm, &parent);
+    importWithWindow(dm, &parent, QStringLiteral(VARNELA_CLI));
     EXPECT_TRUE(dialogs.users.empty());
     EXPECT_EQ(seen,
               QStringList({QStringLiteral("Cost"), QStringLiteral("Cost.db"), QStringLiteral("2"), QStringLiteral("2"),
@@ -107,7 +132,7 @@ TEST_F(ImportWindow, CancelStopsTheImportAndLeavesTheRegisterAsItWas)
         EXPECT_FALSE(w.Report->isVisible());
         QTest::mouseClick(w.Button, Qt::LeftButton);
     });
-    importWithWindow(dm, &parent);
+    importWithWindow(dm, &parent, QStringLiteral(VARNELA_CLI));
     EXPECT_EQ(sqlRows(dm.database().connection(), QStringLiteral("SELECT Count(*) FROM Service")),
               QStringList{QStringLiteral("0")});
 }
@@ -117,7 +142,7 @@ TEST_F(ImportWindow, AFullRegisterIsReplacedOnlyWhenTheUserAgrees)
 {
     dm.database().connection().execute(QStringLiteral("INSERT INTO Cost (ID_Cost, Cust_Name) VALUES (7, 'Старий')"));
     dialogs.answers = {false};
-    importWithWindow(dm, &parent);
+    importWithWindow(dm, &parent, QStringLiteral(VARNELA_CLI));
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("confirm: Реєстр уже містить дані.")))
         << dialogs.messages[0].toStdString();
@@ -132,7 +157,7 @@ TEST_F(ImportWindow, AFullRegisterIsReplacedOnlyWhenTheUserAgrees)
             << w.Notes->toPlainText().toStdString();
         QTest::mouseClick(w.Button, Qt::LeftButton);
     });
-    importWithWindow(dm, &parent);
+    importWithWindow(dm, &parent, QStringLiteral(VARNELA_CLI));
     EXPECT_EQ(sqlRows(dm.database().connection(), QStringLiteral("SELECT ID_Cost FROM Cost ORDER BY 1")),
               QStringList({QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_EQ(QDir(work.path()).entryList({QStringLiteral("smeta-*.sqlite")}).size(), 1);
@@ -148,10 +173,60 @@ TEST_F(ImportWindow, ADamagedFileIsToldAndNothingComesIn)
         EXPECT_EQ(w.Status->text(), QStringLiteral("Імпорт не виконано; реєстр залишився таким, як був."));
         QTest::mouseClick(w.Button, Qt::LeftButton);
     });
-    importWithWindow(dm, &parent);
+    importWithWindow(dm, &parent, QStringLiteral(VARNELA_CLI));
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("error: Cost.db: ")))
         << dialogs.messages[0].toStdString();
+    EXPECT_EQ(sqlRows(dm.database().connection(), QStringLiteral("SELECT Count(*) FROM Service")),
+              QStringList{QStringLiteral("0")});
+}
+
+// A table that crashes pxlib is told by its name, and nothing comes in.
+TEST_F(ImportWindow, ATableThatCrashesItsReaderIsToldByItsName)
+{
+    ParadoxFolderOptions options;
+    options.fieldSizes.insert(QStringLiteral("Cost.Sum_Full"), 255);
+    rewriteCost(options, QStringLiteral("UPDATE Cost SET Sum_Full = -Sum_Full"));
+    user([&](TImportWindow &w) {
+        waitForEnd(w);
+        EXPECT_EQ(w.Status->text(), QStringLiteral("Імпорт не виконано; реєстр залишився таким, як був."));
+        QTest::mouseClick(w.Button, Qt::LeftButton);
+    });
+    importWithWindow(dm, &parent, QStringLiteral(VARNELA_CLI));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(QRegularExpression(QStringLiteral("^error: .*Cost\\.db.*пошкоджено"))))
+        << dialogs.messages[0].toStdString();
+    EXPECT_EQ(sqlRows(dm.database().connection(), QStringLiteral("SELECT Count(*) FROM Service")),
+              QStringList{QStringLiteral("0")});
+}
+
+// While pxlib goes round a damaged table for ever, the window answers: Cancel stops the reader
+// and leaves the register as it was.
+TEST_F(ImportWindow, CancelIsAnsweredWhileATableHangsItsReader)
+{
+    loopFirstBlock(paradox.filePath(QStringLiteral("Service.db")));
+    bool clicked = false;
+    user([&](TImportWindow &w) {
+        // The import runs inside the wait below, so the click comes from the window's own
+        // events: once the table is being read, and its reader seen running where processes
+        // can be seen.
+        QTimer clicker;
+        QObject::connect(&clicker, &QTimer::timeout, &w, [&] {
+            if (!w.Status->text().startsWith(QStringLiteral("Таблиця Service")) || readersLeft() == 0)
+                return;
+            clicked = true;
+            clicker.stop();
+            QTest::mouseClick(w.Button, Qt::LeftButton);
+        });
+        clicker.start(50);
+        waitForEnd(w);
+        EXPECT_EQ(w.Status->text(), QStringLiteral("Імпорт скасовано; реєстр залишився таким, як був"));
+        QTest::mouseClick(w.Button, Qt::LeftButton);
+    });
+    importWithWindow(dm, &parent, QStringLiteral(VARNELA_CLI));
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(dialogs.messages, QStringList());
+    EXPECT_LE(readersLeft(), 0) << "the reader is stopped";
     EXPECT_EQ(sqlRows(dm.database().connection(), QStringLiteral("SELECT Count(*) FROM Service")),
               QStringList{QStringLiteral("0")});
 }

@@ -4,11 +4,12 @@
 #include "data/KeyCounter.h"
 #include "data/RegisterBackup.h"
 #include "data/import/FieldConversion.h"
-#include "data/import/ParadoxTable.h"
+#include "data/import/ParadoxProcess.h"
 #include "platform/db/Database.h"
 #include "platform/system/Clock.h"
 #include "platform/system/FileCommit.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -130,13 +131,16 @@ QString keepBackup(platform::Database &target, const QString &workDir)
     return path;
 }
 
+// A program that sits in this program's folder; Windows finds it by its name without ".exe".
+QString besideThisProgram(const QString &name) { return QDir(QCoreApplication::applicationDirPath()).filePath(name); }
+
 // One table's rows, read from its file and written with their keys.
 class TableImport
 {
 public:
-    TableImport(Connection &c, const TableDef &table, ParadoxTable &file, ImportReport &report, ImportedTable &counts)
+    TableImport(Connection &c, const TableDef &table, const QStringList &fileFields, ImportReport &report,
+                ImportedTable &counts)
         : m_table(table)
-        , m_file(file)
         , m_report(report)
         , m_counts(counts)
         , m_connection(c)
@@ -145,8 +149,8 @@ public:
         for (const FieldDef &f : table.fields) {
             columns << quoted(f.name);
             m_source << -1;
-            for (qsizetype i = 0; i < file.fields().size(); ++i) {
-                if (file.fields()[i].name.compare(f.name, Qt::CaseInsensitive) == 0)
+            for (qsizetype i = 0; i < fileFields.size(); ++i) {
+                if (fileFields[i].compare(f.name, Qt::CaseInsensitive) == 0)
                     m_source.last() = int(i);
             }
         }
@@ -156,15 +160,14 @@ public:
                                       QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))));
     }
 
-    void row(int n)
+    void row(qint64 n, const QVariantList &values)
     {
-        m_file.read(n, m_values);
         ++m_counts.read;
-        const QVariant key = m_source[0] < 0 ? QVariant() : m_values[m_source[0]];
+        const QVariant key = m_source[0] < 0 ? QVariant() : values[m_source[0]];
         const QString keyText = key.isNull() ? QStringLiteral("(порожній, рядок %1)").arg(n + 1) : key.toString();
         for (qsizetype f = 0; f < m_table.fields.size(); ++f) {
             const FieldDef &field = m_table.fields[f];
-            const FieldValue v = convertForField(m_source[f] < 0 ? QVariant() : m_values[m_source[f]], field);
+            const FieldValue v = convertForField(m_source[f] < 0 ? QVariant() : values[m_source[f]], field);
             if (!v.refusal.isEmpty())
                 return refuse(keyText, field.name, v.refusal);
             if (f == 0 && v.value.isNull())
@@ -192,12 +195,10 @@ private:
     }
 
     const TableDef &m_table;
-    ParadoxTable &m_file;
     ImportReport &m_report;
     ImportedTable &m_counts;
     Connection &m_connection;
     QList<int> m_source; // the file's field of each of ours; -1 when it has none
-    QVariantList m_values;
     std::unique_ptr<platform::Statement> m_insert;
     qint64 m_highestKey = 0;
 };
@@ -235,15 +236,9 @@ ImportReport importPreviousData(platform::Database &target, const QString &folde
     const QStringList files = dir.entryList(QDir::Files);
     const QList<TableDef> tables = importedTables(target);
 
-    // Every file is opened before anything is written: one that is no table, or is cut short,
-    // stops the import with the register untouched.
     ImportReport report;
-    std::vector<std::unique_ptr<ParadoxTable>> opened;
-    for (const TableDef &t : tables) {
-        const QString name = fileOf(files, t.name);
-        report.tables.append({t.name, name});
-        opened.push_back(name.isEmpty() ? nullptr : std::make_unique<ParadoxTable>(dir.filePath(name)));
-    }
+    for (const TableDef &t : tables)
+        report.tables.append({t.name, fileOf(files, t.name)});
     if (report.missingFiles().size() == tables.size()) {
         throw platform::Error(
             QStringLiteral("У теці «%1» немає жодної таблиці попередньої версії програми. "
@@ -251,6 +246,7 @@ ImportReport importPreviousData(platform::Database &target, const QString &folde
                 .arg(QDir::toNativeSeparators(folder), report.missingFiles().join(QStringLiteral(", "))));
     }
 
+    const QString reader = options.reader.isEmpty() ? besideThisProgram(QStringLiteral("varnela-cli")) : options.reader;
     Connection &c = target.connection();
     const bool holdsData = registerHoldsData(c);
     if (holdsData && !options.replace)
@@ -267,11 +263,10 @@ ImportReport importPreviousData(platform::Database &target, const QString &folde
         // Each estimate brought over starts its history as imported from the folder.
         const ChangeNote note(c, kImportedAction, QStringLiteral("з теки %1").arg(QDir::toNativeSeparators(folder)));
         for (int i = 0; i < int(tables.size()); ++i) {
-            ParadoxTable *file = opened[std::size_t(i)].get();
-            if (!file)
+            const QString &name = report.tables[i].fileName;
+            if (name.isEmpty())
                 continue;
-            ImportProgress progress{i, int(tables.size()),  tables[i].name, file->fileName(),
-                                    0, file->recordCount(), false};
+            ImportProgress progress{i, int(tables.size()), tables[i].name, name, 0, 0, false};
             const auto tell = [&] {
                 if (options.progress)
                     options.progress(progress);
@@ -279,9 +274,18 @@ ImportReport importPreviousData(platform::Database &target, const QString &folde
                     throw ImportCancelled();
             };
             tell();
-            TableImport import(c, tables[i], *file, report, report.tables[i]);
-            for (int n = 0; n < progress.total; ++n) {
-                import.row(n);
+            const auto wait = [&] {
+                if (options.waiting)
+                    options.waiting();
+                if (cancelled())
+                    throw ImportCancelled();
+            };
+            ParadoxProcess file(reader, dir.filePath(name), options.stallLimit, wait);
+            progress.total = file.recordCount();
+            TableImport import(c, tables[i], file.fieldNames(), report, report.tables[i]);
+            QVariantList values;
+            for (qint64 n = 0; file.next(values); ++n) {
+                import.row(n, values);
                 if ((n + 1) % kRowsPerStep == 0) {
                     progress.done = n + 1;
                     tell();

@@ -8,6 +8,7 @@
 #include "data/import/ImportReport.h"
 #include "platform/Errors.h"
 
+#include <chrono>
 #include <functional>
 
 namespace platform {
@@ -33,9 +34,18 @@ struct ImportOptions
     bool replace = false;
     // The working folder, where a register on a server is kept as a file before it is replaced.
     QString workDir;
+    // The program that reads the tables, each in a process of its own (varnela-cli read-paradox);
+    // the varnela-cli beside this program when empty.
+    QString reader;
+    // A table whose reading says nothing for this long is taken for damaged, and its reader is
+    // stopped.
+    std::chrono::milliseconds stallLimit = std::chrono::seconds(20);
     // Called as each table starts and ends, and every few thousand rows within it.
     std::function<void(const ImportProgress &)> progress;
-    // Asked as often; true stops the import, which then throws ImportCancelled.
+    // Called every few hundredths of a second while a table's reader is quiet: a window answers
+    // its events there.
+    std::function<void()> waiting;
+    // Asked after each of those; true stops the import, which then throws ImportCancelled.
     std::function<bool()> cancelled;
 };
 
@@ -56,7 +66,7 @@ public:
 // True when any of the fourteen tables has a row.
 bool registerHoldsData(platform::Connection &connection);
 
-// Throws platform::Error naming the file for a table that is no Paradox table, is cut short or
-// lost its memo texts, and naming the files looked for when the folder holds none of them;
+// Throws platform::Error naming the file for a table that is no Paradox table, is cut short, lost
+// its memo texts or crashes or stalls its reader, and naming the files looked for when the folder holds none of them;
 // RegisterNotEmpty and ImportCancelled as above; errors of the store as they come.
 ImportReport importPreviousData(platform::Database &target, const QString &folder, const ImportOptions &options);

@@ -178,6 +178,7 @@ int restoreFrom(TDM4 &dm, const QString &file)
 int importTables(TDM4 &dm, const QString &paradox)
 {
     ImportOptions options;
+    options.reader = QStringLiteral(VARNELA_CLI);
     options.replace = true;
     options.progress = [](const ImportProgress &p) { tell(QStringLiteral("read %1 %2").arg(p.name).arg(p.done)); };
     importPreviousData(dm.database(), paradox, options);

@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
     QDir().mkpath(args[2]);
     TDM4 dm(args[0]);
     dm.openDatasets({});
-    TImportWindow window(dm, args[1], false);
+    TImportWindow window(dm, args[1], false, nullptr, QStringLiteral(VARNELA_CLI));
     int shot = 0;
     QTimer grabber;
     QObject::connect(&grabber, &QTimer::timeout,

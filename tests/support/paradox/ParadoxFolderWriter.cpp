@@ -58,13 +58,13 @@ struct Column
     int size;
 };
 
-Column columnOf(const platform::FieldDef &field, bool key, int textSize)
+Column columnOf(const platform::FieldDef &field, bool key, int size)
 {
     switch (field.type) {
     case FieldType::AutoInc: return {field.type, pxfAutoInc, 4};
     case FieldType::Integer: return {field.type, key ? pxfAutoInc : pxfLong, 4};
-    case FieldType::Text: return {field.type, pxfAlpha, textSize > 0 ? textSize : field.size};
-    case FieldType::Float: return {field.type, pxfNumber, 8};
+    case FieldType::Text: return {field.type, pxfAlpha, size > 0 ? size : field.size};
+    case FieldType::Float: return {field.type, pxfNumber, size > 0 ? size : 8};
     case FieldType::Date: return {field.type, pxfDate, 4};
     case FieldType::DateTime: return {field.type, pxfTimestamp, 8};
     case FieldType::Memo: return {field.type, pxfMemoBLOb, kMemoFieldSize};
@@ -124,7 +124,7 @@ void writeTable(platform::Connection &source, const platform::TableDef &table, c
     QStringList names;
     for (qsizetype i = 0; i < table.fields.size(); ++i) {
         const platform::FieldDef &f = table.fields[i];
-        columns << columnOf(f, i == 0, options.textSizes.value(table.name + QLatin1Char('.') + f.name));
+        columns << columnOf(f, i == 0, options.fieldSizes.value(table.name + QLatin1Char('.') + f.name));
         names << QLatin1Char('"') + f.name + QLatin1Char('"');
     }
 
@@ -194,6 +194,24 @@ void writeTable(platform::Connection &source, const platform::TableDef &table, c
 }
 
 } // namespace
+
+void loopFirstBlock(const QString &path)
+{
+    // The header gives its own length at byte 2, the blocks' length in KiB at byte 5 and the
+    // first block's number at byte 14; a block starts with the number of the next.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        throw std::runtime_error(("cannot open " + path).toStdString());
+    const QByteArray header = file.read(16);
+    const auto word = [&](int at) { return quint16(quint8(header[at]) | quint8(header[at + 1]) << 8); };
+    if (header.size() < 16 || word(14) == 0)
+        throw std::runtime_error(("no block of rows in " + path).toStdString());
+    const quint16 first = word(14);
+    const qint64 blockSize = qint64(quint8(header[5])) * 1024;
+    const char next[2] = {char(first & 0xff), char(first >> 8)};
+    if (!file.seek(word(2) + (first - 1) * blockSize) || file.write(next, 2) != 2)
+        throw std::runtime_error(("cannot damage " + path).toStdString());
+}
 
 QString paradoxFileName(const QString &table) { return kFileNames.value(table, table + QStringLiteral(".db")); }
 

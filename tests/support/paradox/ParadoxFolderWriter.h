@@ -18,8 +18,9 @@ struct ParadoxFolderOptions
     // File names by table; the data module's own spellings for the rest. A table named with
     // an empty file name is not written.
     QHash<QString, QString> fileNames;
-    // Text fields ("Cost.Cost_Number") written wider than ours, to carry texts that do not fit.
-    QHash<QString, int> textSizes;
+    // Fields ("Cost.Cost_Number") written wider than ours: a text to carry texts that do not
+    // fit, a number as no Paradox number is, to damage the file.
+    QHash<QString, int> fieldSizes;
     // A table that gets one more row, deleted again, so that its file holds a deleted row.
     QString deletedRowIn;
 };
@@ -27,6 +28,10 @@ struct ParadoxFolderOptions
 // Writes every table of `tables` from the register into the folder.
 void writeParadoxFolder(platform::Connection &source, const QList<platform::TableDef> &tables, const QString &folder,
                         const ParadoxFolderOptions &options = {});
+
+// Damages a table written here so that its first block of rows names itself as the next: a
+// reader that follows the chain goes round for ever.
+void loopFirstBlock(const QString &path);
 
 // The data module's spelling of a table's file: "ServiceNote.DB", "Cost.db".
 QString paradoxFileName(const QString &table);

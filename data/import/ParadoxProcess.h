@@ -1,0 +1,56 @@
+#pragma once
+
+// The previous program's tables are read in a process of their own: pxlib is old C code that
+// trusts a file's header, and a damaged table can crash it or send it round a loop for ever.
+// The child ("varnela-cli read-paradox FILE") reads one table and writes it to its output, one
+// message a line; the parent reads those lines as they come, so that a crash, a hang or a cut
+// stream of the child is the file's fault, told by its name, and never the program's.
+
+#include <QProcess>
+#include <QStringList>
+#include <QVariantList>
+
+#include <chrono>
+#include <functional>
+
+class QIODevice;
+
+// The child's side: the table at `path` as lines on `out`: its fields and row count, each row,
+// and the end, or the reason it cannot be read. False when it cannot.
+bool writeParadoxLines(const QString &path, QIODevice &out);
+
+// The parent's side: one table read by the child `program`.
+class ParadoxProcess
+{
+public:
+    // `waiting` is called every few hundredths of a second while the child is quiet, so that a
+    // window stays alive and its Cancel is seen; it may throw to stop the reading.
+    ParadoxProcess(const QString &program, const QString &path, std::chrono::milliseconds stallLimit,
+                   std::function<void()> waiting);
+    ParadoxProcess(const ParadoxProcess &) = delete;
+    ParadoxProcess &operator=(const ParadoxProcess &) = delete;
+
+    const QStringList &fieldNames() const { return m_fields; }
+    qint64 recordCount() const { return m_count; }
+    // The next row, one value per field; false after the last. Throws platform::Error naming the
+    // file when the child cannot read it, crashes, stops short or says nothing for longer than
+    // the limit.
+    bool next(QVariantList &values);
+
+private:
+    QByteArray message();
+    [[noreturn]] void damaged(const QString &why);
+
+    QString m_path;
+    std::chrono::milliseconds m_stallLimit;
+    std::function<void()> m_waiting;
+    // The child, stopped if it still reads however this ends, its constructor's throw too.
+    struct Child : QProcess
+    {
+        ~Child() override;
+    } m_process;
+    QStringList m_fields;
+    qint64 m_count = 0;
+    QList<QVariantList> m_rows; // of the last message, given out up to m_next
+    qsizetype m_next = 0;
+};
