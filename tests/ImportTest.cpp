@@ -227,7 +227,9 @@ TEST_F(ImportFixture, DatesOutsideTheCalendarComeInEmptyAndCounted)
         const QString service = folder.filePath(QStringLiteral("Service.db"));
         patchParadoxFile(service, paradoxFirstRowField(service, c.field), c.stored);
         Register imported(registerDir.path());
-        const ImportReport report = importPreviousData(imported.db, folder.path(), {});
+        ImportOptions options;
+        options.reader = QStringLiteral(VARNELA_CLI);
+        const ImportReport report = importPreviousData(imported.db, folder.path(), options);
 
         const QStringList expected = {c.field == 2 ? QStringLiteral("3||2006-02-03 04:05:06.789")
                                                    : QStringLiteral("3|2006-01-01|")};

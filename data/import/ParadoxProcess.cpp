@@ -52,7 +52,7 @@ bool writeParadoxLines(const QString &path, QIODevice &out)
                 rows.clear();
             }
         }
-        send(out, Kind::End);
+        send(out, Kind::End, qint64(table.hiddenDates()));
         return true;
     } catch (const platform::Error &e) {
         send(out, Kind::Failure, e.message());
@@ -99,6 +99,8 @@ bool ParadoxProcess::next(QVariantList &values)
         quint8 kind = 0;
         stream >> kind;
         if (Kind(kind) == Kind::End) {
+            if ((stream >> m_hiddenDates).status() != QDataStream::Ok)
+                damaged(QStringLiteral("програма читання повідомила незрозуміле"));
             m_process.waitForFinished();
             return false;
         }

@@ -36,6 +36,8 @@ public:
     // file when the child cannot read it, crashes, stops short or says nothing for longer than
     // the limit.
     bool next(QVariantList &values);
+    // Dates outside the calendar the child brought as empty; known once next() gave false.
+    qint64 hiddenDates() const { return m_hiddenDates; }
 
 private:
     QByteArray message();
@@ -51,6 +53,7 @@ private:
     } m_process;
     QStringList m_fields;
     qint64 m_count = 0;
+    qint64 m_hiddenDates = 0;
     QList<QVariantList> m_rows; // of the last message, given out up to m_next
     qsizetype m_next = 0;
 };

@@ -294,7 +294,7 @@ ImportReport importPreviousData(platform::Database &target, const QString &folde
             if (!tables[i].storeAssignedKey && import.highestKey() > 0)
                 recordKeyGiven(c, tables[i].name, import.highestKey());
             report.tables[i].orphans = orphansOf(c, tables[i].name);
-            report.tables[i].hiddenDates = file->hiddenDates();
+            report.tables[i].hiddenDates = file.hiddenDates();
             progress.done = progress.total;
             progress.finished = true;
             tell();
