@@ -217,7 +217,7 @@ private:
                 init = initialValue(*t);
             expect(Tok::Semicolon);
             for (const Token &n : names)
-                into.push_back({n.text, n.spelling, t, nullptr});
+                into.push_back({n.text, n.spelling, t, nullptr, n.line, n.column});
             into.back().init = std::move(init);
         } while (at(Tok::Identifier));
     }
@@ -233,8 +233,8 @@ private:
             expect(Tok::Equal);
             ExprPtr value = initialValue(*t);
             if (const std::optional<Value> v = folded(*value))
-                m_constants.insert(n.text, *v);
-            into.push_back({n.text, n.spelling, t, std::move(value)});
+                m_constants.insert(n.text, typed(*t, *v, *value));
+            into.push_back({n.text, n.spelling, t, std::move(value), n.line, n.column});
             expect(Tok::Semicolon);
         } while (at(Tok::Identifier));
     }
@@ -359,6 +359,17 @@ private:
             }
         } catch (const Error &) { // 1 div 0 and the like: the resolver and interpreter tell
             return std::nullopt;
+        }
+    }
+
+    // A typed constant folds to what its type stores, so that later folding sees the value the
+    // script will; a value its type refuses is the compiler's error.
+    static Value typed(const Type &t, const Value &v, const Expr &at)
+    {
+        try {
+            return t.convert(v);
+        } catch (const Error &e) {
+            throw ScriptError(e.message(), at.line, at.column);
         }
     }
 
