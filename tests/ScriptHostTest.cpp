@@ -97,6 +97,7 @@ TEST_F(ScriptFixture, BadInputEndsInAPositionedError)
         {"array element of another type", QStringLiteral("\nvar a: array[1..2] of Integer = ('x', 2);\nbegin end."), 2},
         {"local initial value of another type",
          QStringLiteral("procedure P;\nvar x: Integer = 'a';\nbegin end;\nbegin P; end."), 2},
+        {"default value of another type", QStringLiteral("\nprocedure P(s: String = 1);\nbegin end;\nbegin end."), 2},
         {"variable declared twice", QStringLiteral("var a: Integer;\nvar a: Integer;\nbegin end."), 2},
     };
     for (const BadInput &c : cases) {

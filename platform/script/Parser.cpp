@@ -399,9 +399,11 @@ private:
         std::optional<Value> byDefault;
         if (at(Tok::Equal)) {
             const Token &equal = next();
-            byDefault = folded(*expression());
+            const ExprPtr value = expression();
+            byDefault = folded(*value);
             if (!byDefault || mode == ParamMode::Var)
                 fail(QStringLiteral("Значенням за замовчуванням може бути лише стала параметра-значення"), equal);
+            byDefault = typed(*t, *byDefault, *value);
         }
         for (size_t i = first; i < params.size(); ++i) {
             params[i].type = t;
