@@ -88,6 +88,17 @@ TEST_F(ScriptFixture, BadInputEndsInAPositionedError)
         {"long chain",
          QStringLiteral("begin WriteLn(1") + QStringLiteral("+1").repeated(5000) + QStringLiteral("); end."), 1},
         {"nested blocks", QStringLiteral("begin ").repeated(5000), 1},
+        // Declarations whose value is not of their type: the compiler's error, at the value.
+        {"flag constant typed as text", QStringLiteral("var a: Integer;\nConst y: String = '' = '';\nbegin end."), 2},
+        {"real constant typed as integer", QStringLiteral("\nConst n: Integer = 1.5;\nbegin end."), 2},
+        {"typed constant in an array bound",
+         QStringLiteral("\nConst n: String = 2;\nvar a: array[1..n] of Integer;\nbegin end."), 2},
+        {"text initial value of an integer", QStringLiteral("\nvar n: Integer = 'x';\nbegin end."), 2},
+        {"array element of another type", QStringLiteral("\nvar a: array[1..2] of Integer = ('x', 2);\nbegin end."), 2},
+        {"local initial value of another type",
+         QStringLiteral("procedure P;\nvar x: Integer = 'a';\nbegin end;\nbegin P; end."), 2},
+        {"default value of another type", QStringLiteral("\nprocedure P(s: String = 1);\nbegin end;\nbegin end."), 2},
+        {"variable declared twice", QStringLiteral("var a: Integer;\nvar a: Integer;\nbegin end."), 2},
     };
     for (const BadInput &c : cases) {
         try {
@@ -97,6 +108,8 @@ TEST_F(ScriptFixture, BadInputEndsInAPositionedError)
         } catch (const ScriptError &e) {
             EXPECT_EQ(e.line(), c.line) << c.name << ": " << e.what();
             EXPECT_GT(e.column(), 0) << c.name;
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << c.name << ": not a script error: " << e.what();
         }
     }
     EXPECT_THROW(script.evaluate(QString(10000, QLatin1Char('('))), ScriptError);

@@ -22,6 +22,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 
 #include <functional>
 
@@ -485,4 +487,32 @@ TEST(Help, OpensBesideAModalWindowAndEscapeClosesIt)
     press(Qt::Key_Escape);
     EXPECT_FALSE(help->isVisible());
     EXPECT_TRUE(card.isVisible());
+}
+
+// A damaged help file's megabytes in one paragraph would hold the window for minutes: they are
+// shown cut into short paragraphs, every letter still there.
+TEST(Help, AParagraphOfMegabytesIsShownInShortOnesWithAllItsText)
+{
+    QString paragraph;
+    for (int i = 0; paragraph.size() < 1'600'000; ++i)
+        paragraph += QStringLiteral("слово%1 ").arg(i);
+    paragraph += QString(100'000, QChar(0x436)) + QStringLiteral(" кінець"); // a word with no space to cut at
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("smeta.hlp")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((QStringLiteral("@topic Long 0 Довгий\n\n") + paragraph + QStringLiteral("\n")).toUtf8());
+    file.close();
+
+    platform::HelpViewer::showTopic(file.fileName(), QStringLiteral("Long"));
+    QWidget *help = platform::HelpViewer::instance();
+    ASSERT_NE(help, nullptr);
+    auto *text = help->findChild<QTextBrowser *>();
+    ASSERT_NE(text, nullptr);
+    int longest = 0;
+    for (QTextBlock b = text->document()->begin(); b.isValid(); b = b.next())
+        longest = std::max(longest, b.length() - 1);
+    EXPECT_LE(longest, platform::HelpViewer::kLongestParagraph);
+    EXPECT_EQ(text->toPlainText().remove(QLatin1Char('\n')), QStringLiteral("Довгий") + paragraph);
+    EXPECT_EQ(text->textCursor().position(), 0) << "the topic is shown from its start";
+    delete help;
 }

@@ -1,6 +1,7 @@
 #include "platform/report/PageRenderer.h"
 
 #include "platform/Errors.h"
+#include "platform/report/PictureImage.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportFont.h"
 #include "platform/system/WholeFileWrite.h"
@@ -39,8 +40,7 @@ void paintItem(QPainter &painter, const PreparedItem &item)
     case ObjectKind::Line: painter.drawLine(r.topLeft(), r.bottomRight()); return;
     case ObjectKind::Rect: painter.drawRect(r); return;
     case ObjectKind::Picture: {
-        QImage image;
-        if (image.loadFromData(item.picture))
+        if (const QImage image = pictureImage(item.picture); !image.isNull())
             painter.drawImage(r, image);
         return;
     }

@@ -99,6 +99,8 @@ struct Variable
     QString spelling;
     TypeRef type;
     ExprPtr init; // globals: "= value"; constants: their value
+    int line = 0; // of the name
+    int column = 0;
 };
 
 struct Param

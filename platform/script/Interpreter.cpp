@@ -84,8 +84,20 @@ void Interpreter::initialiseGlobals(size_t hostSlots)
     for (const auto *list : {&m_program.constants, &m_program.globals}) {
         for (const Variable &v : *list) {
             Value &target = m_globals[slot++];
-            target = v.init ? v.type->convert(eval(*v.init)) : v.type->initial();
+            target = initialValue(v);
         }
+    }
+}
+
+Value Interpreter::initialValue(const Variable &v)
+{
+    if (!v.init)
+        return v.type->initial();
+    const Value value = eval(*v.init);
+    try {
+        return v.type->convert(value);
+    } catch (...) {
+        rethrowAt(v.init->line, v.init->column);
     }
 }
 
@@ -143,7 +155,7 @@ Value Interpreter::callRoutine(const Routine &routine, std::vector<Value> &args)
 
     size_t slot = params.size();
     for (const Variable &v : routine.locals)
-        frame[slot++] = v.init ? v.type->convert(eval(*v.init)) : v.type->initial();
+        frame[slot++] = initialValue(v);
     if (routine.resultSlot >= 0)
         frame[size_t(routine.resultSlot)] = routine.sig.result->initial();
     execList(routine.body);

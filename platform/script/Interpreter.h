@@ -61,6 +61,8 @@ private:
     Value &outerSlot(const Expr &var);
     // Called in a catch block only.
     [[noreturn]] void rethrowAt(int line, int column);
+    // A declared variable's value before the code runs: its "= value" converted to its type.
+    Value initialValue(const Variable &v);
     Value &lvalue(const Expr &e);
     void assign(const Expr &target, const Value &value);
 

@@ -217,7 +217,7 @@ private:
                 init = initialValue(*t);
             expect(Tok::Semicolon);
             for (const Token &n : names)
-                into.push_back({n.text, n.spelling, t, nullptr});
+                into.push_back({n.text, n.spelling, t, nullptr, n.line, n.column});
             into.back().init = std::move(init);
         } while (at(Tok::Identifier));
     }
@@ -233,8 +233,8 @@ private:
             expect(Tok::Equal);
             ExprPtr value = initialValue(*t);
             if (const std::optional<Value> v = folded(*value))
-                m_constants.insert(n.text, *v);
-            into.push_back({n.text, n.spelling, t, std::move(value)});
+                m_constants.insert(n.text, typed(*t, *v, *value));
+            into.push_back({n.text, n.spelling, t, std::move(value), n.line, n.column});
             expect(Tok::Semicolon);
         } while (at(Tok::Identifier));
     }
@@ -362,6 +362,17 @@ private:
         }
     }
 
+    // A typed constant folds to what its type stores, so that later folding sees the value the
+    // script will; a value its type refuses is the compiler's error.
+    static Value typed(const Type &t, const Value &v, const Expr &at)
+    {
+        try {
+            return t.convert(v);
+        } catch (const Error &e) {
+            throw ScriptError(e.message(), at.line, at.column);
+        }
+    }
+
     // param-group := ["var" | "const"] ident {"," ident} [":" type]
     void paramGroup(std::vector<Param> &params)
     {
@@ -388,9 +399,11 @@ private:
         std::optional<Value> byDefault;
         if (at(Tok::Equal)) {
             const Token &equal = next();
-            byDefault = folded(*expression());
+            const ExprPtr value = expression();
+            byDefault = folded(*value);
             if (!byDefault || mode == ParamMode::Var)
                 fail(QStringLiteral("Значенням за замовчуванням може бути лише стала параметра-значення"), equal);
+            byDefault = typed(*t, *byDefault, *value);
         }
         for (size_t i = first; i < params.size(); ++i) {
             params[i].type = t;

@@ -34,7 +34,7 @@ bool Resolver::isKnown(const QString &upper) const
 void Resolver::declareGlobal(const Variable &v, bool readOnly)
 {
     if (isKnown(v.name))
-        fail(QStringLiteral("Ідентифікатор «%1» уже оголошено").arg(v.spelling), 0, 0);
+        fail(QStringLiteral("Ідентифікатор «%1» уже оголошено").arg(v.spelling), v.line, v.column);
     const int slot = int(m_globalTypes.size());
     m_globals.insert(v.name, slot);
     if (readOnly)

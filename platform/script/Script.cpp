@@ -119,25 +119,27 @@ void Script::compile(const QString &text)
     m_program = std::make_unique<Program>(parseProgram(text, m_types));
     const HostNames host{m_constants, m_hostVariables, m_hostVariableTypes, m_functions, m_functionIndex};
     m_resolver = std::make_unique<Resolver>(host);
+    // A script that fails here is no script: nothing of it stays to be run.
     try {
         m_resolver->resolveProgram(*m_program);
+        // Host variables keep their values; the script's own start afresh.
+        m_globals.resize(m_hostInitial.size());
+        m_globals.resize(size_t(m_resolver->globalCount()));
+        m_globalIndex = m_hostVariables;
+        int slot = int(m_hostInitial.size());
+        for (const auto *list : {&m_program->constants, &m_program->globals})
+            for (const Variable &v : *list)
+                m_globalIndex.insert(v.name, slot++);
+        m_interpreter = std::make_unique<Interpreter>(*m_program, m_globals, m_functions);
+        m_interpreter->setOutput(m_output);
+        m_interpreter->setStepLimit(m_stepLimit);
+        m_interpreter->initialiseGlobals(m_hostInitial.size());
     } catch (...) {
+        m_interpreter.reset();
         m_program.reset();
         m_resolver.reset();
         throw;
     }
-    // Host variables keep their values; the script's own start afresh.
-    m_globals.resize(m_hostInitial.size());
-    m_globals.resize(size_t(m_resolver->globalCount()));
-    m_globalIndex = m_hostVariables;
-    int slot = int(m_hostInitial.size());
-    for (const auto *list : {&m_program->constants, &m_program->globals})
-        for (const Variable &v : *list)
-            m_globalIndex.insert(v.name, slot++);
-    m_interpreter = std::make_unique<Interpreter>(*m_program, m_globals, m_functions);
-    m_interpreter->setOutput(m_output);
-    m_interpreter->setStepLimit(m_stepLimit);
-    m_interpreter->initialiseGlobals(m_hostInitial.size());
 }
 
 void Script::run()

@@ -8,7 +8,10 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
 
 namespace platform {
 
@@ -16,6 +19,42 @@ namespace {
 
 // Gone with the modal window it was last shown beside.
 QPointer<HelpViewer> g_viewer;
+
+// Cuts every paragraph longer than `longest` after its last space within the limit, or at the
+// limit in a word that long; every character stays. True when anything was cut.
+bool cutLongParagraphs(QTextDocument &document, int longest)
+{
+    bool cut = false;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        if (text.size() <= longest)
+            continue;
+        std::vector<qsizetype> cuts;
+        for (qsizetype from = 0; text.size() - from > longest;) {
+            qsizetype at = text.lastIndexOf(QLatin1Char(' '), from + longest - 1) + 1;
+            if (at <= from)
+                at = from + longest - (text[from + longest - 1].isHighSurrogate() ? 1 : 0);
+            cuts.push_back(at);
+            from = at;
+        }
+        // From the end, so that the places before stay where they were; the block then goes on
+        // from its last part.
+        // One edit, or the document does its bookkeeping of the whole block at every cut.
+        const int start = block.position();
+        QTextCursor cursor(&document);
+        cursor.beginEditBlock();
+        for (auto at = cuts.rbegin(); at != cuts.rend(); ++at) {
+            cursor.setPosition(start + int(*at));
+            cursor.insertBlock();
+        }
+        cursor.endEditBlock();
+        block = cursor.block();
+        for (std::size_t i = 1; i < cuts.size(); ++i)
+            block = block.next();
+        cut = true;
+    }
+    return cut;
+}
 
 } // namespace
 
@@ -72,7 +111,19 @@ void HelpViewer::open(const HelpTopic *topic)
         return;
     m_current = int(topic - m_file.topics().data());
     m_list->setCurrentRow(m_current);
-    m_text->setMarkdown(QStringLiteral("# ") + topic->title + QStringLiteral("\n\n") + topic->markdown);
+    const QString markdown = QStringLiteral("# ") + topic->title + QStringLiteral("\n\n") + topic->markdown;
+    // The window lays its text out as soon as it is set, so a damaged help file's megabyte
+    // paragraph is cut before, in a document of its own; a topic of ordinary paragraphs is set as
+    // written.
+    QTextDocument parsed;
+    parsed.setMarkdown(markdown);
+    if (!cutLongParagraphs(parsed, kLongestParagraph)) {
+        m_text->setMarkdown(markdown);
+        return;
+    }
+    m_text->clear();
+    QTextCursor(m_text->document()).insertFragment(QTextDocumentFragment(&parsed));
+    m_text->moveCursor(QTextCursor::Start);
 }
 
 const HelpTopic *HelpViewer::currentTopic() const { return m_current >= 0 ? &m_file.topics()[m_current] : nullptr; }

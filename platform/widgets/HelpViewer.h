@@ -27,6 +27,10 @@ public:
     const HelpTopic *currentTopic() const;
     static HelpViewer *instance();
 
+    // Qt lays a paragraph out in time that grows with the square of its length: a longer one is
+    // shown cut into paragraphs of at most this many characters.
+    static constexpr int kLongestParagraph = 4000;
+
 private:
     HelpViewer();
     static void showFound(const QString &path, const std::function<const HelpTopic *(const HelpFile &)> &find,

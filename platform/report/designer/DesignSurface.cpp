@@ -1,12 +1,12 @@
 #include "platform/report/designer/DesignSurface.h"
 
 #include "platform/report/PageRenderer.h"
+#include "platform/report/PictureImage.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportFont.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
-#include <QImage>
 #include <QMimeData>
 #include <QPainter>
 #include <QWheelEvent>
@@ -155,7 +155,7 @@ void DesignSurface::paintBands(QPainter &p)
                 p.setPen(QPen(QColor(0xd0, 0xd0, 0xd0), 0, Qt::DotLine));
                 p.drawRect(px(r));
             }
-            if (o.kind == ObjectKind::Picture && QImage::fromData(o.picture).isNull()) {
+            if (o.kind == ObjectKind::Picture && pictureImage(o.picture).isNull()) {
                 p.fillRect(px(r), QColor(0xf0, 0xf0, 0xf0));
                 p.setPen(QColor(0x90, 0x90, 0x90));
                 p.setFont(reportFont(QStringLiteral("Arial"), 11, false, true));

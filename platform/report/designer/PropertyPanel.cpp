@@ -1,5 +1,6 @@
 #include "platform/report/designer/PropertyPanel.h"
 
+#include "platform/report/PictureImage.h"
 #include "platform/report/TemplateExpression.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/FreeTextCombo.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -488,7 +488,7 @@ void PropertyPanel::buildObjectPage()
         QByteArray bytes;
         if (file.open(QIODevice::ReadOnly))
             bytes = file.readAll();
-        if (QImage::fromData(bytes).isNull()) {
+        if (pictureImage(bytes).isNull()) {
             Dialogs::error(this, QStringLiteral("Файл «%1» не читається як зображення.").arg(path));
             return;
         }

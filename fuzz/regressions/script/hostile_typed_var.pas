@@ -1,0 +1,2 @@
+var n: Integer = 'x';
+begin end.
