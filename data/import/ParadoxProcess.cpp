@@ -2,6 +2,7 @@
 
 #include "data/import/ParadoxTable.h"
 #include "platform/Errors.h"
+#include "platform/system/HelperProcess.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -69,6 +70,7 @@ ParadoxProcess::ParadoxProcess(const QString &program, const QString &path, std:
     // The child's complaints (a sanitizer's report, a C library's abort) are no message for the
     // user: the file's name and what became of its reading are.
     m_process.setStandardErrorFile(QProcess::nullDevice());
+    platform::startWithoutConsole(m_process);
     m_process.start(program, {QStringLiteral("read-paradox"), path});
     if (!m_process.waitForStarted())
         throw platform::Error(QStringLiteral("Не вдалося запустити програму читання таблиць %1: %2")

@@ -1,0 +1,8 @@
+#include "platform/system/HelperProcess.h"
+
+namespace platform {
+
+// A POSIX child has no console of its own to leave behind.
+void startWithoutConsole(QProcess &) {}
+
+} // namespace platform
