@@ -200,11 +200,10 @@ TEST_F(ImportWindow, ATableThatCrashesItsReaderIsToldByItsName)
               QStringList{QStringLiteral("0")});
 }
 
-// While pxlib goes round a damaged table for ever, the window answers: Cancel stops the reader
-// and leaves the register as it was.
+// While the reader of a table says nothing (pxlib round a loop no check saw), the window
+// answers: Cancel stops the reader and leaves the register as it was.
 TEST_F(ImportWindow, CancelIsAnsweredWhileATableHangsItsReader)
 {
-    loopFirstBlock(paradox.filePath(QStringLiteral("Service.db")));
     bool clicked = false;
     user([&](TImportWindow &w) {
         // The import runs inside the wait below, so the click comes from the window's own
@@ -223,7 +222,7 @@ TEST_F(ImportWindow, CancelIsAnsweredWhileATableHangsItsReader)
         EXPECT_EQ(w.Status->text(), QStringLiteral("Імпорт скасовано; реєстр залишився таким, як був"));
         QTest::mouseClick(w.Button, Qt::LeftButton);
     });
-    importWithWindow(dm, &parent, QStringLiteral(VARNELA_CLI));
+    importWithWindow(dm, &parent, QStringLiteral(VARNELA_STALLED_READER));
     EXPECT_TRUE(clicked);
     EXPECT_EQ(dialogs.messages, QStringList());
     EXPECT_LE(readersLeft(), 0) << "the reader is stopped";

@@ -1,0 +1,11 @@
+// stalled_reader: a table reader that starts and then says nothing, as pxlib does when a damaged
+// table sends it round a loop the checks before it could not see. The import must stay
+// answerable and stop it.
+
+#include <QThread>
+
+int main()
+{
+    QThread::sleep(600);
+    return 0;
+}
