@@ -74,6 +74,18 @@ protected:
 
     // The readers of the folder's tables that still run, on systems that list their processes in
     // /proc; -1 elsewhere.
+    // The import through the window ends refused, with one error box and the window closed.
+    void importRefused()
+    {
+        user([&](TImportWindow &w) {
+            waitForEnd(w);
+            EXPECT_EQ(w.Status->text(), QStringLiteral("Імпорт не виконано; реєстр залишився таким, як був."));
+            QTest::mouseClick(w.Button, Qt::LeftButton);
+        });
+        importWithWindow(dm, &parent, QStringLiteral(VARNELA_CLI));
+        ASSERT_EQ(dialogs.messages.size(), 1);
+    }
+
     int readersLeft() const
     {
         QDir proc(QStringLiteral("/proc"));
@@ -168,13 +180,7 @@ TEST_F(ImportWindow, ADamagedFileIsToldAndNothingComesIn)
 {
     QFile cost(paradox.filePath(QStringLiteral("Cost.db")));
     ASSERT_TRUE(cost.resize(100));
-    user([&](TImportWindow &w) {
-        waitForEnd(w);
-        EXPECT_EQ(w.Status->text(), QStringLiteral("Імпорт не виконано; реєстр залишився таким, як був."));
-        QTest::mouseClick(w.Button, Qt::LeftButton);
-    });
-    importWithWindow(dm, &parent, QStringLiteral(VARNELA_CLI));
-    ASSERT_EQ(dialogs.messages.size(), 1);
+    ASSERT_NO_FATAL_FAILURE(importRefused());
     EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("error: Cost.db: ")))
         << dialogs.messages[0].toStdString();
     EXPECT_EQ(sqlRows(dm.database().connection(), QStringLiteral("SELECT Count(*) FROM Service")),
@@ -187,13 +193,7 @@ TEST_F(ImportWindow, ATableThatCrashesItsReaderIsToldByItsName)
     ParadoxFolderOptions options;
     options.fieldSizes.insert(QStringLiteral("Cost.Sum_Full"), 255);
     rewriteCost(options, QStringLiteral("UPDATE Cost SET Sum_Full = -Sum_Full"));
-    user([&](TImportWindow &w) {
-        waitForEnd(w);
-        EXPECT_EQ(w.Status->text(), QStringLiteral("Імпорт не виконано; реєстр залишився таким, як був."));
-        QTest::mouseClick(w.Button, Qt::LeftButton);
-    });
-    importWithWindow(dm, &parent, QStringLiteral(VARNELA_CLI));
-    ASSERT_EQ(dialogs.messages.size(), 1);
+    ASSERT_NO_FATAL_FAILURE(importRefused());
     EXPECT_TRUE(dialogs.messages[0].contains(QRegularExpression(QStringLiteral("^error: .*Cost\\.db.*пошкоджено"))))
         << dialogs.messages[0].toStdString();
     EXPECT_EQ(sqlRows(dm.database().connection(), QStringLiteral("SELECT Count(*) FROM Service")),
