@@ -47,6 +47,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -256,6 +257,7 @@ void TMain::buildMenus()
     for (QWidget *menu : std::initializer_list<QWidget *>{bar, pMenuCost, pMenuCostLnk})
         platform::giveMnemonics(menu);
     platform::walkMenusOnly(bar);
+    bar->installEventFilter(this);
     // F10 reaches the menu bar, as on other desktops.
     connect(new QShortcut(Qt::Key_F10, this), &QShortcut::activated, bar,
             [bar] { bar->setActiveAction(bar->actions().constFirst()); });
@@ -287,6 +289,10 @@ void TMain::buildSortStrip(QWidget *strip)
 
 bool TMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // The bar's commands have no tip to show: the empty one it sends as it lets such an item go
+    // would wipe out what the command has just said.
+    if (watched == menuBar() && event->type() == QEvent::StatusTip)
+        return static_cast<QStatusTipEvent *>(event)->tip().isEmpty();
     if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show)
         placeSortButtons();
     return QMainWindow::eventFilter(watched, event);

@@ -409,9 +409,16 @@ TEST_F(MainWindow, F6WalksThePanesRoundAndShiftF6Back)
         EXPECT_EQ(keyboard(), panes[(4 - step) % 4]) << step;
     }
 
-    // From a cell being typed into, F6 goes on as well; what was typed is kept.
+    // The sections' own menu is then a key away.
     press(Qt::Key_F6);
     ASSERT_EQ(keyboard(), main->DBGridCostLnk);
+    press(Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == main->pMenuCostLnk; }));
+    QTest::keyClick(main->pMenuCostLnk, Qt::Key_Escape);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main.get(); }));
+
+    // From a cell being typed into, F6 goes on as well; what was typed is kept.
     clickCell(*main->DBGridCostLnk, 0, 1);
     press(Qt::Key_F2);
     ASSERT_NE(cellEditor(*main->DBGridCostLnk), nullptr);
@@ -869,7 +876,8 @@ TEST_F(MainWindow, CalculateSaysInTheStatusBarWhatItDid)
     const QChar letter = item->text().at(item->text().indexOf(QLatin1Char('&')) + 1);
     QTest::sendKeyEvent(QTest::Click, keyboard(), Qt::Key(letter.toUpper().unicode()), QString(letter),
                         Qt::AltModifier);
-    settle();
+    // The bar lets the item go a moment after it ran; the message is still there after that.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->menuBar()->activeAction() == nullptr; }));
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CostValue")).toInt(), 3);
     EXPECT_EQ(status->currentMessage(), QStringLiteral("Кошторис 4/2026 обчислено: 3 розділи"));
