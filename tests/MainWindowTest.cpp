@@ -27,6 +27,8 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QToolButton>
 
@@ -350,6 +352,26 @@ TEST_F(MainWindow, ArrowsInTheMenuBarStepOverItsCommands)
         QTest::keyClick(opened(), Qt::Key_Escape);
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main.get(); }));
+    main->DBGridCost->setFocus();
+
+    // Where Alt alone takes the bar (Windows), the arrows walk it with no menu open and stop
+    // on every item: Enter runs the command there.
+    std::unique_ptr<QStyle> windows(QStyleFactory::create(QStringLiteral("Windows")));
+    ASSERT_NE(windows, nullptr);
+    bar->setStyle(windows.get());
+    {
+        QSignalSpy runs(titled("Розрахунок"), &QAction::triggered);
+        QTest::keyClick(main->DBGridCost, Qt::Key_Alt, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->activeAction() == titled("Кошторис"); }));
+        QTest::keyClick(bar, Qt::Key_Right);
+        QTest::keyClick(bar, Qt::Key_Right);
+        EXPECT_EQ(bar->activeAction(), titled("Розрахунок"));
+        EXPECT_EQ(opened(), nullptr);
+        QTest::keyClick(bar, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(runs.count(), 1);
+    }
+    bar->setStyle(nullptr);
     main->DBGridCost->setFocus();
 
     for (const char *command : {"Розрахунок", "?"}) {
