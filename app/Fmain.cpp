@@ -15,6 +15,7 @@
 #include "estimates/EstimateCalculation.h"
 #include "estimates/EstimateCommands.h"
 #include "estimates/FSeekCost.h"
+#include "helpers/PluralForm.h"
 #include "platform/report/Report.h"
 #include "platform/sheet/DatasetSheet.h"
 #include "platform/widgets/CommandIcons.h"
@@ -23,7 +24,9 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ErrorReport.h"
 #include "platform/widgets/HelpViewer.h"
+#include "platform/widgets/MenuBarWalk.h"
 #include "platform/widgets/Mnemonics.h"
+#include "platform/widgets/PaneCycle.h"
 #include "reference/ListCommands.h"
 #include "reference/LstTemplate.h"
 #include "reference/ReferenceWindows.h"
@@ -44,6 +47,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -94,6 +98,9 @@ const char *const kRegisterMenu[] = {"nCostAppendClick", "nCostCopyClick",  "nCo
                                      kSeparator,         "nEditParamClick", "nCalcClick",     "nPrintSmetaClick",
                                      kSeparator,         "nRefreshClick",   kSeparator,       "nHistoryClick"};
 const char *const kSectionMenu[] = {"N4Click", kSeparator, "N5Click", "N6Click", kSeparator, "nEditParamClick"};
+
+// How long a message said in passing stays in the status bar, in milliseconds.
+constexpr int kPassingMessageTime = 15000;
 
 bool is(const char *item, const char *mark) { return std::string_view(item) == mark; }
 
@@ -249,6 +256,8 @@ void TMain::buildMenus()
     fillMenu(pMenuCostLnk, kSectionMenu, &MainCommand::sectionWords);
     for (QWidget *menu : std::initializer_list<QWidget *>{bar, pMenuCost, pMenuCostLnk})
         platform::giveMnemonics(menu);
+    platform::walkMenusOnly(bar);
+    bar->installEventFilter(this);
     // F10 reaches the menu bar, as on other desktops.
     connect(new QShortcut(Qt::Key_F10, this), &QShortcut::activated, bar,
             [bar] { bar->setActiveAction(bar->actions().constFirst()); });
@@ -261,7 +270,12 @@ void TMain::buildSortStrip(QWidget *strip)
     for (const SortButton &b : kSortButtons) {
         auto *button = new QToolButton(strip);
         button->setObjectName(QString::fromLatin1(b.name));
-        button->setToolTip(QString::fromUtf8(b.hint));
+        // Ctrl+1 to Ctrl+7 press the buttons in their order from the left. The button's own
+        // shortcut would take the keyboard from the register: a window's key clicks it instead.
+        const QKeySequence key(Qt::CTRL | Qt::Key(Qt::Key_1 + m_sortButtons.size()));
+        button->setToolTip(
+            QStringLiteral("%1 (%2)").arg(QString::fromUtf8(b.hint), key.toString(QKeySequence::NativeText)));
+        connect(new QShortcut(key, this), &QShortcut::activated, button, &QToolButton::click);
         button->setCheckable(true);
         button->setFixedHeight(11);
         m_sortGroup->addButton(button);
@@ -275,6 +289,10 @@ void TMain::buildSortStrip(QWidget *strip)
 
 bool TMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // The bar's commands have no tip to show: the empty one it sends as it lets such an item go
+    // would wipe out what the command has just said.
+    if (watched == menuBar() && event->type() == QEvent::StatusTip)
+        return static_cast<QStatusTipEvent *>(event)->tip().isEmpty();
     if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show)
         placeSortButtons();
     return QMainWindow::eventFilter(watched, event);
@@ -391,6 +409,7 @@ void TMain::attachData(TDM4 &dm)
     DBGridCost->viewport()->installEventFilter(this);
     DBGridCost->verticalHeader()->installEventFilter(this);
     placeSortButtons();
+    new platform::PaneCycle(this, {DBGridCost, DBGridCostLnk, DBGridCostParam, DBGridCostValue});
     // The keyboard starts in the register.
     DBGridCost->setFocus();
 }
@@ -528,7 +547,24 @@ void TMain::N4Click() { OfferTemplate(); }
 
 void TMain::N6Click() { deleteSelectedSection(*m_dm); }
 
-void TMain::nCalcClick() { tellUnpriced(recalculateEstimate(*m_dm)); }
+// What was done is said in passing, where the contact panels stand, and they come back after it.
+void TMain::nCalcClick()
+{
+    const std::vector<UnpricedSection> unpriced = recalculateEstimate(*m_dm);
+    if (!unpriced.empty()) {
+        statusBar()->clearMessage();
+        tellUnpriced(unpriced);
+        return;
+    }
+    if (m_dm->TbCost.isEmpty())
+        return;
+    const int sections = m_dm->TbCostLnk.recordCount();
+    statusBar()->showMessage(QStringLiteral("Кошторис %1 обчислено: %2 %3")
+                                 .arg(m_dm->TbCost.fieldByName(QStringLiteral("Cost_Number")).asString(),
+                                      QString::number(sections),
+                                      pluralForm(sections, u"розділ", u"розділи", u"розділів")),
+                             kPassingMessageTime);
+}
 
 void TMain::nPrintSmetaClick() { printEstimate(*frxReport, WorkDir, currentEstimateName(*m_dm), this); }
 

@@ -19,12 +19,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QToolButton>
 
@@ -309,6 +313,175 @@ TEST_F(MainWindow, TheMenusAreReachedFromTheKeyboard)
         press(Qt::Key_F10, Qt::ShiftModifier);
         EXPECT_TRUE(QTest::qWaitFor([&] { return opened() == menu; })) << menu->objectName().toStdString();
         close();
+    }
+}
+
+// With a menu open, Left and Right go from menu to menu round the bar and step over the two
+// items that are commands; those still run by their Alt letter and by a click.
+TEST_F(MainWindow, ArrowsInTheMenuBarStepOverItsCommands)
+{
+    QMenuBar *bar = main->menuBar();
+    const auto titled = [bar](const char *title) {
+        for (QAction *a : bar->actions()) {
+            if (QString(a->text()).remove(QLatin1Char('&')) == QString::fromUtf8(title))
+                return a;
+        }
+        return static_cast<QAction *>(nullptr);
+    };
+    ASSERT_TRUE(activate(*main));
+    const auto opened = [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); };
+    QTest::sendKeyEvent(QTest::Click, main->DBGridCost, Qt::Key(0x41F), QStringLiteral("п"), Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened() == titled("Пошук")->menu(); }));
+    const struct
+    {
+        Qt::Key key;
+        const char *menu;
+    } walk[] = {{Qt::Key_Right, "Списки"}, {Qt::Key_Right, "Друк"}, {Qt::Key_Right, "Кошторис"}, {Qt::Key_Left, "Друк"},
+                {Qt::Key_Left, "Списки"},  {Qt::Key_Left, "Пошук"}, {Qt::Key_Left, "Кошторис"}};
+    for (const auto &step : walk) {
+        QTest::keyClick(opened(), step.key);
+        settle();
+        ASSERT_NE(opened(), nullptr) << step.menu;
+        EXPECT_EQ(opened(), titled(step.menu)->menu()) << step.menu;
+        EXPECT_EQ(bar->activeAction(), titled(step.menu)) << step.menu;
+        // The menu opens on its first item, as the bar's own walk leaves it.
+        EXPECT_EQ(opened()->activeAction(), opened()->actions().constFirst()) << step.menu;
+    }
+    QTest::keyClick(opened(), Qt::Key_Escape);
+    while (opened())
+        QTest::keyClick(opened(), Qt::Key_Escape);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main.get(); }));
+    main->DBGridCost->setFocus();
+
+    // Where Alt alone takes the bar (Windows), the arrows walk it with no menu open and stop
+    // on every item: Enter runs the command there.
+    std::unique_ptr<QStyle> windows(QStyleFactory::create(QStringLiteral("Windows")));
+    ASSERT_NE(windows, nullptr);
+    bar->setStyle(windows.get());
+    {
+        QSignalSpy runs(titled("Розрахунок"), &QAction::triggered);
+        QTest::keyClick(main->DBGridCost, Qt::Key_Alt, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->activeAction() == titled("Кошторис"); }));
+        QTest::keyClick(bar, Qt::Key_Right);
+        QTest::keyClick(bar, Qt::Key_Right);
+        EXPECT_EQ(bar->activeAction(), titled("Розрахунок"));
+        EXPECT_EQ(opened(), nullptr);
+        QTest::keyClick(bar, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(runs.count(), 1);
+    }
+    bar->setStyle(nullptr);
+    main->DBGridCost->setFocus();
+
+    for (const char *command : {"Розрахунок", "?"}) {
+        QAction *item = titled(command);
+        ASSERT_NE(item, nullptr) << command;
+        QSignalSpy runs(item, &QAction::triggered);
+        const QChar letter = item->text().at(item->text().indexOf(QLatin1Char('&')) + 1);
+        QTest::sendKeyEvent(QTest::Click, main->DBGridCost, Qt::Key(letter.toUpper().unicode()), QString(letter),
+                            Qt::AltModifier);
+        settle();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(item).center());
+        settle();
+        EXPECT_EQ(runs.count(), 2) << command;
+        main->DBGridCost->setFocus();
+    }
+}
+
+// F6 and Shift+F6 take the keyboard round the four grids, though each keeps Tab for its cells;
+// the pane that has it is framed, and one squeezed away by its splitter gets room.
+TEST_F(MainWindow, F6WalksThePanesRoundAndShiftF6Back)
+{
+    exec("INSERT INTO Cost (ID_Cost, Cost_Number, Cost_Date) VALUES (1, '1', '2026-01-01')");
+    exec("INSERT INTO CostLnk (ID_Cost, Number, Name) VALUES (1, 1, 'Зйомка')");
+    reopen();
+    auto *bottom = qobject_cast<QSplitter *>(main->DBGridCostValue->parentWidget());
+    ASSERT_NE(bottom, nullptr);
+    bottom->setSizes({253, 0});
+    ASSERT_EQ(main->DBGridCostValue->height(), 0);
+    ASSERT_TRUE(activate(*main));
+    EXPECT_EQ(keyboard(), main->DBGridCost);
+
+    // Tab moves between the register's cells and stays in it.
+    clickCell(*main->DBGridCost, 0, 0);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(keyboard(), main->DBGridCost);
+    EXPECT_EQ(main->DBGridCost->currentIndex().column(), 1);
+
+    const QList<platform::DbGrid *> panes{main->DBGridCost, main->DBGridCostLnk, main->DBGridCostParam,
+                                          main->DBGridCostValue};
+    const auto framed = [&] {
+        QList<platform::DbGrid *> out;
+        for (platform::DbGrid *pane : panes) {
+            if (pane->property("currentPane").toBool())
+                out << pane;
+        }
+        return out;
+    };
+    for (int step = 1; step <= 4; ++step) {
+        press(Qt::Key_F6);
+        platform::DbGrid *expected = panes[step % 4];
+        EXPECT_EQ(keyboard(), expected) << step;
+        EXPECT_EQ(framed(), QList<platform::DbGrid *>{expected}) << step;
+    }
+    EXPECT_GT(main->DBGridCostValue->height(), 0) << "the squeezed pane got room";
+    for (int step = 1; step <= 4; ++step) {
+        press(Qt::Key_F6, Qt::ShiftModifier);
+        EXPECT_EQ(keyboard(), panes[(4 - step) % 4]) << step;
+    }
+
+    // The sections' own menu is then a key away.
+    press(Qt::Key_F6);
+    ASSERT_EQ(keyboard(), main->DBGridCostLnk);
+    press(Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == main->pMenuCostLnk; }));
+    QTest::keyClick(main->pMenuCostLnk, Qt::Key_Escape);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main.get(); }));
+
+    // From a cell being typed into, F6 goes on as well; what was typed is kept.
+    clickCell(*main->DBGridCostLnk, 0, 1);
+    press(Qt::Key_F2);
+    ASSERT_NE(cellEditor(*main->DBGridCostLnk), nullptr);
+    press(Qt::Key_End);
+    typeKeys(QStringLiteral(" меж"));
+    press(Qt::Key_F6);
+    EXPECT_EQ(keyboard(), main->DBGridCostParam);
+    EXPECT_EQ(framed(), QList<platform::DbGrid *>{main->DBGridCostParam});
+    EXPECT_EQ(dm.TbCostLnk.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("Зйомка меж"));
+}
+
+// Ctrl+1 … Ctrl+7 press the sort buttons from the left, and their hints say so; the keyboard
+// stays in the register.
+TEST_F(MainWindow, CtrlDigitsSortTheRegisterAsTheSortButtons)
+{
+    exec("INSERT INTO Cost (Cost_Number, Cost_Date, Cust_Name) VALUES ('2', '2026-01-01', 'Бойко'), "
+         "('1', '2026-01-02', 'Андрієнко')");
+    dm.TbCost.refresh();
+    ASSERT_TRUE(activate(*main));
+    const struct
+    {
+        Qt::Key key;
+        const char *button, *hint, *first;
+    } cases[] = {
+        {Qt::Key_2, "sbSortNumber", "Сортування по номеру (Ctrl+2)", "1"},
+        {Qt::Key_1, "sbSortID", "Сортування по порядку створення (Ctrl+1)", "2"},
+        {Qt::Key_4, "sbSortName", "Сортування по замовнику (Ctrl+4)", "1"},
+        {Qt::Key_3, "sbSortDate", "Сортування по даті (Ctrl+3)", "2"},
+        {Qt::Key_5, "sbSortAddress", "Сортування за адресою земельної ділянки (Ctrl+5)", nullptr},
+        {Qt::Key_6, "sbSortArea", "Сортування за площею (Ctrl+6)", nullptr},
+        {Qt::Key_7, "sbSortSum", "Сортування за сумою кошториса (Ctrl+7)", nullptr},
+    };
+    for (const auto &c : cases) {
+        press(c.key, Qt::ControlModifier);
+        EXPECT_TRUE(main->sortButton(QString::fromLatin1(c.button))->isChecked()) << c.button;
+        EXPECT_EQ(main->sortButton(QString::fromLatin1(c.button))->toolTip(), QString::fromUtf8(c.hint));
+        EXPECT_EQ(keyboard(), main->DBGridCost) << c.button;
+        if (c.first) {
+            dm.TbCost.first();
+            EXPECT_EQ(text("Cost_Number"), QString::fromLatin1(c.first)) << c.button;
+        }
     }
 }
 
@@ -689,6 +862,62 @@ TEST_F(MainWindow, CalculateFillsTheValueLinesOfTheEstimate)
     run("N6Click");
     EXPECT_EQ(main->DBGridCostLnk->model()->rowCount(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CostValue")).toInt(), 0);
+}
+
+// "Розрахунок" says in passing what it did, where the contact panels stand; a warning instead
+// takes that word back.
+TEST_F(MainWindow, CalculateSaysInTheStatusBarWhatItDid)
+{
+    for (const char *statement : {
+             "INSERT INTO Service (ID_Service) VALUES (1)",
+             "INSERT INTO ServiceList (ID_ServiceList, ID_Service, \"Table\") VALUES (100, 1, 'Табл. 1')",
+             "INSERT INTO ServiceTbl (ID_ServiceTbl, ID_ServiceList, Number, A, B) VALUES (1, 100, 1, 10, 20)",
+             "INSERT INTO Cost (ID_Cost, Cost_Number, Cost_Date) VALUES (1, '4/2026', '2026-01-01')",
+             "INSERT INTO CostLnk (ID_Cost, Number, ID_Service, ID_ServiceList, Name) VALUES (1, 1, 1, 100, 'Зйомка'), "
+             "(1, 2, 1, 100, 'Межі'), (1, 3, 1, 100, 'План')",
+         })
+        sql(QString::fromUtf8(statement));
+    reopen();
+    ASSERT_TRUE(activate(*main));
+    QStatusBar *status = main->statusBar();
+    const auto panels = [status] {
+        QStringList out;
+        for (const QLabel *panel : status->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+            out << panel->text();
+        return out;
+    };
+    const QStringList before = panels();
+    ASSERT_EQ(before.size(), 5);
+
+    QAction *item = nullptr;
+    for (QAction *a : main->menuBar()->actions()) {
+        if (a->objectName() == QStringLiteral("nCalcClick"))
+            item = a;
+    }
+    ASSERT_NE(item, nullptr);
+    const QChar letter = item->text().at(item->text().indexOf(QLatin1Char('&')) + 1);
+    QTest::sendKeyEvent(QTest::Click, keyboard(), Qt::Key(letter.toUpper().unicode()), QString(letter),
+                        Qt::AltModifier);
+    // The bar lets the item go a moment after it ran; the message is still there after that.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->menuBar()->activeAction() == nullptr; }));
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CostValue")).toInt(), 3);
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("Кошторис 4/2026 обчислено: 3 розділи"));
+    EXPECT_EQ(panels(), before);
+    status->clearMessage();
+    for (const QLabel *panel : status->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(panel->isVisible()) << panel->text().toStdString();
+
+    sql(QStringLiteral("DELETE FROM CostLnk WHERE Number > 1"));
+    reopen();
+    press(Qt::Key_F9);
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("Кошторис 4/2026 обчислено: 1 розділ"));
+
+    sql(QStringLiteral("DELETE FROM ServiceList"));
+    press(Qt::Key_F9);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages.constFirst().startsWith(QStringLiteral("warning: Не обчислено розділи кошторису:")));
+    EXPECT_EQ(status->currentMessage(), QString());
 }
 
 // Ctrl+Shift+N copies the estimate the register stands on, in date order, and shows the copy

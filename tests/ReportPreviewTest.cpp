@@ -13,16 +13,22 @@
 #include "tests/support/XlsxCells.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -248,6 +254,115 @@ TEST_F(Preview, AnEditedTextIsShownExportedAndPrinted)
 
     trigger(preview, "restoreTexts");
     EXPECT_EQ(preview.preparedReport().texts(0), before);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// Each command runs from the keyboard twice over: by its own key, pressed in the preview, and
+// by Alt letters through the preview's menus. The keys added to the preview's own are none of
+// Qt's standard ones, which a text field or the system may hold.
+TEST_F(Preview, EveryCommandHasAKeyAndAnAltLetter)
+{
+    ReportPreview preview(prepared());
+    preview.show();
+    preview.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    const auto keyboard = [&] { return QApplication::focusWidget() ? QApplication::focusWidget() : &preview; };
+    const auto action = [&](const char *name) { return preview.findChild<QAction *>(QLatin1String(name)); };
+
+    QSet<QKeySequence> standard;
+    for (int k = QKeySequence::HelpContents; k <= QKeySequence::Cancel; ++k) {
+        for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::StandardKey(k)))
+            standard.insert(key);
+    }
+    QHash<QKeySequence, QString> held;
+    for (const QAction *a : preview.findChildren<QAction *>()) {
+        for (const QKeySequence &key : a->shortcuts()) {
+            EXPECT_FALSE(held.contains(key)) << key.toString().toStdString() << " twice";
+            held.insert(key, a->objectName());
+        }
+    }
+
+    QString pageSetupShown;
+    dialogs.users.push_back([&](QDialog &d) { pageSetupShown = d.metaObject()->className(); });
+    dialogs.fileNames << folder.filePath(QStringLiteral("ключ.pdf")) << folder.filePath(QStringLiteral("ключ.xlsx"));
+    const struct
+    {
+        const char *command;
+        QKeySequence key;
+        std::function<bool()> done;
+    } cases[] = {
+        {"export", Qt::CTRL | Qt::SHIFT | Qt::Key_E,
+         [&] { return QFile::exists(folder.filePath(QStringLiteral("ключ.pdf"))); }},
+        {"exportXlsx", Qt::CTRL | Qt::SHIFT | Qt::Key_X,
+         [&] { return QFile::exists(folder.filePath(QStringLiteral("ключ.xlsx"))); }},
+        {"pageSetup", Qt::CTRL | Qt::SHIFT | Qt::Key_P,
+         [&] { return pageSetupShown == QStringLiteral("QPageSetupDialog"); }},
+        {"outline", Qt::CTRL | Qt::SHIFT | Qt::Key_O, [&] { return preview.outline()->isVisible(); }},
+        {"edit", Qt::Key_F2, [&] { return action("edit")->isChecked(); }},
+    };
+    for (const auto &c : cases) {
+        ASSERT_NE(action(c.command), nullptr) << c.command;
+        EXPECT_EQ(action(c.command)->shortcut(), c.key) << c.command;
+        EXPECT_FALSE(standard.contains(c.key)) << c.command;
+        EXPECT_FALSE(c.done()) << c.command;
+        // Offscreen, a dialog that has been closed keeps the activation till it is given back.
+        preview.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+        QTest::keyClick(keyboard(), Qt::Key(c.key[0].key()), c.key[0].keyboardModifiers());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(c.done()) << c.command;
+        // The hint names the key.
+        EXPECT_TRUE(action(c.command)->toolTip().endsWith(
+            QStringLiteral(" (%1)").arg(c.key.toString(QKeySequence::NativeText))))
+            << action(c.command)->toolTip().toStdString();
+    }
+
+    // Every command stands in a menu, with a letter of its own there.
+    auto *bar = preview.findChild<QMenuBar *>();
+    ASSERT_NE(bar, nullptr);
+    QSet<QString> inMenus;
+    QSet<QChar> titles;
+    for (QAction *title : bar->actions()) {
+        const qsizetype at = title->text().indexOf(QLatin1Char('&'));
+        ASSERT_GE(at, 0) << title->text().toStdString();
+        EXPECT_FALSE(titles.contains(title->text()[at + 1].toLower())) << title->text().toStdString();
+        titles.insert(title->text()[at + 1].toLower());
+        QSet<QChar> letters;
+        for (const QAction *a : title->menu()->actions()) {
+            if (a->isSeparator())
+                continue;
+            inMenus.insert(a->objectName());
+            const qsizetype letter = a->text().indexOf(QLatin1Char('&'));
+            ASSERT_GE(letter, 0) << a->text().toStdString();
+            EXPECT_FALSE(letters.contains(a->text()[letter + 1].toLower())) << a->text().toStdString();
+            letters.insert(a->text()[letter + 1].toLower());
+        }
+    }
+    for (const char *command :
+         {"print",        "open",         "save",    "export",   "exportXlsx", "quickExport", "pageSetup",
+          "close",        "find",         "outline", "edit",     "fitWidth",   "fitPage",     "fullScreen",
+          "restoreTexts", "copyPageText", "first",   "previous", "next",       "last"})
+        EXPECT_TRUE(inMenus.contains(QLatin1String(command))) << command;
+
+    // Alt with the menu's letter, then the item's: the outline goes again.
+    const auto letterOf = [](const QAction *a) { return a->text().at(a->text().indexOf(QLatin1Char('&')) + 1); };
+    QAction *view = nullptr;
+    for (QAction *title : bar->actions()) {
+        if (title->menu()->actions().contains(action("outline")))
+            view = title;
+    }
+    ASSERT_NE(view, nullptr);
+    preview.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    const QChar menuLetter = letterOf(view);
+    QTest::sendKeyEvent(QTest::Click, keyboard(), Qt::Key(menuLetter.toUpper().unicode()), QString(menuLetter),
+                        Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == view->menu(); }));
+    const QChar itemLetter = letterOf(action("outline"));
+    QTest::sendKeyEvent(QTest::Click, view->menu(), Qt::Key(itemLetter.toUpper().unicode()), QString(itemLetter),
+                        Qt::NoModifier);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(preview.outline()->isVisible());
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
 }
 

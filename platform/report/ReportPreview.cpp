@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -81,6 +82,7 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buildToolBar());
+    layout->setMenuBar(buildMenuBar());
     layout->addWidget(splitter, 1);
     layout->addWidget(m_status);
 
@@ -101,12 +103,12 @@ std::vector<Command> ReportPreview::fileCommands()
         {"open", "Відкрити", QKeySequence::Open, "document-open", [this] { openReport(); }, "Відкрити збережений підготовлений звіт"},
         {"save", "Зберегти", QKeySequence::Save, "document-save", [this] { saveReport(); },
          "Зберегти підготовлені сторінки у файл, щоб відкрити їх пізніше"},
-        {"export", "Експорт у PDF", {}, "document-export", [this] { exportPdf(); }, "Зберегти звіт як документ PDF, вибравши файл"},
-        {"exportXlsx", "Експорт у Excel (*.xlsx)", {}, "x-office-spreadsheet", [this] { exportXlsx(); },
+        {"export", "Експорт у PDF", Qt::CTRL | Qt::SHIFT | Qt::Key_E, "document-export", [this] { exportPdf(); }, "Зберегти звіт як документ PDF, вибравши файл"},
+        {"exportXlsx", "Експорт у Excel (*.xlsx)", Qt::CTRL | Qt::SHIFT | Qt::Key_X, "x-office-spreadsheet", [this] { exportXlsx(); },
          "Зберегти звіт як електронну таблицю: числа лишаються числами"},
         {"quickExport", "Швидкий PDF", Qt::CTRL | Qt::Key_E, "viewpdf", [this] { quickExport(); },
          "Одним клацанням зберегти звіт як PDF у теці останнього збереження"},
-        {"pageSetup", "Параметри сторінки", {}, "page-simple", [this] { pageSetup(); }, "Папір, орієнтація і поля для друку"},
+        {"pageSetup", "Параметри сторінки", Qt::CTRL | Qt::SHIFT | Qt::Key_P, "page-simple", [this] { pageSetup(); }, "Папір, орієнтація і поля для друку"},
     };
     // clang-format on
 }
@@ -120,9 +122,9 @@ std::vector<Command> ReportPreview::viewCommands()
                  Dialogs::warning(this, QStringLiteral("Текст «%1» не знайдено").arg(m_find->text()));
          }, "Перейти до наступної сторінки з цим текстом"},
         {"focusFind", {}, QKeySequence::Find, nullptr, [this] { m_find->setFocus(); }},
-        {.name = "outline", .text = "Зміст", .icon = "view-sidetree", .tip = "Показати або сховати перелік сторінок", .ticked = false,
+        {.name = "outline", .text = "Зміст", .key = Qt::CTRL | Qt::SHIFT | Qt::Key_O, .icon = "view-sidetree", .tip = "Показати або сховати перелік сторінок", .ticked = false,
          .set = [this](bool on) { setOutlineVisible(on); }},
-        {.name = "edit", .text = "Редагувати", .icon = "edit-rename",
+        {.name = "edit", .text = "Редагувати", .key = Qt::Key_F2, .icon = "edit-rename",
          .tip = "Режим зміни тексту: клацніть текст на сторінці, щоб змінити його; поза режимом — подвійне клацання", .ticked = false,
          .set = [this](bool on) { m_view->setEditMode(on); }},
         {"tools", "Інструменти", {}, "configure", {},
@@ -166,6 +168,21 @@ QToolBar *ReportPreview::buildToolBar()
     m_commands.place(bar, {"find", "outline", "edit", "tools", "", "first", "previous", "next", "last", "", "close"});
     if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(tools)))
         button->setPopupMode(QToolButton::InstantPopup);
+    return bar;
+}
+
+// Every command again, in menus: each has its Alt letter there.
+QMenuBar *ReportPreview::buildMenuBar()
+{
+    auto *bar = new QMenuBar(this);
+    m_commands.place(
+        bar->addMenu(QStringLiteral("Звіт")),
+        {"print", "open", "save", "", "export", "exportXlsx", "quickExport", "", "pageSetup", "", "close"});
+    m_commands.place(
+        bar->addMenu(QStringLiteral("Вигляд")),
+        {"find", "outline", "edit", "", "fitWidth", "fitPage", "fullScreen", "", "restoreTexts", "copyPageText"});
+    m_commands.place(bar->addMenu(QStringLiteral("Сторінки")), {"first", "previous", "next", "last"});
+    platform::giveMnemonics(bar);
     return bar;
 }
 

@@ -19,6 +19,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenuBar;
 class QPrinter;
 class QScrollArea;
 class QSpinBox;
@@ -71,6 +72,7 @@ private:
     std::vector<Command> viewCommands();
     std::vector<Command> pageCommands();
     QToolBar *buildToolBar();
+    QMenuBar *buildMenuBar();
     QSpinBox *buildZoomBox(QWidget *parent);
     QLineEdit *buildFindBox(QWidget *parent);
     void setReport(PreparedReport report);
