@@ -306,8 +306,11 @@ TEST(CliPrint, TheDemoEstimatesSpreadsheetPrintsAsItsOnePage)
         EXPECT_TRUE(edge('D', 'E', row)) << row;
         EXPECT_TRUE(sides('E', row).contains(QLatin1Char('r'))) << row;
     }
-    for (char c : {'A', 'B', 'D', 'E'})
-        EXPECT_TRUE(sides(c, titles).contains(QLatin1Char('t'))) << c;
+    // The titles' row and each section's row are ruled above across the table, the empty
+    // cells of a section's row too.
+    for (int row = titles; row <= last; ++row)
+        if (row == titles || sheet.cells.value(QStringLiteral("A%1").arg(row)).type == QLatin1String("n"))
+            EXPECT_TRUE(ruled(row)) << row;
 
     SKIP_WITHOUT_OFFICE();
     const QString pdf = officePdf(xlsx);
