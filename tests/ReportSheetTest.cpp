@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/report/PreparedReportFile.h"
 #include "tests/support/HostPrograms.h"
+#include "tests/support/OfficePrint.h"
 #include "tests/support/ReportFixture.h"
 #include "tests/support/XlsxCells.h"
 
@@ -98,6 +99,14 @@ TEST_F(ReportSheet, SumsAreNumbersWithTheReportsFormatAndTextsKeepTheirLettersAn
     EXPECT_GT(xlsx.widths["B"], xlsx.widths["C"]);
     EXPECT_GT(xlsx.widths["C"], xlsx.widths["A"]);
     EXPECT_NEAR(xlsx.widths["B"] / xlsx.widths["A"], 100.0 / 30, 0.2);
+
+    // Printed, the sheet's pages end where the report's do, though both would fit one sheet.
+    SKIP_WITHOUT_OFFICE();
+    const QString pdf = officePdf(path);
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(pdfPages(pdf), 2);
+    const QString words = pdfWords(pdf);
+    EXPECT_EQ(words.count(QStringLiteral("Кошториси за рік")), 2) << words.toStdString();
 }
 
 // A landscape A5 page with its own margins; a table whose cells share their sides, with an
