@@ -40,6 +40,7 @@ double writeValue(SheetWriter &out, int row, int column, const Field &field, con
             return 0;
         // The spreadsheet writes months with "m" where the program's date formats use "M".
         style.numberFormat = shortDateFormat().toLower();
+        style.align = Qt::AlignHCenter | Qt::AlignTop; // apart from the texts beside it
         out.writeDate(row, column, value.toDate(), style);
         return textWidth(value.toDate().toString(shortDateFormat()), kLetterPixels);
     case FieldType::AutoInc:
