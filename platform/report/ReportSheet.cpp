@@ -49,6 +49,9 @@ int indexOf(const std::vector<double> &edges, double at)
     return std::max(0, int(after - edges.begin()) - 1);
 }
 
+// The font size of a text in the spreadsheet's points: the report's pixels are at 96 dots per inch.
+double pointsOf(const PreparedItem &item) { return item.fontSize * 0.75; }
+
 CellStyle styleOf(const PreparedItem &item)
 {
     CellStyle s;
@@ -57,7 +60,7 @@ CellStyle styleOf(const PreparedItem &item)
     s.align = item.align;
     s.wrap = item.wordWrap;
     s.fontFamily = item.fontFamily;
-    s.fontPoints = item.fontSize * 0.75; // pixels at 96 dots per inch
+    s.fontPoints = pointsOf(item);
     return s;
 }
 
@@ -130,30 +133,27 @@ QString marginLine(const PreparedPage &page, PageMargin margin)
     std::stable_sort(texts.begin(), texts.end(), [](const PreparedItem *a, const PreparedItem *b) {
         return std::pair(a->rect.top(), a->rect.left()) < std::pair(b->rect.top(), b->rect.left());
     });
-    const std::pair<Qt::Alignment, const char *> places[] = {
-        {Qt::AlignLeft | Qt::AlignJustify, "&L"}, {Qt::AlignHCenter, "&C"}, {Qt::AlignRight, "&R"}};
-    QString out;
-    for (const auto &[align, code] : places) {
-        QStringList lines;
-        for (const PreparedItem *item : texts) {
-            const bool here = align == Qt::AlignHCenter || align == Qt::AlignRight
-                ? bool(item->align & align)
-                : !(item->align & (Qt::AlignHCenter | Qt::AlignRight));
-            if (!here)
-                continue;
-            const QString style = item->bold && item->italic ? QStringLiteral("Bold Italic")
-                : item->bold                                 ? QStringLiteral("Bold")
-                : item->italic                               ? QStringLiteral("Italic")
-                                                             : QStringLiteral("Regular");
-            QString line = QStringLiteral("&\"%1,%2\"").arg(item->fontFamily, style);
-            // A size runs on into the digits after it.
-            if (!item->marginText.front().isDigit())
-                line += QLatin1Char('&') + QString::number(qRound(item->fontSize * 0.75));
-            lines << line + item->marginText;
-        }
-        if (!lines.isEmpty())
-            out += QLatin1String(code) + lines.join(QLatin1Char('\n'));
+    // The header's three places, left (justified texts too), centre and right.
+    const auto placeOf = [](Qt::Alignment align) {
+        return align & Qt::AlignHCenter ? 1 : align & Qt::AlignRight ? 2 : 0;
+    };
+    QStringList places[3];
+    for (const PreparedItem *item : texts) {
+        const QString style = item->bold && item->italic ? QStringLiteral("Bold Italic")
+            : item->bold                                 ? QStringLiteral("Bold")
+            : item->italic                               ? QStringLiteral("Italic")
+                                                         : QStringLiteral("Regular");
+        QString line = QStringLiteral("&\"%1,%2\"").arg(item->fontFamily, style);
+        // A size runs on into the digits after it.
+        if (!item->marginText.front().isDigit())
+            line += QLatin1Char('&') + QString::number(qRound(pointsOf(*item)));
+        places[placeOf(item->align)] << line + item->marginText;
     }
+    const char *const codes[] = {"&L", "&C", "&R"};
+    QString out;
+    for (int i = 0; i < 3; ++i)
+        if (!places[i].isEmpty())
+            out += QLatin1String(codes[i]) + places[i].join(QLatin1Char('\n'));
     return out;
 }
 
