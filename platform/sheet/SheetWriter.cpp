@@ -236,6 +236,8 @@ void SheetWriter::breakPagesBefore(const std::vector<int> &rows)
 
 void SheetWriter::freezeRows(int rows)
 {
+    if (rows <= 0)
+        return;
     worksheet_freeze_panes(m_sheet, lxw_row_t(rows), 0);
     check(worksheet_repeat_rows(m_sheet, 0, lxw_row_t(rows - 1)));
 }
