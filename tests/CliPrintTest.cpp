@@ -8,6 +8,7 @@
 #include "platform/system/NumberFormat.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/HostPrograms.h"
+#include "tests/support/OfficePrint.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestStore.h"
 #include "tests/support/XlsxCells.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -240,6 +242,84 @@ TEST(CliPrint, TheDemoEstimatesPrintWithTheirSumsVatAndWords)
     for (const char *label : {"Замовник:", "Адреса:", "Площа:", "кв. м", "Периметр:", "виконання робіт"})
         EXPECT_FALSE(bare.contains(QString::fromUtf8(label))) << label << "\n" << bare.toStdString();
     EXPECT_TRUE(bare.contains(QStringLiteral("КОШТОРИС № 3/2026 Дата:"))) << bare.toStdString();
+}
+
+// The one-page demonstration estimate as a spreadsheet prints as that one page: the template's
+// A4 and margins, its table framed on every side of every cell, its page number in the sheet's
+// own footer. LibreOffice prints it, as the user who sends it on will.
+TEST(CliPrint, TheDemoEstimatesSpreadsheetPrintsAsItsOnePage)
+{
+    SKIP_WITHOUT_HOST_PROGRAM("/usr/bin/python3", "--version");
+    QTemporaryDir dir;
+    int code = 0;
+    QString out = run(QStringLiteral(VARNELA_CLI), {QStringLiteral("demo")}, dir.path(), &code);
+    ASSERT_EQ(code, 0) << out.toStdString();
+    const QString xlsx = dir.filePath(QStringLiteral("Кошторис 1-2026.xlsx"));
+    out = run(QStringLiteral(VARNELA_CLI),
+              {QStringLiteral("print"), QStringLiteral("--estimate"), QStringLiteral("1/2026"),
+               QStringLiteral("--xlsx"), xlsx},
+              dir.path(), &code);
+    ASSERT_EQ(code, 0) << out.toStdString();
+    ASSERT_TRUE(out.contains(QStringLiteral(": 1 pages"))) << out.toStdString();
+
+    const XlsxFile sheet = readXlsx(xlsx);
+    const std::pair<const char *, const char *> page[] = {
+        {"paper", "9"},          {"orientation", "portrait"}, {"fit", "1:0"},
+        {"margin.left", "15.0"}, {"margin.right", "10.0"},    {"footer.right", "Сторінка &P з &N"},
+    };
+    for (const auto &[key, value] : page)
+        EXPECT_EQ(sheet.page.value(QLatin1String(key)), QString::fromUtf8(value)) << key;
+
+    // The table from its titles down to the rule under it: the columns of "№", "Найменування
+    // робіт" (over two of the sheet's columns), "Обґрунтування…" and "Сума, грн".
+    const auto rowOf = [&](const QString &text) {
+        for (auto it = sheet.cells.begin(); it != sheet.cells.end(); ++it)
+            if (it->value == text)
+                return it.key().mid(1).toInt();
+        return 0;
+    };
+    const int titles = rowOf(QStringLiteral("№")), subtotal = rowOf(QStringLiteral("Разом за кошторисом, грн:"));
+    ASSERT_GT(titles, 0) << sheet.dump().toStdString();
+    ASSERT_GT(subtotal, titles + 2) << sheet.dump().toStdString();
+    const auto sides = [&](char column, int row) {
+        return sheet.borders.value(QLatin1Char(column) + QString::number(row));
+    };
+    const auto ruled = [&](int row) {
+        for (char c : std::string_view("ABCDE"))
+            if (!sides(c, row).contains(QLatin1Char('t')))
+                return false;
+        return true;
+    };
+    int last = subtotal - 1;
+    if (!sides('A', last).contains(QLatin1Char('l'))) // the rule's own row
+        EXPECT_TRUE(ruled(last--)) << last;
+    else
+        EXPECT_TRUE(ruled(subtotal));
+    // Each edge between two columns is drawn by the cell to its left or to its right.
+    const auto edge = [&](char left, char right, int row) {
+        return sides(left, row).contains(QLatin1Char('r')) || sides(right, row).contains(QLatin1Char('l'));
+    };
+    for (int row = titles; row <= last; ++row) {
+        EXPECT_TRUE(sides('A', row).contains(QLatin1Char('l'))) << row;
+        EXPECT_TRUE(edge('A', 'B', row)) << row;
+        EXPECT_TRUE(edge('C', 'D', row)) << "Обґрунтування, row " << row;
+        EXPECT_TRUE(edge('D', 'E', row)) << row;
+        EXPECT_TRUE(sides('E', row).contains(QLatin1Char('r'))) << row;
+    }
+    // The titles' row and each section's row are ruled above across the table, the empty
+    // cells of a section's row too.
+    for (int row = titles; row <= last; ++row)
+        if (row == titles || sheet.cells.value(QStringLiteral("A%1").arg(row)).type == QLatin1String("n"))
+            EXPECT_TRUE(ruled(row)) << row;
+
+    SKIP_WITHOUT_OFFICE();
+    const QString pdf = officePdf(xlsx);
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(pdfPages(pdf), 1);
+    const QString words = pdfWords(pdf);
+    for (const char *text : {"КОШТОРИС № 1/2026", "Обґрунтування: таблиця, показники, коефіцієнти",
+                             "Всього з ПДВ, грн:", "Сторінка 1 з 1"})
+        EXPECT_TRUE(words.contains(QString::fromUtf8(text))) << text << "\n" << words.toStdString();
 }
 
 // The lists and the section pick walk the demonstration collection: its sections show, and under

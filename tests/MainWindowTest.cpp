@@ -9,6 +9,7 @@
 #include "platform/widgets/DbGrid.h"
 #include "tests/support/HostPrograms.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/OfficePrint.h"
 #include "tests/support/OwnCluster.h"
 #include "tests/support/TestStore.h"
 #include "tests/support/ToolPictures.h"
@@ -498,11 +499,14 @@ TEST_F(MainWindow, AColumnHeaderSortsAsItsSortButton)
     EXPECT_EQ(text("Cust_Name"), QStringLiteral("Бойко"));
 }
 
+// The register as a sheet ready to print and send: one page wide, its titles bold, in sight and
+// filtering, numbers to the right, every text whole in its column.
 TEST_F(MainWindow, TheRegisterGoesToExcelInItsOrderWithItsColumns)
 {
     SKIP_WITHOUT_HOST_PROGRAM("/usr/bin/python3", "--version");
+    const QString address = QStringLiteral("м. Біла Церква, вул. Ярослава Мудрого, 40, кв. 7");
     exec("INSERT INTO Cost (Cost_Number, Cost_Date, Cust_Name, Address, Area, Sum_Full, Sum_Real) VALUES "
-         "('1', '2026-01-02', 'Ґудзь Олег', 'вул. Шевченка, 1', 1500.5, 1234.5, 0), "
+         "('1', '2026-01-02', 'Ґудзь Олег', 'м. Біла Церква, вул. Ярослава Мудрого, 40, кв. 7', 1500.5, 1234.5, 0), "
          "('2', '2026-01-01', 'Бойко', 'с. Їжаківка', 400, 100, 2000.25), ('3', NULL, 'Єрмак', '', 50, 0, 0)");
     dm.TbCost.refresh();
     sortBy("sbSortArea");
@@ -511,8 +515,11 @@ TEST_F(MainWindow, TheRegisterGoesToExcelInItsOrderWithItsColumns)
 
     const XlsxFile xlsx = readXlsx(dir.filePath(QStringLiteral("реєстр.xlsx")));
     const char *const titles[] = {"Номер", "Дата", "Замовник", "Адреса земельної ділянки", "Площа, кв.м", "Сума, грн."};
-    for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(xlsx.cells.value(QChar('A' + c) + QStringLiteral("1")).value, QString::fromUtf8(titles[c]));
+    for (int c = 0; c < 6; ++c) {
+        const XlsxCell title = xlsx.cells.value(QChar('A' + c) + QStringLiteral("1"));
+        EXPECT_EQ(title.value, QString::fromUtf8(titles[c]));
+        EXPECT_TRUE(title.bold) << titles[c];
+    }
     // By area, as the register shows it; the sum to pay, not the stored full sum.
     const QString expected[][4] = {
         {"Єрмак", "", "50", "0"},
@@ -527,11 +534,28 @@ TEST_F(MainWindow, TheRegisterGoesToExcelInItsOrderWithItsColumns)
             const XlsxCell cell = xlsx.cells.value(QLatin1String(column) + row);
             EXPECT_EQ(cell.type, QStringLiteral("n")) << column << row.toStdString();
             EXPECT_DOUBLE_EQ(cell.value.toDouble(), value.toDouble()) << column << row.toStdString();
+            EXPECT_EQ(cell.align, QStringLiteral("right")) << column << row.toStdString();
         }
     }
     EXPECT_EQ(xlsx.cells.value(QStringLiteral("F3")).format, QStringLiteral("0.00"));
     EXPECT_EQ(xlsx.cells.value(QStringLiteral("B3")).format, QStringLiteral("dd.mm.yyyy"));
     EXPECT_GT(xlsx.widths.value(QStringLiteral("C")), xlsx.widths.value(QStringLiteral("A")));
+    // The widths are in the reader's digits; a letter of a text is about as wide as a digit.
+    EXPECT_GE(xlsx.widths.value(QStringLiteral("D")), address.size());
+    const std::pair<const char *, const char *> page[] = {
+        {"orientation", "landscape"}, {"fit", "1:0"},      {"freeze", "A2"},
+        {"filter", "A1:F4"},          {"titles", "$1:$1"}, {"footer.center", "Сторінка &P з &N"},
+    };
+    for (const auto &[key, value] : page)
+        EXPECT_EQ(xlsx.page.value(QLatin1String(key)), QString::fromUtf8(value)) << key;
+
+    SKIP_WITHOUT_OFFICE();
+    const QString pdf = officePdf(dir.filePath(QStringLiteral("реєстр.xlsx")));
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(pdfPages(pdf), 1);
+    const QString words = pdfWords(pdf);
+    for (const QString &text : {address, QStringLiteral("Адреса земельної ділянки"), QStringLiteral("Сторінка 1 з 1")})
+        EXPECT_TRUE(words.contains(text)) << text.toStdString() << "\n" << words.toStdString();
 }
 
 TEST_F(MainWindow, SortingKeepsTheCurrentEstimate)

@@ -234,9 +234,8 @@ TEST_F(Preview, AnEditedTextIsShownExportedAndPrinted)
     dialogs.fileNames << folder.filePath(QStringLiteral("таблиця"));
     trigger(preview, "exportXlsx");
     const XlsxFile xlsx = readXlsx(folder.filePath(QStringLiteral("таблиця.xlsx")));
-    // Column A is the left edge of the last page's items, which start at the paper's edge.
-    ASSERT_TRUE(xlsx.cells.contains(QStringLiteral("B1"))) << xlsx.dump().toStdString();
-    EXPECT_EQ(xlsx.cells[QStringLiteral("B1")].value, QStringLiteral("Виправлена шапка"));
+    // The first page's header is the sheet's own, as the user typed it: no page's number then.
+    EXPECT_EQ(xlsx.page[QStringLiteral("header.left")], QStringLiteral("Виправлена шапка"));
 
     // The printer gets the edited page too (here a printer that writes a PDF file, chosen
     // around the dialog, whose own choice on OK would be the machine's default printer).

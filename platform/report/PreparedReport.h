@@ -13,6 +13,9 @@
 
 namespace platform::report {
 
+// Where a page header's or footer's text stands: a spreadsheet prints those in its own margins.
+enum class PageMargin { None, Header, Footer };
+
 struct PreparedItem
 {
     ObjectKind kind = ObjectKind::Text;
@@ -29,6 +32,10 @@ struct PreparedItem
     // When the text is one number alone: the pattern it was written by ("#,##0.00", empty for
     // the plain form), so that a spreadsheet gets the number back.
     std::optional<QString> numberPattern;
+    PageMargin margin = PageMargin::None;
+    // A page header's or footer's text, the page's number and the count of pages written as a
+    // spreadsheet's header writes them ("&P", "&N"), every other "&" doubled.
+    QString marginText;
 
     friend bool operator==(const PreparedItem &, const PreparedItem &) = default;
 
@@ -50,9 +57,16 @@ struct PreparedItem
     }
 };
 
+// A text as a spreadsheet's header or footer prints it: "&" starts the codes there.
+inline QString marginLiteral(const QString &text)
+{
+    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 struct PreparedPage
 {
     double width = 210, height = 297;
+    double leftMargin = 10, topMargin = 10, rightMargin = 10, bottomMargin = 10;
     std::vector<PreparedItem> items;
 
     friend bool operator==(const PreparedPage &, const PreparedPage &) = default;

@@ -34,6 +34,21 @@ const std::pair<Qt::Alignment, const char *> kVertical[] = {
     {Qt::AlignBottom, "bottom"},
 };
 
+// Page headers' and footers' texts; the first, a text of the page's body, is not written.
+const std::pair<PageMargin, const char *> kMargins[] = {
+    {PageMargin::None, ""},
+    {PageMargin::Header, "header"},
+    {PageMargin::Footer, "footer"},
+};
+
+// A page's margins; ten millimetres when a file does not give them.
+const std::pair<const char *, double PreparedPage::*> kPageMargins[] = {
+    {"leftMargin", &PreparedPage::leftMargin},
+    {"topMargin", &PreparedPage::topMargin},
+    {"rightMargin", &PreparedPage::rightMargin},
+    {"bottomMargin", &PreparedPage::bottomMargin},
+};
+
 const std::pair<int, char> kSides[] = {{LeftBorder, 'l'}, {TopBorder, 't'}, {RightBorder, 'r'}, {BottomBorder, 'b'}};
 
 // The shortest text that reads back as the same double: a saved report opens unchanged.
@@ -61,6 +76,11 @@ void writeItem(QXmlStreamWriter &w, const PreparedItem &item)
     };
     for (const auto &[name, value] : rect)
         w.writeAttribute(QLatin1String(name), numberText(value));
+    if (item.margin != PageMargin::None) {
+        const auto *margin = std::find_if(std::begin(kMargins), std::end(kMargins),
+                                          [&](const auto &m) { return m.first == item.margin; });
+        w.writeAttribute(QStringLiteral("margin"), QLatin1String(margin->second));
+    }
     if (item.kind == ObjectKind::Text) {
         QString borders;
         for (const auto &[flag, letter] : kSides)
@@ -81,6 +101,8 @@ void writeItem(QXmlStreamWriter &w, const PreparedItem &item)
                 w.writeAttribute(QLatin1String(name), value);
         if (item.numberPattern)
             w.writeAttribute(QStringLiteral("number"), *item.numberPattern);
+        if (item.margin != PageMargin::None)
+            w.writeAttribute(QStringLiteral("marginText"), item.marginText);
         w.writeCharacters(item.text);
     } else if (item.kind == ObjectKind::Picture)
         w.writeCharacters(QString::fromLatin1(item.picture.toBase64()));
@@ -123,6 +145,8 @@ private:
         PreparedPage page;
         page.width = number("width", page.width);
         page.height = number("height", page.height);
+        for (const auto &[name, member] : kPageMargins)
+            page.*member = number(name, page.*member);
         while (nextChild())
             page.items.push_back(readItem());
         return page;
@@ -137,6 +161,12 @@ private:
         PreparedItem item;
         item.kind = kind->first;
         item.rect = QRectF(number("x", 0), number("y", 0), number("width", 0), number("height", 0));
+        const QString margin = attr("margin");
+        const auto *known = std::find_if(std::begin(kMargins), std::end(kMargins),
+                                         [&](const auto &m) { return margin == QLatin1String(m.second); });
+        if (known == std::end(kMargins))
+            fail(QStringLiteral("невідоме місце на сторінці «%1»").arg(margin));
+        item.margin = known->first;
         if (item.kind == ObjectKind::Text) {
             item.fontFamily = attr("font");
             item.fontSize = number("size", item.fontSize);
@@ -149,6 +179,7 @@ private:
                     item.borders |= flag;
             if (attrs().hasAttribute(QLatin1String("number")))
                 item.numberPattern = attr("number");
+            item.marginText = attr("marginText");
         }
         const QString body = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         check();
@@ -191,6 +222,8 @@ QByteArray serializePreparedReport(const PreparedReport &report)
         w.writeStartElement(QStringLiteral("Page"));
         w.writeAttribute(QStringLiteral("width"), numberText(page.width));
         w.writeAttribute(QStringLiteral("height"), numberText(page.height));
+        for (const auto &[name, member] : kPageMargins)
+            w.writeAttribute(QLatin1String(name), numberText(page.*member));
         for (const PreparedItem &item : page.items)
             writeItem(w, item);
         w.writeEndElement();

@@ -27,6 +27,24 @@ const QString kTotalPagesMark = QStringLiteral("\x01TotalPages\x01");
 
 bool isDataBand(BandKind kind) { return kind == BandKind::MasterData || kind == BandKind::DetailData; }
 
+PageMargin marginOf(BandKind kind)
+{
+    return kind == BandKind::PageHeader ? PageMargin::Header
+        : kind == BandKind::PageFooter  ? PageMargin::Footer
+                                        : PageMargin::None;
+}
+
+// The spreadsheet's own code for an expression that is the page's number or the count alone.
+QString marginCode(const QString &expression)
+{
+    const QString name = expression.trimmed();
+    if (name.compare(QLatin1String("Page"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("&P");
+    if (name.compare(QLatin1String("TotalPages"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("&N");
+    return {};
+}
+
 } // namespace
 
 // One preparation: the script environment, the compiled texts and the pages laid so far.
@@ -48,16 +66,25 @@ public:
         finishPage();
         const QString total = QString::number(m_out.pages.size());
         for (PreparedPage &page : m_out.pages)
-            for (PreparedItem &item : page.items)
+            for (PreparedItem &item : page.items) {
                 item.text.replace(kTotalPagesMark, total);
+                item.marginText.replace(kTotalPagesMark, total);
+            }
         return std::move(m_out);
     }
 
 private:
+    struct TextPiece
+    {
+        QString literal;
+        std::unique_ptr<script::Expression> expression; // none for a literal
+        QString marginCode;                             // "&P" or "&N" for the page's number or count
+    };
+
     struct CompiledObject
     {
         const ReportObject *object;
-        std::vector<std::pair<QString, std::unique_ptr<script::Expression>>> parts; // literal or expression
+        std::vector<TextPiece> parts;
         std::vector<int> aggregates;
     };
 
@@ -222,7 +249,7 @@ private:
             return c;
         for (const TextPart &part : splitText(object.text)) {
             if (!part.expression) {
-                c.parts.emplace_back(part.text, nullptr);
+                c.parts.push_back({part.text, nullptr, {}});
                 continue;
             }
             const std::size_t before = m_aggregates.size();
@@ -235,7 +262,7 @@ private:
                 else
                     m_aggregateExpressions.push_back(nullptr);
             }
-            c.parts.emplace_back(QString(), compileExpression(object, text));
+            c.parts.push_back({QString(), compileExpression(object, text), marginCode(text)});
         }
         return c;
     }
@@ -379,19 +406,26 @@ private:
 
     void evaluateText(const CompiledObject &c, PreparedItem &item)
     {
-        QString out;
-        for (const auto &[literal, expression] : c.parts) {
+        QString out, margin;
+        const bool inMargin = item.margin != PageMargin::None;
+        for (const auto &[literal, expression, code] : c.parts) {
             if (!expression) {
                 out += literal;
+                if (inMargin)
+                    margin += marginLiteral(literal);
                 continue;
             }
             const Value v = where(c.object->name, [&] { return m_script.evaluate(*expression); });
-            out += format(*c.object, v);
+            const QString shown = format(*c.object, v);
+            out += shown;
+            if (inMargin)
+                margin += code.isEmpty() ? marginLiteral(shown) : code;
             // A text that is one number alone stays a number in a spreadsheet.
             if (c.parts.size() == 1 && v.isNumber() && (c.object->dateFormat.isEmpty() || !c.object->numberFormat.isEmpty()))
                 item.numberPattern = c.object->numberFormat;
         }
         item.text = out;
+        item.marginText = margin;
     }
 
     static QString format(const ReportObject &o, const Value &v)
@@ -425,7 +459,7 @@ private:
         for (const ReportObject &object : band.objects) {
             if (!object.onBeforePrint.isEmpty())
                 where(object.name, [&] { return m_script.call(object.onBeforePrint); });
-            PreparedItem item = place(m_compiled.at(&object));
+            PreparedItem item = place(m_compiled.at(&object), marginOf(band.kind));
             height = std::max(height, item.rect.bottom());
             items.push_back(std::move(item));
         }
@@ -455,10 +489,11 @@ private:
     }
 
     // The item in band coordinates; a text that can grow takes the height its lines need.
-    PreparedItem place(const CompiledObject &c)
+    PreparedItem place(const CompiledObject &c, PageMargin margin)
     {
         const ReportObject &o = *c.object;
         PreparedItem item = PreparedItem::lookOf(o, QRectF(o.left, o.top, o.width, o.height));
+        item.margin = margin;
         if (o.kind != ObjectKind::Text)
             return item;
         evaluateText(c, item);
@@ -478,6 +513,10 @@ private:
         PreparedPage page;
         page.width = m_page->width();
         page.height = m_page->height();
+        page.leftMargin = m_page->leftMargin;
+        page.topMargin = m_page->topMargin;
+        page.rightMargin = m_page->rightMargin;
+        page.bottomMargin = m_page->bottomMargin;
         m_out.pages.push_back(std::move(page));
         m_open = true;
         m_script.setVariable(QStringLiteral("Page"), Value(qint64(m_out.pages.size())));

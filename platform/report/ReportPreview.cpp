@@ -362,16 +362,19 @@ void ReportPreview::editText(int item)
     PreparedTextDialog dialog(target.text, this);
     if (Dialogs::showModal(dialog) != QDialog::Accepted || dialog.text() == target.text)
         return;
-    m_originals.try_emplace({m_page, item}, target.text);
+    m_originals.try_emplace({m_page, item}, target);
     target.text = dialog.text();
+    // A page header or footer typed over prints so in a spreadsheet's margin too.
+    if (target.margin != PageMargin::None)
+        target.marginText = marginLiteral(target.text);
     m_view->update();
     tell(QStringLiteral("Текст змінено на сторінці %1").arg(m_page + 1));
 }
 
 void ReportPreview::restoreTexts()
 {
-    for (const auto &[place, text] : m_originals)
-        m_report.pages[std::size_t(place.first)].items[std::size_t(place.second)].text = text;
+    for (const auto &[place, original] : m_originals)
+        m_report.pages[std::size_t(place.first)].items[std::size_t(place.second)] = original;
     if (!m_originals.empty())
         tell(QStringLiteral("Зміни тексту скасовано"));
     m_originals.clear();

@@ -86,8 +86,8 @@ private:
     void tell(const QString &message);
 
     PreparedReport m_report;
-    // The texts as they were before the user changed them, by page and item.
-    std::map<std::pair<int, int>, QString> m_originals;
+    // The items as prepared of the texts the user changed, by page and item.
+    std::map<std::pair<int, int>, PreparedItem> m_originals;
     PreviewSettings m_settings;
     std::unique_ptr<QPrinter> m_printer;
     int m_page = 0;

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cmath>
+
 #include <xlsxwriter.h>
 
 namespace platform::sheet {
@@ -43,6 +45,40 @@ uint8_t horizontal(Qt::Alignment align)
         return LXW_ALIGN_JUSTIFY;
     return LXW_ALIGN_LEFT;
 }
+
+constexpr double kMmPerInch = 25.4;
+
+// The paper sizes a spreadsheet names, by their codes, short side first.
+struct Paper
+{
+    uint8_t code;
+    double shortSide, longSide;
+};
+constexpr Paper kPapers[] = {{9, 210, 297}, {8, 297, 420}, {11, 148, 210}, {1, 215.9, 279.4}, {5, 215.9, 355.6}};
+
+// The named paper of that size; A4 for any other, the page then shrinks to its width.
+uint8_t paperCode(double width, double height)
+{
+    for (const Paper &p : kPapers)
+        if (std::abs(p.shortSide - std::min(width, height)) < 1 && std::abs(p.longSide - std::max(width, height)) < 1)
+            return p.code;
+    return kPapers[0].code;
+}
+
+// The spreadsheet measures its columns in digits of the default font. Calibri is missing where
+// LibreOffice stands in for Excel, and the wider font it takes then widens every column; Arial
+// 10 has Calibri 11's digits and a stand-in of its measure wherever LibreOffice runs.
+constexpr const char *kDefaultFont = "Arial";
+constexpr double kDefaultPoints = 10;
+
+void setDefaultFont(lxw_format *f)
+{
+    format_set_font_name(f, kDefaultFont);
+    format_set_font_size(f, kDefaultPoints);
+    format_set_font_scheme(f, "");
+}
+
+QByteArray marginText(const QString &text) { return text.left(LXW_HEADER_FOOTER_MAX).toUtf8(); }
 
 uint8_t vertical(Qt::Alignment align)
 {
@@ -82,6 +118,7 @@ SheetWriter::SheetWriter(const QString &path, const QString &sheetName)
     m_book = workbook_new(m_workbook.fileName().toUtf8().constData());
     if (!m_book)
         throw Error(QStringLiteral("Файл «%1» не записано").arg(QDir::toNativeSeparators(path)));
+    setDefaultFont(STAILQ_FIRST(m_book->formats));
     m_sheet = workbook_add_worksheet(m_book, tabName(sheetName).toUtf8().constData());
 }
 
@@ -104,6 +141,7 @@ lxw_format *SheetWriter::format(const CellStyle &style)
     if (!added)
         return at->second;
     lxw_format *f = workbook_add_format(m_book);
+    setDefaultFont(f);
     if (style.bold)
         format_set_bold(f);
     if (style.italic)
@@ -154,10 +192,59 @@ void SheetWriter::writeDate(int row, int column, const QDate &date, const CellSt
     writeNumber(row, column, dateValue(date), style);
 }
 
-void SheetWriter::merge(int row, int firstColumn, int lastColumn, const QString &text, const CellStyle &style)
+void SheetWriter::writeBlank(int row, int column, const CellStyle &style)
 {
-    check(worksheet_merge_range(m_sheet, lxw_row_t(row), lxw_col_t(firstColumn), lxw_row_t(row),
+    check(worksheet_write_blank(m_sheet, lxw_row_t(row), lxw_col_t(column), format(style)));
+}
+
+void SheetWriter::merge(int firstRow, int firstColumn, int lastRow, int lastColumn, const QString &text,
+                        const CellStyle &style)
+{
+    check(worksheet_merge_range(m_sheet, lxw_row_t(firstRow), lxw_col_t(firstColumn), lxw_row_t(lastRow),
                                 lxw_col_t(lastColumn), utf8(text).constData(), format(style)));
+}
+
+void SheetWriter::setPage(const SheetPage &page)
+{
+    worksheet_set_paper(m_sheet, paperCode(page.width, page.height));
+    if (page.width > page.height)
+        worksheet_set_landscape(m_sheet);
+    worksheet_set_margins(m_sheet, page.left / kMmPerInch, page.right / kMmPerInch, page.top / kMmPerInch,
+                          page.bottom / kMmPerInch);
+    lxw_header_footer_options header{};
+    header.margin = page.headerMargin / kMmPerInch;
+    check(worksheet_set_header_opt(m_sheet, marginText(page.header).constData(), &header));
+    lxw_header_footer_options footer{};
+    footer.margin = page.footerMargin / kMmPerInch;
+    check(worksheet_set_footer_opt(m_sheet, marginText(page.footer).constData(), &footer));
+    if (page.fitToWidth)
+        worksheet_fit_to_pages(m_sheet, 1, 0);
+}
+
+void SheetWriter::breakPagesBefore(const std::vector<int> &rows)
+{
+    // The spreadsheet keeps so many breaks at most; its own breaks divide the pages after them.
+    std::vector<lxw_row_t> breaks;
+    for (int row : rows)
+        if (row > 0 && breaks.size() < LXW_BREAKS_MAX)
+            breaks.push_back(lxw_row_t(row));
+    if (breaks.empty())
+        return;
+    breaks.push_back(0);
+    check(worksheet_set_h_pagebreaks(m_sheet, breaks.data()));
+}
+
+void SheetWriter::freezeRows(int rows)
+{
+    if (rows <= 0)
+        return;
+    worksheet_freeze_panes(m_sheet, lxw_row_t(rows), 0);
+    check(worksheet_repeat_rows(m_sheet, 0, lxw_row_t(rows - 1)));
+}
+
+void SheetWriter::setAutoFilter(int lastRow, int lastColumn)
+{
+    check(worksheet_autofilter(m_sheet, 0, 0, lxw_row_t(lastRow), lxw_col_t(lastColumn)));
 }
 
 void SheetWriter::close()

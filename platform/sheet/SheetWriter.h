@@ -1,8 +1,8 @@
 #pragma once
 
 // One sheet of an .xlsx workbook, written cell by cell through libxlsxwriter: texts, numbers
-// and dates with their look, column widths and row heights in screen pixels, merged cells.
-// Nothing reaches its place until close(), and then all of it or nothing.
+// and dates with their look, column widths and row heights in screen pixels, merged cells, and
+// how it prints. Nothing reaches its place until close(), and then all of it or nothing.
 
 #include <QDate>
 #include <QString>
@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -25,7 +26,8 @@ struct CellStyle
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     bool wrap = false;
     bool left = false, top = false, right = false, bottom = false; // thin frame sides
-    QString fontFamily; // empty: the workbook's default
+    // Empty: the workbook's default, Arial 10.
+    QString fontFamily;
     double fontPoints = 0;
     QString numberFormat; // in the spreadsheet's own syntax ("#,##0.00", "dd.mm.yyyy")
 
@@ -34,6 +36,18 @@ struct CellStyle
         return std::tuple(bold, italic, int(align), wrap, left, top, right, bottom, fontFamily, fontPoints,
                           numberFormat);
     }
+};
+
+// How the sheet prints. Lengths in millimetres.
+struct SheetPage
+{
+    double width = 210, height = 297; // as the paper stands: wider than high prints landscape
+    double left = 17.8, top = 19.1, right = 17.8, bottom = 19.1;
+    double headerMargin = 7.6, footerMargin = 7.6; // from the paper's edge to the header, the footer
+    // In the spreadsheet's codes: "&L", "&C", "&R" for the three places, "&P" the page's
+    // number, "&N" the count of pages, "&&" an "&".
+    QString header, footer;
+    bool fitToWidth = true; // shrinks to one page wide, as many pages down as it takes
 };
 
 // The spreadsheet's number format that shows what the program's display pattern shows
@@ -54,8 +68,18 @@ public:
     void writeText(int row, int column, const QString &text, const CellStyle &style);
     void writeNumber(int row, int column, double value, const CellStyle &style);
     void writeDate(int row, int column, const QDate &date, const CellStyle &style);
-    // Joins the cells of one row; the first one's content then stands over all of them.
-    void merge(int row, int firstColumn, int lastColumn, const QString &text, const CellStyle &style);
+    // An empty cell with a look: a frame's side where no text stands.
+    void writeBlank(int row, int column, const CellStyle &style);
+    // Joins the cells of a block; the first one's content then stands over all of them.
+    void merge(int firstRow, int firstColumn, int lastRow, int lastColumn, const QString &text, const CellStyle &style);
+
+    void setPage(const SheetPage &page);
+    // Printing starts a new page at each of these rows.
+    void breakPagesBefore(const std::vector<int> &rows);
+    // The rows above `rows` stay in sight while scrolling and print atop every page.
+    void freezeRows(int rows);
+    // A filter button on each column of the first row, over the rows down to `lastRow`.
+    void setAutoFilter(int lastRow, int lastColumn);
     // Writes the file. Throws Error when it cannot be written.
     void close();
 

@@ -12,12 +12,17 @@ struct XlsxCell
 {
     QString sheet, type, value, format, align;
     bool bold = false;
+    QString valign;
 };
 
 struct XlsxFile
 {
     QMap<QString, XlsxCell> cells; // by reference, "C2"
     QMap<QString, double> widths;  // by column letter, in the reader's character units
+    QMap<QString, QString> borders; // the framed sides ("ltrb") of each cell framed, filled or not
+    QStringList merged;             // "A1:C1"
+    QMap<QString, QString>
+        page; // how it prints: "paper", "orientation", "fit" ("1:0"), "margin.left" (mm), "footer.right"…
 
     // The texts of the cells in reading order, for messages.
     QString dump() const
@@ -39,11 +44,16 @@ inline XlsxFile readXlsx(const QString &path)
     XlsxFile file;
     for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList f = line.split(QLatin1Char('\t'));
-        if (f[0] == QLatin1String("width") && f.size() == 3) {
+        if (f[0] == QLatin1String("width") && f.size() == 3)
             file.widths[f[1]] = f[2].toDouble();
-        } else if (f.size() == 7) {
-            file.cells[f[1]] = {f[0], f[2], f[3], f[4], f[6], f[5] == QLatin1String("1")};
-        }
+        else if (f[0] == QLatin1String("border") && f.size() == 3)
+            file.borders[f[1]] = f[2];
+        else if (f[0] == QLatin1String("merged") && f.size() == 2)
+            file.merged << f[1];
+        else if (f[0] == QLatin1String("page") && f.size() == 3)
+            file.page[f[1]] = f[2];
+        else if (f.size() == 8)
+            file.cells[f[1]] = {f[0], f[2], f[3], f[4], f[6], f[5] == QLatin1String("1"), f[7]};
     }
     return file;
 }
