@@ -59,6 +59,7 @@ private:
         const ReportObject *object;
         std::vector<std::pair<QString, std::unique_ptr<script::Expression>>> parts; // literal or expression
         std::vector<int> aggregates;
+        NumberPattern number; // the object's number format, read once for all its values
     };
 
     struct Block
@@ -217,7 +218,7 @@ private:
 
     CompiledObject compile(const ReportObject &object, const TemplateExpression &translator)
     {
-        CompiledObject c{&object, {}, {}};
+        CompiledObject c{&object, {}, {}, NumberPattern::of(object.numberFormat)};
         if (object.kind != ObjectKind::Text)
             return c;
         for (const TextPart &part : splitText(object.text)) {
@@ -386,7 +387,7 @@ private:
                 continue;
             }
             const Value v = where(c.object->name, [&] { return m_script.evaluate(*expression); });
-            out += format(*c.object, v);
+            out += format(c, v);
             // A text that is one number alone stays a number in a spreadsheet.
             if (c.parts.size() == 1 && v.isNumber() && (c.object->dateFormat.isEmpty() || !c.object->numberFormat.isEmpty()))
                 item.numberPattern = c.object->numberFormat;
@@ -394,10 +395,11 @@ private:
         item.text = out;
     }
 
-    static QString format(const ReportObject &o, const Value &v)
+    static QString format(const CompiledObject &c, const Value &v)
     {
+        const ReportObject &o = *c.object;
         if (v.isNumber() && !o.numberFormat.isEmpty())
-            return formatFloat(o.numberFormat, v.real());
+            return formatFloat(c.number, v.real());
         if (v.isNumber() && !o.dateFormat.isEmpty())
             return isNoDate(v.real()) ? QString() : QLocale().toString(dateFromValue(v.real()), o.dateFormat);
         return v.toText();
