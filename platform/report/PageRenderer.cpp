@@ -68,7 +68,9 @@ void paintItem(QPainter &painter, const PreparedItem &item)
 
 void paintPage(QPainter &painter, const PreparedPage &page)
 {
-    painter.setPen(QPen(Qt::black, 1));
+    // Square ends and mitred corners are how a PDF strokes by itself: Qt's PDF engine then
+    // writes a frame as one "re S" instead of the outline of a bevelled stroke, 18 points.
+    painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.setBrush(Qt::NoBrush);
     for (const PreparedItem &item : page.items)
         paintItem(painter, item);
