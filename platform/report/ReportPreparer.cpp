@@ -46,10 +46,9 @@ public:
         for (const ReportPage &page : m_report.pages)
             preparePage(page);
         finishPage();
-        const QString total = QString::number(m_out.pages.size());
-        for (PreparedPage &page : m_out.pages)
-            for (PreparedItem &item : page.items)
-                item.text.replace(kTotalPagesMark, total);
+        if (m_current)
+            m_out.pages.push_back(std::move(*m_current));
+        m_out.pages.replaceInTexts(kTotalPagesMark, QString::number(m_out.pages.size()));
         return std::move(m_out);
     }
 
@@ -446,7 +445,7 @@ private:
             band.kind == BandKind::PageFooter ? m_page->height() - m_page->bottomMargin - band.height : m_y;
         for (PreparedItem &item : items) {
             item.rect.translate(m_page->leftMargin, top);
-            m_out.pages.back().items.push_back(std::move(item));
+            m_current->items.push_back(std::move(item));
         }
         if (band.kind != BandKind::PageFooter)
             m_y += height;
@@ -477,12 +476,13 @@ private:
     void newPage()
     {
         finishPage();
-        PreparedPage page;
-        page.width = m_page->width();
-        page.height = m_page->height();
-        m_out.pages.push_back(std::move(page));
+        if (m_current)
+            m_out.pages.push_back(std::move(*m_current));
+        m_current.emplace();
+        m_current->width = m_page->width();
+        m_current->height = m_page->height();
         m_open = true;
-        m_script.setVariable(QStringLiteral("Page"), Value(qint64(m_out.pages.size())));
+        m_script.setVariable(QStringLiteral("Page"), Value(qint64(pagesSoFar())));
         m_y = m_page->topMargin;
         m_bottom = m_page->height() - m_page->bottomMargin - (m_pageFooter ? m_pageFooter->height : 0);
         m_contentTop = m_y;
@@ -493,6 +493,8 @@ private:
         m_contentTop = m_y;
     }
 
+    int pagesSoFar() const { return int(m_out.pages.size()) + (m_current ? 1 : 0); }
+
     void finishPage()
     {
         if (!m_open)
@@ -500,7 +502,7 @@ private:
         m_open = false;
         if (m_pageFooter)
             printBand(*m_pageFooter);
-        if (m_progress && !m_progress(int(m_out.pages.size())))
+        if (m_progress && !m_progress(pagesSoFar()))
             throw Error(cancelledMessage());
     }
 
@@ -509,6 +511,8 @@ private:
     const Progress &m_progress;
     script::Script m_script;
     PreparedReport m_out;
+    // The page being laid: it joins the others, which take no more changes, when the next begins.
+    std::optional<PreparedPage> m_current;
 
     const ReportPage *m_page = nullptr;
     const ReportBand *m_pageHeader = nullptr, *m_columnHeader = nullptr, *m_pageFooter = nullptr;

@@ -84,6 +84,7 @@ private:
     void tell(const QString &message);
 
     PreparedReport m_report;
+    PreparedPage m_shown; // a copy of the page on screen, which the view paints
     // The texts as they were before the user changed them, by page and item.
     std::map<std::pair<int, int>, QString> m_originals;
     PreviewSettings m_settings;
