@@ -41,7 +41,7 @@ std::vector<PreparedPage> samplePages()
         picture.picture = QByteArray("\x89PNG\0bytes", 10);
         PreparedItem rule;
         rule.kind = ObjectKind::Line;
-        page.items = {head, amount, empty, PreparedItem(), picture, rule};
+        page.items = {head, amount, empty, PreparedItem(), picture, picture, rule};
         pages.push_back(page);
     }
     return pages;

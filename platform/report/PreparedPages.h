@@ -63,7 +63,7 @@ private:
     class File;
     struct Stored
     {
-        qint64 offset;        // where the page starts in the file
+        qint64 offset, size;  // of the page's bytes in the file
         std::size_t replaced; // how many of m_replacements it had when written
     };
 
