@@ -11,6 +11,7 @@
 #include "platform/system/NumberFormat.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLocale>
 
 #include <cmath>
@@ -88,9 +89,13 @@ private:
                 throw Error(QStringLiteral("Набір даних «%1» не знайдено").arg(name));
     }
 
+    // Every field a text reads names its dataset, row after row: the search by any letter case
+    // is made once for each name.
     ReportDataset &dataset(const QString &name)
     {
-        ReportDataset *found = m_datasets(name);
+        ReportDataset *&found = m_found[name];
+        if (!found)
+            found = m_datasets(name);
         if (!found)
             throw Error(QStringLiteral("Набір даних «%1» не знайдено").arg(name));
         return *found;
@@ -508,6 +513,7 @@ private:
 
     const ReportTemplate &m_report;
     const DatasetLookup &m_datasets;
+    QHash<QString, ReportDataset *> m_found;
     const Progress &m_progress;
     script::Script m_script;
     PreparedReport m_out;
