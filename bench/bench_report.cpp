@@ -1,13 +1,14 @@
 // Reports: the default estimate template over a 50-section estimate, prepared and written to
-// PDF as "Друк кошторису" and varnela-cli print do it; and a 1 000-page report, a master-data
-// band over 40 000 rows, prepared and written as PDF or as a spreadsheet, with the peak memory
-// of the process.
+// PDF as "Друк кошторису" and varnela-cli print do it; and a long report of 40 rows a page, a
+// master-data band, prepared and written as PDF or as a spreadsheet, with the peak memory of
+// the process. Its floor paints the same pages straight with QPainter into QPdfWriter.
 
 #include "bench/PricingData.h"
 #include "data/Data4.h"
 #include "estimates/EstimateCommands.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportFont.h"
 #include "platform/report/ReportSheet.h"
 #include "platform/report/TemplateFile.h"
 #include "reporting/EstimatePrinting.h"
@@ -17,6 +18,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QLocale>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -50,9 +54,19 @@ void DefaultEstimateReportToPdf(benchmark::State &state)
 }
 BENCHMARK(DefaultEstimateReportToPdf)->Unit(benchmark::kMillisecond);
 
+constexpr int kRowsPerPage = 40;
+
+void setPeakCounters(benchmark::State &state, std::size_t pages)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["pages"] = double(pages);
+    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024;
+}
+
 const char *const kLongReport = R"(<VarnelaReport version="1">
   <Script><![CDATA[begin
-  QuerySQL('With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 40000) Select i, i * 1.5 As Amount From n');
+  QuerySQL('With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < %1) Select i, i * 1.5 As Amount From n');
 end.]]></Script>
   <Page>
     <Band kind="PageHeader" name="Head" height="8"><Text name="H" width="190" height="8" bold="1">Перелік, сторінка [Page] з [TotalPages]</Text></Band>
@@ -70,7 +84,8 @@ void ThousandPageReportToPdf(benchmark::State &state)
     dm.openDatasets({});
     platform::report::Report report;
     addReportDatasets(report, dm);
-    report.setTemplate(platform::report::parseTemplate(kLongReport));
+    report.setTemplate(
+        platform::report::parseTemplate(QString::fromUtf8(kLongReport).arg(state.range(1) * kRowsPerPage).toUtf8()));
     // ORDER: the argument picks the writer.
     const std::pair<const char *, void (*)(const platform::report::PreparedReport &, const QString &)> writers[] = {
         {nullptr, nullptr}, {"/long.pdf", &platform::report::writePdf}, {"/long.xlsx", &platform::report::writeXlsx}};
@@ -82,13 +97,64 @@ void ThousandPageReportToPdf(benchmark::State &state)
         if (write)
             write(prepared, folder() + QLatin1String(file));
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["pages"] = double(pages);
-    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024;
+    setPeakCounters(state, pages);
 }
-// Argument 0 prepares only, 1 also writes the PDF, 2 the spreadsheet.
-BENCHMARK(ThousandPageReportToPdf)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The first argument: 0 prepares only, 1 also writes the PDF, 2 the spreadsheet; the second
+// is the number of pages. Peak memory is the process's: run one case alone to read it.
+BENCHMARK(ThousandPageReportToPdf)
+    ->ArgsProduct({{0, 1, 2}, {1000}})
+    ->Args({1, 100})
+    ->Args({1, 4000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The same pages as the long report's PDF, painted straight: the texts written by QLocale,
+// no preparation, no pages kept. Argument: the number of pages.
+void LongReportFloorToPdf(benchmark::State &state)
+{
+    using platform::report::reportFont;
+    const int pages = int(state.range(0));
+    const QLocale locale;
+    const QFont head = reportFont(QStringLiteral("Arial"), 13, true, false);
+    const QFont plain = reportFont(QStringLiteral("Arial"), 13, false, false);
+    const double px = platform::report::kPixelsPerMm, padding = platform::report::kTextPadding;
+    const auto cell = [&](QPainter &painter, double left, double top, double width, double height, int align,
+                          const QString &text, bool frame) {
+        const QRectF r(left * px, top * px, width * px, height * px);
+        if (frame)
+            painter.drawRect(r);
+        painter.drawText(r.adjusted(padding, padding, -padding, -padding), align | Qt::TextWordWrap, text);
+    };
+    for (auto _ : state) {
+        QPdfWriter writer(folder() + QStringLiteral("/floor.pdf"));
+        writer.setResolution(300);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        writer.setPageSize(QPageSize(QSizeF(210, 297), QPageSize::Millimeter));
+        QPainter painter(&writer);
+        painter.scale(300 / 96.0, 300 / 96.0);
+        painter.setPen(QPen(Qt::black, 1));
+        qint64 row = 0;
+        double sum = 0;
+        for (int page = 1; page <= pages; ++page) {
+            if (page > 1)
+                writer.newPage();
+            painter.setFont(head);
+            cell(painter, 10, 10, 190, 8, Qt::AlignLeft | Qt::AlignTop,
+                 QStringLiteral("Перелік, сторінка %1 з %2").arg(page).arg(pages), false);
+            painter.setFont(plain);
+            for (int i = 0; i < kRowsPerPage; ++i) {
+                ++row;
+                const double amount = double(row) * 1.5, top = 18 + i * 6.7;
+                sum += amount;
+                cell(painter, 10, top, 30, 6.7, Qt::AlignLeft | Qt::AlignTop, QString::number(row), true);
+                cell(painter, 40, top, 60, 6.7, Qt::AlignRight | Qt::AlignTop, locale.toString(amount, 'f', 2), true);
+                cell(painter, 100, top, 100, 6.7, Qt::AlignRight | Qt::AlignTop, locale.toString(sum, 'f', 2), true);
+            }
+        }
+    }
+    setPeakCounters(state, std::size_t(pages));
+}
+BENCHMARK(LongReportFloorToPdf)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -309,8 +309,9 @@ TEST(CliPrint, TheDemoEstimatesSpreadsheetPrintsAsItsOnePage)
     // The titles' row and each section's row are ruled above across the table, the empty
     // cells of a section's row too.
     for (int row = titles; row <= last; ++row)
-        if (row == titles || sheet.cells.value(QStringLiteral("A%1").arg(row)).type == QLatin1String("n"))
+        if (row == titles || sheet.cells.value(QStringLiteral("A%1").arg(row)).type == QLatin1String("n")) {
             EXPECT_TRUE(ruled(row)) << row;
+        }
 
     SKIP_WITHOUT_OFFICE();
     const QString pdf = officePdf(xlsx);

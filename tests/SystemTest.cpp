@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -115,6 +119,12 @@ TEST_F(LocaleTest, WritesRealsInGeneralFormAndByPatterns)
         {"0.##", 2, "2"},
         {"0.0#", 2.345, "2,35"},
         {"0;(0)", -3, "-3"},
+        {"0", 9.5, "10"},
+        {"0.00", 9.996, "10,00"},
+        {"#,##0.00", 999999.996, "1 000 000,00"},
+        {"#,##0", 999.5, "1 000"},
+        {"#.##", 0.996, "1"},
+        {"000.0", 0.96, "001,0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " " + std::to_string(c.value));
@@ -125,6 +135,110 @@ TEST_F(LocaleTest, WritesRealsInGeneralFormAndByPatterns)
         EXPECT_EQ(formatFloat(QString::fromLatin1(c.pattern), c.value),
                   QString(comma).replace(QLatin1Char(','), QLatin1Char('.')));
     }
+}
+
+namespace {
+
+// The exact decimal digits of a finite non-negative double, m * 2^e written out by long
+// multiplication: slow, and unable to round.
+std::string exactDecimal(double a)
+{
+    int e = 0;
+    auto m = std::uint64_t(std::ldexp(std::frexp(a, &e), 53));
+    e -= 53;
+    std::vector<int> digits; // least significant first
+    for (; m; m /= 10)
+        digits.push_back(int(m % 10));
+    const auto times = [&](int factor) {
+        int carry = 0;
+        for (int &d : digits) {
+            const int x = d * factor + carry;
+            d = x % 10;
+            carry = x / 10;
+        }
+        for (; carry; carry /= 10)
+            digits.push_back(carry % 10);
+    };
+    int fractionDigits = 0;
+    for (; e > 0; --e)
+        times(2);
+    for (; e < 0; ++e, ++fractionDigits)
+        times(5); // m / 2^k = m * 5^k / 10^k
+    while (int(digits.size()) <= fractionDigits)
+        digits.push_back(0);
+    std::string out;
+    for (int i = int(digits.size()) - 1; i >= 0; --i) {
+        if (i == fractionDigits - 1)
+            out += '.';
+        out += char('0' + digits[std::size_t(i)]);
+    }
+    return out;
+}
+
+// `exact` rounded to `decimals` places, halves away from zero.
+std::string roundedHalfAway(const std::string &exact, int decimals)
+{
+    const std::size_t dot = exact.find('.');
+    const std::string whole = exact.substr(0, dot);
+    std::string fraction = dot == std::string::npos ? std::string() : exact.substr(dot + 1);
+    fraction.resize(std::max(fraction.size(), std::size_t(decimals) + 1), '0');
+    std::string digits = whole + fraction.substr(0, std::size_t(decimals));
+    bool carry = fraction[std::size_t(decimals)] >= '5';
+    for (std::size_t i = digits.size(); carry && i-- > 0;) {
+        carry = digits[i] == '9';
+        digits[i] = carry ? '0' : char(digits[i] + 1);
+    }
+    if (carry)
+        digits.insert(0, "1");
+    const std::size_t wholeDigits = digits.size() - std::size_t(decimals);
+    return decimals == 0 ? digits : digits.substr(0, wholeDigits) + '.' + digits.substr(wholeDigits);
+}
+
+} // namespace
+
+// The cases where a quick look at the digits can go wrong: exact halves (j / 2^n has its last
+// digit, a 5, at place n), the doubles nearest to written halves such as 2.675 and those just
+// beside them, carries through nines, and a spread of other values and places.
+TEST_F(LocaleTest, RoundsPatternNumbersByTheirExactValue)
+{
+    setDecimalSeparator(QLatin1Char('.'));
+    struct Case
+    {
+        double value;
+        int decimals;
+    };
+    std::vector<Case> cases;
+    const auto withNeighbours = [&](double v, int decimals) {
+        for (const double x : {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)})
+            cases.push_back({x, decimals});
+    };
+    for (int n = 1; n <= 14; ++n)
+        for (std::int64_t j = 1; j < 600; j += 2) {
+            withNeighbours(std::ldexp(double(j), -n), n - 1);
+            withNeighbours(std::ldexp(double(j), -n) + 123456789, n - 1);
+        }
+    for (int decimals = 0; decimals <= 6; ++decimals)
+        for (std::int64_t k = 0; k < 500; ++k)
+            withNeighbours((double(k * 37) + 0.5) / std::pow(10.0, decimals), decimals);
+    for (const double v : {2.675, 1.005, 0.015, 1.115, 0.045, 4503599627370495.5, 1e15 + 0.5, 9.5, 99.95, 0.9995})
+        for (int decimals = 0; decimals <= 4; ++decimals)
+            withNeighbours(v, decimals);
+    std::mt19937_64 random(37);
+    std::uniform_real_distribution<double> exponent(-7, 15);
+    std::uniform_int_distribution<int> places(0, 24);
+    for (int i = 0; i < 6000; ++i)
+        cases.push_back({std::pow(10.0, exponent(random)), places(random)});
+
+    for (const auto &[value, decimals] : cases)
+        for (const double signed_ : {value, -value}) {
+            const QString pattern =
+                decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, QLatin1Char('0'));
+            const std::string rounded = roundedHalfAway(exactDecimal(value), decimals);
+            const bool zero = rounded.find_first_not_of("0.") == std::string::npos;
+            const std::string expected = (signed_ < 0 && !zero ? "-" : "") + rounded;
+            ASSERT_EQ(formatFloat(pattern, signed_).toStdString(), expected)
+                << "value " << exactDecimal(value) << " at " << decimals << " places";
+        }
 }
 
 TEST(DateValue, ConvertsBothWays)

@@ -6,7 +6,6 @@
 #include "platform/report/ReportFont.h"
 #include "platform/system/WholeFileWrite.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QPageLayout>
@@ -68,7 +67,9 @@ void paintItem(QPainter &painter, const PreparedItem &item)
 
 void paintPage(QPainter &painter, const PreparedPage &page)
 {
-    painter.setPen(QPen(Qt::black, 1));
+    // Square ends and mitred corners are how a PDF strokes by itself: Qt's PDF engine then
+    // writes a frame as one "re S" instead of the outline of a bevelled stroke, 18 points.
+    painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.setBrush(Qt::NoBrush);
     for (const PreparedItem &item : page.items)
         paintItem(painter, item);
@@ -106,26 +107,24 @@ bool paintReport(QPagedPaintDevice &device, const PreparedReport &report, PageFi
     return painter.end();
 }
 
-// The document is made in memory and written whole: a full disk or a closed folder then
-// leaves no file that looks written but that no reader opens.
+// The document goes straight into a temporary file that takes the name only when whole: a
+// full disk or a closed folder then leaves no file that looks written but that no reader opens.
 void writePdf(const PreparedReport &report, const QString &path)
 {
-    QBuffer document;
-    document.open(QIODevice::WriteOnly);
-    bool painted = false;
-    {
-        QPdfWriter writer(&document);
-        writer.setResolution(300);
-        writer.setCreator(QStringLiteral("Варнела"));
-        if (report.pages.empty())
-            painted = QPainter(&writer).end(); // an empty report is still a readable PDF of one blank page
-        else
-            painted = paintReport(writer, report, PageFit::AsPrepared);
-    }
-    if (!painted)
-        throw Error(QStringLiteral("Файл «%1» не записано: сторінки не вдалося намалювати")
-                        .arg(QDir::toNativeSeparators(path)));
-    if (const QString why = writeWholeFile(path, document.data()); !why.isEmpty())
+    const QString why = writeWholeFile(path, [&](QIODevice &file) {
+        bool painted = false;
+        {
+            QPdfWriter writer(&file);
+            writer.setResolution(300);
+            writer.setCreator(QStringLiteral("Варнела"));
+            if (report.pages.empty())
+                painted = QPainter(&writer).end(); // an empty report is still a readable PDF of one blank page
+            else
+                painted = paintReport(writer, report, PageFit::AsPrepared);
+        }
+        return painted ? QString() : QStringLiteral("сторінки не вдалося намалювати");
+    });
+    if (!why.isEmpty())
         throw Error(QStringLiteral("Файл «%1» не записано: %2").arg(QDir::toNativeSeparators(path), why));
 }
 

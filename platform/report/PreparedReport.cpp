@@ -7,7 +7,8 @@ namespace platform::report {
 QStringList PreparedReport::texts(int page) const
 {
     QStringList out;
-    for (const PreparedItem &item : pages[std::size_t(page)].items)
+    const PreparedPage read = pages[std::size_t(page)];
+    for (const PreparedItem &item : read.items)
         if (item.kind == ObjectKind::Text && !item.text.isEmpty())
             out << item.text;
     return out;

@@ -11,6 +11,7 @@
 #include "platform/system/NumberFormat.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLocale>
 
 #include <cmath>
@@ -64,12 +65,9 @@ public:
         for (const ReportPage &page : m_report.pages)
             preparePage(page);
         finishPage();
-        const QString total = QString::number(m_out.pages.size());
-        for (PreparedPage &page : m_out.pages)
-            for (PreparedItem &item : page.items) {
-                item.text.replace(kTotalPagesMark, total);
-                item.marginText.replace(kTotalPagesMark, total);
-            }
+        if (m_current)
+            m_out.pages.push_back(std::move(*m_current));
+        m_out.pages.replaceInTexts(kTotalPagesMark, QString::number(m_out.pages.size()));
         return std::move(m_out);
     }
 
@@ -86,6 +84,7 @@ private:
         const ReportObject *object;
         std::vector<TextPiece> parts;
         std::vector<int> aggregates;
+        NumberPattern number; // the object's number format, read once for all its values
     };
 
     struct Block
@@ -115,9 +114,13 @@ private:
                 throw Error(QStringLiteral("Набір даних «%1» не знайдено").arg(name));
     }
 
+    // Every field a text reads names its dataset, row after row: the search by any letter case
+    // is made once for each name.
     ReportDataset &dataset(const QString &name)
     {
-        ReportDataset *found = m_datasets(name);
+        ReportDataset *&found = m_found[name];
+        if (!found)
+            found = m_datasets(name);
         if (!found)
             throw Error(QStringLiteral("Набір даних «%1» не знайдено").arg(name));
         return *found;
@@ -244,7 +247,7 @@ private:
 
     CompiledObject compile(const ReportObject &object, const TemplateExpression &translator)
     {
-        CompiledObject c{&object, {}, {}};
+        CompiledObject c{&object, {}, {}, NumberPattern::of(object.numberFormat)};
         if (object.kind != ObjectKind::Text)
             return c;
         for (const TextPart &part : splitText(object.text)) {
@@ -416,7 +419,7 @@ private:
                 continue;
             }
             const Value v = where(c.object->name, [&] { return m_script.evaluate(*expression); });
-            const QString shown = format(*c.object, v);
+            const QString shown = format(c, v);
             out += shown;
             if (inMargin)
                 margin += code.isEmpty() ? marginLiteral(shown) : code;
@@ -428,10 +431,11 @@ private:
         item.marginText = margin;
     }
 
-    static QString format(const ReportObject &o, const Value &v)
+    static QString format(const CompiledObject &c, const Value &v)
     {
+        const ReportObject &o = *c.object;
         if (v.isNumber() && !o.numberFormat.isEmpty())
-            return formatFloat(o.numberFormat, v.real());
+            return formatFloat(c.number, v.real());
         if (v.isNumber() && !o.dateFormat.isEmpty())
             return isNoDate(v.real()) ? QString() : QLocale().toString(dateFromValue(v.real()), o.dateFormat);
         return v.toText();
@@ -478,7 +482,7 @@ private:
             band.kind == BandKind::PageFooter ? m_page->height() - m_page->bottomMargin - band.height : m_y;
         for (PreparedItem &item : items) {
             item.rect.translate(m_page->leftMargin, top);
-            m_out.pages.back().items.push_back(std::move(item));
+            m_current->items.push_back(std::move(item));
         }
         if (band.kind != BandKind::PageFooter)
             m_y += height;
@@ -510,16 +514,17 @@ private:
     void newPage()
     {
         finishPage();
-        PreparedPage page;
-        page.width = m_page->width();
-        page.height = m_page->height();
-        page.leftMargin = m_page->leftMargin;
-        page.topMargin = m_page->topMargin;
-        page.rightMargin = m_page->rightMargin;
-        page.bottomMargin = m_page->bottomMargin;
-        m_out.pages.push_back(std::move(page));
+        if (m_current)
+            m_out.pages.push_back(std::move(*m_current));
+        m_current.emplace();
+        m_current->width = m_page->width();
+        m_current->height = m_page->height();
+        m_current->leftMargin = m_page->leftMargin;
+        m_current->topMargin = m_page->topMargin;
+        m_current->rightMargin = m_page->rightMargin;
+        m_current->bottomMargin = m_page->bottomMargin;
         m_open = true;
-        m_script.setVariable(QStringLiteral("Page"), Value(qint64(m_out.pages.size())));
+        m_script.setVariable(QStringLiteral("Page"), Value(qint64(pagesSoFar())));
         m_y = m_page->topMargin;
         m_bottom = m_page->height() - m_page->bottomMargin - (m_pageFooter ? m_pageFooter->height : 0);
         m_contentTop = m_y;
@@ -530,6 +535,8 @@ private:
         m_contentTop = m_y;
     }
 
+    int pagesSoFar() const { return int(m_out.pages.size()) + (m_current ? 1 : 0); }
+
     void finishPage()
     {
         if (!m_open)
@@ -537,15 +544,18 @@ private:
         m_open = false;
         if (m_pageFooter)
             printBand(*m_pageFooter);
-        if (m_progress && !m_progress(int(m_out.pages.size())))
+        if (m_progress && !m_progress(pagesSoFar()))
             throw Error(cancelledMessage());
     }
 
     const ReportTemplate &m_report;
     const DatasetLookup &m_datasets;
+    QHash<QString, ReportDataset *> m_found;
     const Progress &m_progress;
     script::Script m_script;
     PreparedReport m_out;
+    // The page being laid: it joins the others, which take no more changes, when the next begins.
+    std::optional<PreparedPage> m_current;
 
     const ReportPage *m_page = nullptr;
     const ReportBand *m_pageHeader = nullptr, *m_columnHeader = nullptr, *m_pageFooter = nullptr;

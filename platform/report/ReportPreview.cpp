@@ -240,7 +240,8 @@ void ReportPreview::showPage(int index)
         return;
     }
     m_page = std::clamp(index, 0, pageCount() - 1);
-    m_view->setPage(&m_report.pages[std::size_t(m_page)]);
+    m_shown = m_report.pages[std::size_t(m_page)];
+    m_view->setPage(&m_shown);
     m_pageLabel->setText(QStringLiteral("Сторінка %1 з %2").arg(m_page + 1).arg(pageCount()));
     const QSignalBlocker quiet(m_outline);
     m_outline->setCurrentRow(m_page);
@@ -354,9 +355,9 @@ void ReportPreview::openReport()
 
 void ReportPreview::editText(int item)
 {
-    if (pageCount() == 0 || item < 0 || item >= int(m_report.pages[std::size_t(m_page)].items.size()))
+    if (pageCount() == 0 || item < 0 || item >= int(m_shown.items.size()))
         return;
-    PreparedItem &target = m_report.pages[std::size_t(m_page)].items[std::size_t(item)];
+    PreparedItem &target = m_shown.items[std::size_t(item)];
     if (target.kind != ObjectKind::Text)
         return;
     PreparedTextDialog dialog(target.text, this);
@@ -367,6 +368,7 @@ void ReportPreview::editText(int item)
     // A page header or footer typed over prints so in a spreadsheet's margin too.
     if (target.margin != PageMargin::None)
         target.marginText = marginLiteral(target.text);
+    m_report.pages.setItem(std::size_t(m_page), std::size_t(item), target);
     m_view->update();
     tell(QStringLiteral("Текст змінено на сторінці %1").arg(m_page + 1));
 }
@@ -374,11 +376,12 @@ void ReportPreview::editText(int item)
 void ReportPreview::restoreTexts()
 {
     for (const auto &[place, original] : m_originals)
-        m_report.pages[std::size_t(place.first)].items[std::size_t(place.second)] = original;
+        m_report.pages.setItem(std::size_t(place.first), std::size_t(place.second), original);
     if (!m_originals.empty())
         tell(QStringLiteral("Зміни тексту скасовано"));
     m_originals.clear();
-    m_view->update();
+    if (pageCount() > 0)
+        showPage(m_page);
 }
 
 void ReportPreview::copyPageText()

@@ -86,6 +86,7 @@ private:
     void tell(const QString &message);
 
     PreparedReport m_report;
+    PreparedPage m_shown; // a copy of the page on screen, which the view paints
     // The items as prepared of the texts the user changed, by page and item.
     std::map<std::pair<int, int>, PreparedItem> m_originals;
     PreviewSettings m_settings;

@@ -34,31 +34,39 @@ Decimal significant(double value, int precision)
     return d;
 }
 
+// The slow, exact answer: is |value| a half at `decimals` places? printf breaks such ties to
+// even, so they are found by looking thirty digits further and rounded up by hand.
+bool isExactHalf(double a, int decimals)
+{
+    const QString tail = QString::number(a, 'f', decimals + 30).right(30);
+    return tail.startsWith(QLatin1Char('5')) && tail.mid(1).count(QLatin1Char('0')) == 29;
+}
+
 // Rounds |value| to `decimals` places, halves away from zero, into plain digits with ".".
 QString roundedAbs(double value, int decimals)
 {
     const double a = std::fabs(value);
-    QString text = QString::number(a, 'f', decimals);
-    // printf breaks exact ties to even; look further to find them and round them up.
-    const QString longer = QString::number(a, 'f', decimals + 30);
-    const QString tail = longer.right(30);
-    if (tail.startsWith(QLatin1Char('5')) && tail.mid(1).count(QLatin1Char('0')) == 29) {
-        const double step = std::pow(10.0, -decimals);
-        text = QString::number(a + step / 2, 'f', decimals);
+    // One digit more, correctly rounded, settles the rounding unless that digit is a 5: only
+    // then can the value lie so near a half that its exact digits have to tell.
+    QString text = QString::number(a, 'f', decimals + 1);
+    if (text.endsWith(QLatin1Char('5'))) {
+        if (isExactHalf(a, decimals))
+            return QString::number(a + std::pow(10.0, -decimals) / 2, 'f', decimals);
+        return QString::number(a, 'f', decimals);
+    }
+    bool up = text.back() > QLatin1Char('5');
+    text.chop(decimals == 0 ? 2 : 1); // the digit, and with no decimals left the point too
+    for (qsizetype i = text.size() - 1; up; --i) {
+        if (i < 0) {
+            text.prepend(QLatin1Char('1'));
+            break;
+        }
+        if (text[i] == QLatin1Char('.'))
+            continue;
+        up = text[i] == QLatin1Char('9');
+        text[i] = up ? QLatin1Char('0') : QChar(text[i].unicode() + 1);
     }
     return text;
-}
-
-QString grouped(const QString &whole)
-{
-    QString out;
-    const QChar separator = thousandSeparator();
-    for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
-            out += separator;
-        out += whole[i];
-    }
-    return out;
 }
 
 } // namespace
@@ -99,6 +107,7 @@ NumberPattern NumberPattern::of(const QString &pattern)
     const QString wholePattern = point < 0 ? section : section.left(point);
     const QString fractionPattern = point < 0 ? QString() : section.mid(point + 1);
     NumberPattern p;
+    p.general = section.isEmpty();
     p.minWhole = int(wholePattern.count(QLatin1Char('0')));
     p.minDecimals = int(fractionPattern.count(QLatin1Char('0')));
     p.maxDecimals = p.minDecimals + int(fractionPattern.count(QLatin1Char('#')));
@@ -106,31 +115,41 @@ NumberPattern NumberPattern::of(const QString &pattern)
     return p;
 }
 
-QString formatFloat(const QString &pattern, double value)
-{
-    if (pattern.section(QLatin1Char(';'), 0, 0).isEmpty() || !std::isfinite(value))
-        return formatReal(value);
-    const auto [minWhole, minDecimals, maxDecimals, thousands] = NumberPattern::of(pattern);
+QString formatFloat(const QString &pattern, double value) { return formatFloat(NumberPattern::of(pattern), value); }
 
-    const QString rounded = roundedAbs(value, maxDecimals);
+QString formatFloat(const NumberPattern &pattern, double value)
+{
+    if (pattern.general || !std::isfinite(value))
+        return formatReal(value);
+
+    const QString rounded = roundedAbs(value, pattern.maxDecimals);
     const qsizetype dot = rounded.indexOf(QLatin1Char('.'));
-    QString whole = dot < 0 ? rounded : rounded.left(dot);
-    QString fraction = dot < 0 ? QString() : rounded.mid(dot + 1);
-    while (fraction.size() > minDecimals && fraction.endsWith(QLatin1Char('0')))
+    const QStringView digits(rounded);
+    QStringView whole = dot < 0 ? digits : digits.left(dot);
+    QStringView fraction = dot < 0 ? QStringView() : digits.mid(dot + 1);
+    while (fraction.size() > pattern.minDecimals && fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
-    if (whole == QLatin1String("0") && minWhole == 0)
-        whole.clear();
-    if (whole.size() < minWhole)
-        whole.prepend(QString(minWhole - whole.size(), QLatin1Char('0')));
-    if (thousands)
-        whole = grouped(whole);
+    if (whole == QLatin1String("0") && pattern.minWhole == 0)
+        whole = QStringView();
 
     const bool zero = std::all_of(rounded.begin(), rounded.end(),
                                   [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('.'); });
-    QString text = value < 0 && !zero ? QStringLiteral("-") : QString();
-    text += whole;
-    if (!fraction.isEmpty())
-        text += decimalSeparator() + fraction;
+    QString text;
+    text.reserve(rounded.size() + pattern.minWhole + rounded.size() / 3 + 2);
+    if (value < 0 && !zero)
+        text += QLatin1Char('-');
+    const qsizetype wholeDigits = std::max<qsizetype>(whole.size(), pattern.minWhole);
+    const QChar separator = thousandSeparator();
+    for (qsizetype i = 0; i < wholeDigits; ++i) {
+        if (pattern.thousands && i > 0 && (wholeDigits - i) % 3 == 0)
+            text += separator;
+        const qsizetype at = i - (wholeDigits - whole.size());
+        text += at < 0 ? QLatin1Char('0') : whole[at];
+    }
+    if (!fraction.isEmpty()) {
+        text += decimalSeparator();
+        text += fraction;
+    }
     return text.isEmpty() ? QStringLiteral("0") : text;
 }
 

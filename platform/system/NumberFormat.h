@@ -21,6 +21,7 @@ QString formatFloat(const QString &pattern, double value);
 // What a display pattern asks for, as formatFloat reads it.
 struct NumberPattern
 {
+    bool general = true; // an empty pattern: formatReal's form
     int minWhole = 0;    // "0" before the point
     int minDecimals = 0; // "0" after it
     int maxDecimals = 0; // and "#" after it
@@ -28,6 +29,9 @@ struct NumberPattern
 
     static NumberPattern of(const QString &pattern);
 };
+
+// The same, for a pattern read once and used for many values.
+QString formatFloat(const NumberPattern &pattern, double value);
 
 // The number that formatFloat wrote as `text` by `pattern`; nothing for any other text.
 std::optional<double> readFormatted(const QString &pattern, const QString &text);

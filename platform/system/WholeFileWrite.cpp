@@ -8,6 +8,13 @@ namespace platform {
 
 QString writeWholeFile(const QString &path, const QByteArray &bytes)
 {
+    return writeWholeFile(path, [&](QIODevice &file) {
+        return file.write(bytes) == bytes.size() ? QString() : QStringLiteral("помилка запису");
+    });
+}
+
+QString writeWholeFile(const QString &path, const std::function<QString(QIODevice &)> &write)
+{
     const QFileInfo info(path);
     const QString folder = QDir::toNativeSeparators(info.absolutePath());
     if (!info.absoluteDir().exists())
@@ -15,17 +22,21 @@ QString writeWholeFile(const QString &path, const QByteArray &bytes)
     if (info.exists() && !info.isWritable())
         return QStringLiteral("файл лише для читання");
     QSaveFile file(path);
-    // Unbuffered: a write the disk refuses fails here, where it is checked, not in a flush
-    // at commit whose failure QSaveFile would not notice.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly))
         return QFileInfo(info.absolutePath()).isWritable()
             ? file.errorString()
             : QStringLiteral("немає дозволу на запис у теку «%1»").arg(folder);
-    if (file.write(bytes) == bytes.size() && file.commit())
+    const QString made = write(file);
+    // Flushed here, where a write the disk refuses is checked: QSaveFile would not notice a
+    // flush failing inside its commit.
+    if (made.isEmpty() && file.flush() && file.commit())
         return {};
-    const QString why = file.error() == QFileDevice::ResourceError
-        ? QStringLiteral("на диску немає місця")
-        : QStringLiteral("помилка запису: %1").arg(file.errorString());
+    // A refused write also fails whatever was writing: then the disk is the reason to tell.
+    QString why = made;
+    if (file.error() == QFileDevice::ResourceError)
+        why = QStringLiteral("на диску немає місця");
+    else if (file.error() != QFileDevice::NoError || why.isEmpty())
+        why = QStringLiteral("помилка запису: %1").arg(file.errorString());
     file.cancelWriting();
     return why;
 }
