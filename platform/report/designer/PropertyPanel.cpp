@@ -563,6 +563,10 @@ QLabel *PropertyPanel::problemLabel(QFormLayout *form, QWidget *editor, const QS
     label->setObjectName(name);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
+    // As tall as its lines: the form would give it the panel's spare height.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, kProblemColour);
     label->setPalette(pal);
