@@ -549,6 +549,16 @@ TEST_F(Designer, AnExpressionThatDoesNotCompileTurnsRedAndIsNotTaken)
     EXPECT_TRUE(d.properties()->textProblem()->isVisible()) << d.properties()->textEdit()->toPlainText().toStdString();
     EXPECT_TRUE(d.properties()->textProblem()->text().startsWith(QStringLiteral("Помилка: рядок 1, позиція 29:")))
         << d.properties()->textProblem()->text().toStdString();
+    // Saved as typed, with a word about it, the object shown.
+    d.document().select({});
+    ASSERT_TRUE(d.saveTo(dir.filePath(QStringLiteral("вираз.fr3"))));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral(
+        "warning: Шаблон збережено, але вираз у тексті об'єкта «Memo1» не компілюється (рядок 1, позиція 29)")))
+        << dialogs.messages[0].toStdString();
+    EXPECT_EQ(d.document().selection(), (QList<ItemRef>{{0, 0}}));
+    QTest::mouseClick(d.properties()->textEdit()->viewport(), Qt::LeftButton);
+    press(Qt::Key_End, Qt::ControlModifier);
     press(Qt::Key_Backspace);
     typeKeys(QStringLiteral("2]"));
     EXPECT_FALSE(d.properties()->textProblem()->isVisible());

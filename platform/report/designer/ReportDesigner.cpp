@@ -584,6 +584,18 @@ bool ReportDesigner::saveTo(const QString &path)
                 .arg(problem.line)
                 .arg(problem.column)
                 .arg(problem.message));
+    } else if (const ObjectProblem wrong = firstExpressionProblem(saved); wrong.page >= 0) {
+        // The object is shown selected, its message under its text.
+        m_tabs->setCurrentIndex(0);
+        m_doc.setPageIndex(wrong.page);
+        m_doc.select({ItemRef{wrong.band, wrong.object}});
+        Dialogs::warning(this,
+                         QStringLiteral("Шаблон збережено, але вираз у тексті об'єкта «%1» не компілюється "
+                                        "(рядок %2, позиція %3): %4")
+                             .arg(saved.pages[wrong.page].bands[wrong.band].objects[wrong.object].name)
+                             .arg(wrong.problem.line)
+                             .arg(wrong.problem.column)
+                             .arg(wrong.problem.message));
     }
     return true;
 }

@@ -145,6 +145,20 @@ ScriptProblem ExpressionCheck::text(const QString &text)
     return {};
 }
 
+ObjectProblem firstExpressionProblem(const ReportTemplate &report)
+{
+    for (int p = 0; p < report.pages.size(); ++p) {
+        ExpressionCheck check(report, p);
+        const QList<ReportBand> &bands = report.pages[p].bands;
+        for (int b = 0; b < bands.size(); ++b)
+            for (int o = 0; o < bands[b].objects.size(); ++o)
+                if (const ReportObject &object = bands[b].objects[o]; object.kind == ObjectKind::Text)
+                    if (ScriptProblem problem = check.text(object.text); !problem.ok)
+                        return ObjectProblem{p, b, o, problem};
+    }
+    return {};
+}
+
 std::vector<script::HostFunction> scriptFunctions()
 {
     script::Script s;

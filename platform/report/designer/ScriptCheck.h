@@ -51,6 +51,18 @@ private:
     QSet<QString> m_dataBands;
 };
 
+// A text object whose expression does not compile, by its place in the template.
+struct ObjectProblem
+{
+    int page = -1; // -1: every expression compiles
+    int band = -1;
+    int object = -1;
+    ScriptProblem problem; // line and column in the object's text
+};
+
+// The first such object, page by page, band by band, as printing would meet it.
+ObjectProblem firstExpressionProblem(const ReportTemplate &report);
+
 // The functions every template's script sees through the registered modules, in
 // registration order, with their categories and declaration texts.
 std::vector<script::HostFunction> scriptFunctions();
