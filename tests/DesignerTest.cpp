@@ -535,7 +535,18 @@ TEST_F(Designer, AnExpressionThatDoesNotCompileTurnsRedAndIsNotTaken)
     EXPECT_EQ(box->palette().color(QPalette::Text), normal);
     EXPECT_TRUE(d.isVisible());
 
+    // A name is taken once the script declares it.
+    typeKeys(QStringLiteral("Total"));
+    EXPECT_TRUE(says->isVisible());
+    press(Qt::Key_Escape);
+    d.document().setScript(QStringLiteral("var Total: Extended;\nbegin\nend."));
+    typeKeys(QStringLiteral("Total"));
+    EXPECT_FALSE(says->isVisible()) << says->text().toStdString();
+    press(Qt::Key_Return);
+    EXPECT_EQ(d.document().page().bands[0].objects[0].text, QStringLiteral("[Total]"));
+
     // The field as the text shows it, brackets and all, is the same expression.
+    press(Qt::Key_A, Qt::ControlModifier);
     typeKeys(QStringLiteral("[<frxCost.\"Cust_Name\">]"));
     EXPECT_FALSE(says->isVisible());
     press(Qt::Key_Return);

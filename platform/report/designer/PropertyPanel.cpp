@@ -523,8 +523,6 @@ void PropertyPanel::buildObjectPage()
             [this](const QString &typed) { showProblem(m_expression, m_expressionProblem, expressionProblem(typed)); });
     connect(m_text, &QPlainTextEdit::textChanged, this,
             [this] { showProblem(m_text, m_textProblem, check().text(m_text->toPlainText())); });
-    // The document's script and bands are what an expression is compiled against.
-    connect(&m_doc, &DesignDocument::changed, this, [this] { m_check.reset(); });
     m_picture = new QPushButton(QStringLiteral("Малюнок із файлу…"), form->parentWidget());
     form->addRow(QString(), m_picture);
     connect(m_picture, &QPushButton::clicked, this, [this] {
@@ -578,7 +576,8 @@ QLabel *PropertyPanel::problemLabel(QFormLayout *form, QWidget *editor, const QS
 
 ExpressionCheck &PropertyPanel::check()
 {
-    if (!m_check)
+    // The script compiled again only when what an expression is compiled against has changed.
+    if (!m_check || !m_check->isFor(m_doc.report(), m_doc.pageIndex()))
         m_check = std::make_unique<ExpressionCheck>(m_doc.report(), m_doc.pageIndex());
     return *m_check;
 }

@@ -91,7 +91,7 @@ private:
     QComboBox *m_bandDataset = nullptr;
     QLabel *m_expressionProblem = nullptr;
     QLabel *m_textProblem = nullptr;
-    std::unique_ptr<ExpressionCheck> m_check; // made again after every change of the document
+    std::unique_ptr<ExpressionCheck> m_check;
 };
 
 } // namespace platform::report::design

@@ -68,7 +68,21 @@ ScriptProblem checkScript(const ReportTemplate &report)
     return {};
 }
 
+QStringList ExpressionCheck::basis(const ReportTemplate &report, int page)
+{
+    QStringList out{report.script};
+    for (const ReportVariable &v : report.variables)
+        out << v.name;
+    out << QString(); // the data bands follow
+    if (page >= 0 && page < report.pages.size())
+        for (const ReportBand &band : report.pages[page].bands)
+            if (band.kind == BandKind::MasterData || band.kind == BandKind::DetailData)
+                out << band.name.toLower();
+    return out;
+}
+
 ExpressionCheck::ExpressionCheck(const ReportTemplate &report, int page)
+    : m_basis(basis(report, page))
 {
     if (page >= 0 && page < report.pages.size())
         for (const ReportBand &band : report.pages[page].bands)

@@ -38,6 +38,9 @@ public:
     ExpressionCheck(const ReportTemplate &report, int page);
     ~ExpressionCheck();
 
+    // Whether it still checks as printing would: the same script, variables and data bands.
+    bool isFor(const ReportTemplate &report, int page) const { return m_basis == basis(report, page); }
+
     // One expression as typed, with its template fields (<frxCost."Cust_Name">) and
     // aggregates; the column counts in the typed text.
     ScriptProblem expression(const QString &typed);
@@ -45,7 +48,10 @@ public:
     ScriptProblem text(const QString &text);
 
 private:
+    static QStringList basis(const ReportTemplate &report, int page);
     ScriptProblem compile(const QString &translated);
+
+    QStringList m_basis;
 
     std::unique_ptr<script::Script> m_script; // null while the template's script has an error
     QSet<QString> m_dataBands;
