@@ -573,6 +573,13 @@ TEST_F(Designer, AnExpressionThatDoesNotCompileTurnsRedAndIsNotTaken)
     press(Qt::Key_Backspace);
     typeKeys(QStringLiteral("2]"));
     EXPECT_FALSE(d.properties()->textProblem()->isVisible());
+
+    // A wrong expression the template came with is shown red, and the keyboard may leave it.
+    d.document().addObject(0, ObjectKind::Text, QRectF(0, 10, 50, 6), QStringLiteral("[1 +]"));
+    EXPECT_TRUE(says->isVisible());
+    QTest::mouseClick(box, Qt::LeftButton);
+    press(Qt::Key_Tab);
+    EXPECT_NE(keyboard(), box);
 }
 
 TEST_F(Designer, EscCancelsWhatIsInHandAndOnlyTheWindowsCloseCloses)

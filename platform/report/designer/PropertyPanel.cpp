@@ -607,6 +607,13 @@ void PropertyPanel::showProblem(QWidget *editor, QLabel *label, const ScriptProb
     }
 }
 
+bool PropertyPanel::typedNotTaken() const
+{
+    // An expression the template already held, wrong as it may be, does not hold the keyboard.
+    const ReportObject *o = m_doc.object(currentObject());
+    return o && !m_expression->hasAcceptableInput() && m_expression->text() != soleExpression(o->text);
+}
+
 bool PropertyPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_expression)
@@ -618,13 +625,13 @@ bool PropertyPanel::eventFilter(QObject *watched, QEvent *event)
             m_expression->setText(soleExpression(o->text));
             return true;
         }
-    } else if (event->type() == QEvent::FocusOut && !m_expression->hasAcceptableInput()) {
-        // Leaving the box with an expression that does not compile: the box keeps the keyboard,
-        // unless the object went away (another selected) or the window itself lost it.
+    } else if (event->type() == QEvent::FocusOut && typedNotTaken()) {
+        // Leaving the box with an expression typed that does not compile: the box keeps the
+        // keyboard, unless the object went away (another selected) or the window lost it.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             QTimer::singleShot(0, m_expression, [this] {
-                if (m_expression->isVisible() && m_expression->isEnabled() && !m_expression->hasAcceptableInput())
+                if (m_expression->isVisible() && m_expression->isEnabled() && typedNotTaken())
                     m_expression->setFocus(Qt::OtherFocusReason);
             });
     }

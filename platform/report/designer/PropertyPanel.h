@@ -78,6 +78,7 @@ private:
     ExpressionCheck &check();
     ScriptProblem expressionProblem(const QString &typed);
     void showProblem(QWidget *editor, QLabel *label, const ScriptProblem &problem);
+    bool typedNotTaken() const;
 
     DesignDocument &m_doc;
     bool m_updating = false;
