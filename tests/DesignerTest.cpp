@@ -337,6 +337,7 @@ TEST_F(Designer, TheDesignerRefusesExactlyTheExpressionsPrintingRefuses)
         {R"(2 * SUM(<frxCostLnk."Sum"> +, Sections))", 5},
         {"SumWrite(Total, True) + ' / ' + IntToStr(<Page>)", 0},
         {"NoSuchName + 1", 1},
+        {"", 1},
     };
     for (const Case &k : cases) {
         const QString expression = QString::fromUtf8(k.expression);

@@ -52,6 +52,17 @@ QString fieldHint(const QString &typed)
     return QStringLiteral("Поле набору даних пишуть у кутових дужках: <%1.\"%2\">.").arg(m.captured(1), m.captured(2));
 }
 
+// The names of the page's data bands, in lower case: an aggregate's last argument names one.
+QStringList dataBandNames(const ReportTemplate &report, int page)
+{
+    QStringList out;
+    if (page >= 0 && page < report.pages.size())
+        for (const ReportBand &band : report.pages[page].bands)
+            if (band.kind == BandKind::MasterData || band.kind == BandKind::DetailData)
+                out << band.name.toLower();
+    return out;
+}
+
 } // namespace
 
 ScriptProblem checkScript(const ReportTemplate &report)
@@ -73,21 +84,15 @@ QStringList ExpressionCheck::basis(const ReportTemplate &report, int page)
     QStringList out{report.script};
     for (const ReportVariable &v : report.variables)
         out << v.name;
-    out << QString(); // the data bands follow
-    if (page >= 0 && page < report.pages.size())
-        for (const ReportBand &band : report.pages[page].bands)
-            if (band.kind == BandKind::MasterData || band.kind == BandKind::DetailData)
-                out << band.name.toLower();
+    out << QString() << dataBandNames(report, page); // an empty line between variables and bands
     return out;
 }
 
 ExpressionCheck::ExpressionCheck(const ReportTemplate &report, int page)
     : m_basis(basis(report, page))
 {
-    if (page >= 0 && page < report.pages.size())
-        for (const ReportBand &band : report.pages[page].bands)
-            if (band.kind == BandKind::MasterData || band.kind == BandKind::DetailData)
-                m_dataBands << band.name.toLower();
+    for (const QString &band : dataBandNames(report, page))
+        m_dataBands << band;
     try {
         auto s = std::make_unique<script::Script>();
         declareEngineNames(*s, report);
