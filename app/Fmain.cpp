@@ -570,9 +570,9 @@ void TMain::nPrintSmetaClick() { printEstimate(*frxReport, WorkDir, currentEstim
 
 void TMain::nFROpenClick() { printWithChosenTemplate(*frxReport, WorkDir, currentEstimateName(*m_dm), this); }
 
-void TMain::nFREditClick() { designChosenTemplate(*frxReport, WorkDir, this); }
+void TMain::nFREditClick() { designChosenTemplate(*frxReport, WorkDir, currentEstimateName(*m_dm), this); }
 
-void TMain::nFRCreateClick() { designNewTemplate(*frxReport, this); }
+void TMain::nFRCreateClick() { designNewTemplate(*frxReport, currentEstimateName(*m_dm), this); }
 
 void TMain::OfferTemplate()
 {

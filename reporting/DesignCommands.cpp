@@ -6,14 +6,8 @@
 #include "platform/report/designer/ReportDesigner.h"
 #include "platform/widgets/Dialogs.h"
 
-namespace {
-
-// The designer's example of a field: an estimate's section name.
-const QString kSampleField = QStringLiteral("<frxCostLnk.\"Name\">");
-
-} // namespace
-
-void designChosenTemplate(platform::report::Report &report, const QString &workDir, QWidget *parent)
+void designChosenTemplate(platform::report::Report &report, const QString &workDir, const QString &name,
+                          QWidget *parent)
 {
     const QString path = platform::Dialogs::openFileName(parent, QStringLiteral("Змінити шаблон звіту"), workDir,
                                                          platform::report::design::ReportDesigner::fileFilter());
@@ -27,11 +21,11 @@ void designChosenTemplate(platform::report::Report &report, const QString &workD
     }
     // A name typed in the dialog that does not exist yet: a new template saved under it.
     report.setFileName(path);
-    platform::report::design::designReport(report, parent, kSampleField);
+    platform::report::design::designReport(report, parent, name);
 }
 
-void designNewTemplate(platform::report::Report &report, QWidget *parent)
+void designNewTemplate(platform::report::Report &report, const QString &name, QWidget *parent)
 {
     report.clear();
-    platform::report::design::designReport(report, parent, kSampleField);
+    platform::report::design::designReport(report, parent, name);
 }

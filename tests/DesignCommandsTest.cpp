@@ -79,9 +79,18 @@ TEST_F(DesignCommands, ChangingATemplateSavesItBackToTheSameFile)
 {
     write(QStringLiteral("Смета.fr3"), templateSaying("Стандартний"));
     dialogs.fileNames << dir.filePath(QStringLiteral("Смета.fr3"));
-    expectDesigner([](ReportDesigner &d) {
-        EXPECT_EQ(d.properties()->expressionEdit()->placeholderText(), QStringLiteral("<frxCostLnk.\"Name\">"))
-            << "the program's own example of a field";
+    ASSERT_TRUE(dm.TbCost.locate(QStringLiteral("ID_Cost"), 2));
+    QString previewTitle;
+    expectDesigner([&](ReportDesigner &d) {
+        d.document().select({{0, 0}});
+        EXPECT_EQ(d.properties()->expressionEdit()->placeholderText(), QString())
+            << "no example field where the object has no expression";
+        // The designer's preview is named, and names its files, after the estimate.
+        dialogs.users.push_back([&](QDialog &preview) {
+            previewTitle = preview.windowTitle();
+            preview.accept();
+        });
+        d.action(QStringLiteral("preview"))->trigger();
         ASSERT_EQ(d.document().page().bands.size(), 2);
         // A changed caption and a moved column.
         d.document().select({{0, 0}});
@@ -92,6 +101,7 @@ TEST_F(DesignCommands, ChangingATemplateSavesItBackToTheSameFile)
     });
     run("nFREditClick");
     EXPECT_TRUE(designerShown);
+    EXPECT_EQ(previewTitle, QStringLiteral("Попередній перегляд — Кошторис 2"));
     const auto saved = platform::report::readTemplateFile(dir.filePath(QStringLiteral("Смета.fr3")));
     EXPECT_EQ(saved.pages[0].bands[0].objects[0].text, QStringLiteral("Змінений"));
     EXPECT_DOUBLE_EQ(saved.pages[0].bands[1].objects[0].left, 20);

@@ -296,6 +296,80 @@ protected:
     ScriptedDialogs dialogs;
 };
 
+// A page with one section band, whose one text shows `expression`; the script declares Total.
+ReportTemplate sectionPage(const QString &expression,
+                           const QString &script = QStringLiteral("var Total: Extended;\nbegin\nend."))
+{
+    ReportTemplate t;
+    t.script = script;
+    t.datasets = {QStringLiteral("frxCost"), QStringLiteral("frxCostLnk")};
+    ReportPage page;
+    ReportBand band;
+    band.kind = BandKind::MasterData;
+    band.name = QStringLiteral("Sections");
+    band.dataset = QStringLiteral("frxCostLnk");
+    band.height = 8;
+    ReportObject text;
+    text.name = QStringLiteral("Memo1");
+    text.width = 100;
+    text.height = 8;
+    text.text = QLatin1Char('[') + expression + QLatin1Char(']');
+    band.objects << text;
+    page.bands << band;
+    t.pages << page;
+    return t;
+}
+
+TEST_F(Designer, TheDesignerRefusesExactlyTheExpressionsPrintingRefuses)
+{
+    struct Case
+    {
+        const char *expression;
+        int column; // 0: compiles; else where the designer puts the mistake, in the typed text
+        const char *says = "";
+    };
+    const Case cases[] = {
+        {R"(<frxCost."Cust_Name">)", 0},
+        {R"(frxCost."Cust_Name")", 9,
+         R"(Незнайомий символ «"». Поле набору даних пишуть у кутових дужках: <frxCost."Cust_Name">.)"},
+        {R"(<frxCostLnk."Name"> + ' (' + <frxCost."Cust_Name"> + )", 54},
+        {R"(SUM(<frxCostLnk."Sum">, Sections) * 1.2)", 0},
+        {R"(2 * SUM(<frxCostLnk."Sum"> +, Sections))", 5},
+        {"SumWrite(Total, True) + ' / ' + IntToStr(<Page>)", 0},
+        {"NoSuchName + 1", 1},
+        {"", 1},
+    };
+    for (const Case &k : cases) {
+        const QString expression = QString::fromUtf8(k.expression);
+        SCOPED_TRACE(expression.toStdString());
+        const ReportTemplate t = sectionPage(expression);
+        const ScriptProblem problem = ExpressionCheck(t, 0).expression(expression);
+        report.setTemplate(t);
+        QString printing;
+        try {
+            report.prepare();
+        } catch (const platform::Error &e) {
+            printing = e.message();
+        }
+        EXPECT_EQ(problem.ok, printing.isEmpty()) << "printing says: " << printing.toStdString();
+        EXPECT_EQ(problem.ok ? 0 : problem.column, k.column) << problem.message.toStdString();
+        if (*k.says)
+            EXPECT_EQ(problem.message, QString::fromUtf8(k.says));
+    }
+
+    // A text's expressions are found where they stand in it.
+    const ScriptProblem inText =
+        ExpressionCheck(sectionPage({}), 0).text(QStringLiteral("Замовник:\n  [<frxCost.\"Cust_Name\">], [1 +]"));
+    EXPECT_FALSE(inText.ok);
+    EXPECT_EQ(inText.line, 2);
+    EXPECT_EQ(inText.column, 32) << "after the +, where the expression ends too soon";
+
+    // While the script does not compile, its names are not held against an expression; its form is.
+    const ReportTemplate broken = sectionPage({}, QStringLiteral("var Total: Extended;\nbegin\n  x := ;\nend."));
+    EXPECT_TRUE(ExpressionCheck(broken, 0).expression(QStringLiteral("Total * 2")).ok);
+    EXPECT_FALSE(ExpressionCheck(broken, 0).expression(QStringLiteral("Total *")).ok);
+}
+
 TEST_F(Designer, TheDesignerAndThePreviewShowAPictureForEveryTool)
 {
     ReportDesigner designer(report);
@@ -368,11 +442,11 @@ TEST_F(Designer, AMouseMoveSnapsAndIsUndoneAndRedone)
     d.action(QStringLiteral("redo"))->trigger();
     EXPECT_DOUBLE_EQ(d.document().object(ref)->left, 25);
 
-    // The keyboard: arrows move by the grid step, Shift+arrows resize.
+    // The keyboard: arrows move by the grid step, Alt+arrows resize.
     s->setFocus();
     QTest::keyClick(s, Qt::Key_Right);
     EXPECT_DOUBLE_EQ(d.document().object(ref)->left, 26);
-    QTest::keyClick(s, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(s, Qt::Key_Down, Qt::AltModifier);
     EXPECT_DOUBLE_EQ(d.document().object(ref)->height, 7);
 
     // A handle resizes.
@@ -429,6 +503,180 @@ TEST_F(Designer, AFrameSelectsAndTheCommandsCopyPasteAlignAndDelete)
     ASSERT_EQ(doc.page().bands[0].objects.size(), 6);
     EXPECT_DOUBLE_EQ(doc.page().bands[0].objects[5].left, 120);
     EXPECT_EQ(doc.page().bands[0].objects[5].fontFamily, QStringLiteral("Arial"));
+}
+
+TEST_F(Designer, AnExpressionThatDoesNotCompileTurnsRedAndIsNotTaken)
+{
+    report.clear();
+    ReportDesigner d(report);
+    d.show();
+    ASSERT_TRUE(activate(d));
+    d.document().addBand(BandKind::ReportTitle);
+    d.document().addObject(0, ObjectKind::Text, QRectF(0, 0, 50, 6), QStringLiteral("Замовник"));
+    QLineEdit *box = d.properties()->expressionEdit();
+    QLabel *says = d.properties()->expressionProblem();
+    const QColor normal = box->palette().color(QPalette::Text);
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_EQ(keyboard(), box);
+
+    // The form a reader copies from a caption: refused as it is typed, with the compiler's word.
+    typeKeys(QStringLiteral("[frxCost.\"Cust_Name\"]"));
+    EXPECT_TRUE(says->isVisible());
+    EXPECT_EQ(says->text(),
+              QStringLiteral("Помилка: рядок 1, позиція 10: Незнайомий символ «\"». Поле набору даних "
+                             "пишуть у кутових дужках: <frxCost.\"Cust_Name\">."));
+    EXPECT_EQ(box->palette().color(QPalette::Text), QColor(0xc0, 0x10, 0x10));
+    press(Qt::Key_Return);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(keyboard(), box) << "the box keeps the keyboard while its expression does not compile";
+    EXPECT_EQ(d.document().page().bands[0].objects[0].text, QStringLiteral("Замовник"));
+    press(Qt::Key_Escape);
+    EXPECT_EQ(box->text(), QString()) << "Esc gives back what the object has";
+    EXPECT_FALSE(says->isVisible());
+    EXPECT_EQ(box->palette().color(QPalette::Text), normal);
+    EXPECT_TRUE(d.isVisible());
+
+    // A name is taken once the script declares it.
+    typeKeys(QStringLiteral("Total"));
+    EXPECT_TRUE(says->isVisible());
+    press(Qt::Key_Escape);
+    d.document().setScript(QStringLiteral("var Total: Extended;\nbegin\nend."));
+    typeKeys(QStringLiteral("Total"));
+    EXPECT_FALSE(says->isVisible()) << says->text().toStdString();
+    press(Qt::Key_Return);
+    EXPECT_EQ(d.document().page().bands[0].objects[0].text, QStringLiteral("[Total]"));
+
+    // The field as the text shows it, brackets and all, is the same expression.
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeKeys(QStringLiteral("[<frxCost.\"Cust_Name\">]"));
+    EXPECT_FALSE(says->isVisible());
+    press(Qt::Key_Return);
+    EXPECT_EQ(d.document().page().bands[0].objects[0].text, QStringLiteral("[<frxCost.\"Cust_Name\">]"));
+    EXPECT_EQ(box->text(), QStringLiteral("<frxCost.\"Cust_Name\">"));
+
+    // The text is taken as it is typed, and says what printing would refuse in it.
+    QTest::mouseClick(d.properties()->textEdit()->viewport(), Qt::LeftButton);
+    press(Qt::Key_End, Qt::ControlModifier);
+    typeKeys(QStringLiteral(" [1 +]"));
+    EXPECT_TRUE(d.properties()->textProblem()->isVisible()) << d.properties()->textEdit()->toPlainText().toStdString();
+    EXPECT_TRUE(d.properties()->textProblem()->text().startsWith(QStringLiteral("Помилка: рядок 1, позиція 29:")))
+        << d.properties()->textProblem()->text().toStdString();
+    // Saved as typed, with a word about it, the object shown.
+    d.document().select({});
+    ASSERT_TRUE(d.saveTo(dir.filePath(QStringLiteral("вираз.fr3"))));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral(
+        "warning: Шаблон збережено, але вираз у тексті об'єкта «Memo1» не компілюється (рядок 1, позиція 29)")))
+        << dialogs.messages[0].toStdString();
+    EXPECT_EQ(d.document().selection(), (QList<ItemRef>{{0, 0}}));
+    QTest::mouseClick(d.properties()->textEdit()->viewport(), Qt::LeftButton);
+    press(Qt::Key_End, Qt::ControlModifier);
+    press(Qt::Key_Backspace);
+    typeKeys(QStringLiteral("2]"));
+    EXPECT_FALSE(d.properties()->textProblem()->isVisible());
+
+    // A wrong expression the template came with is shown red, and the keyboard may leave it.
+    d.document().addObject(0, ObjectKind::Text, QRectF(0, 10, 50, 6), QStringLiteral("[1 +]"));
+    EXPECT_TRUE(says->isVisible());
+    QTest::mouseClick(box, Qt::LeftButton);
+    press(Qt::Key_Tab);
+    EXPECT_NE(keyboard(), box);
+}
+
+TEST_F(Designer, EscCancelsWhatIsInHandAndOnlyTheWindowsCloseCloses)
+{
+    report.clear();
+    ReportDesigner d(report);
+    d.show();
+    ASSERT_TRUE(activate(d));
+    DesignDocument &doc = d.document();
+    doc.addBand(BandKind::ReportTitle);
+    const ItemRef ref = doc.addObject(0, ObjectKind::Text, QRectF(10, 2, 30, 6), QStringLiteral("Заголовок"));
+    DesignSurface *s = d.surface();
+    s->setFocus();
+
+    // A drag in hand: Esc drops it, and letting the button go moves nothing.
+    const QPoint from = s->toWidget(doc.objectSheetRect(ref).center()).toPoint();
+    const QPoint to = from + QPoint(80, 40);
+    QTest::mousePress(s, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), s->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(s, &move);
+    press(Qt::Key_Escape);
+    QTest::mouseRelease(s, Qt::LeftButton, {}, to);
+    EXPECT_DOUBLE_EQ(doc.object(ref)->left, 10);
+    EXPECT_DOUBLE_EQ(doc.object(ref)->top, 2);
+    EXPECT_EQ(doc.selection(), QList<ItemRef>{ref}) << "the drag went, the selection stays";
+
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(doc.selection().isEmpty());
+    d.action(QStringLiteral("insert.Text"))->trigger();
+    doc.select({ref});
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(s->insertArmed()) << "the insert goes before the selection";
+    EXPECT_EQ(doc.selection(), QList<ItemRef>{ref});
+    // From another pane as well, and with nothing left in hand.
+    d.dataTree()->setFocus();
+    press(Qt::Key_Escape);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(doc.selection().isEmpty());
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+
+    // The window's close asks about the changes, once.
+    dialogs.answers = {false, true}; // do not save; close all the same
+    d.close();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(dialogs.messages.size(), 2) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(Designer, AFrameAndShiftArrowsMakeRoomAtTheTopOfABand)
+{
+    report.clear();
+    ReportDesigner d(report);
+    d.show();
+    ASSERT_TRUE(activate(d));
+    DesignDocument &doc = d.document();
+    doc.addBand(BandKind::ReportTitle);
+    doc.editBand(0, QStringLiteral("h"), [](ReportBand &b) { b.height = 14; });
+    doc.addBand(BandKind::PageFooter);
+    for (double left : {0.0, 40.0, 80.0})
+        doc.addObject(0, ObjectKind::Text, QRectF(left, 2 + left / 20, 30, 6), QStringLiteral("Рядок"));
+    doc.addObject(1, ObjectKind::Text, QRectF(0, 1, 30, 6), QStringLiteral("Підвал"));
+    const double footerTop = layoutBands(doc.page())[1].area.top();
+
+    // A frame drawn from the page's margin, beside the band, over the title's objects.
+    DesignSurface *s = d.surface();
+    const QRectF title = layoutBands(doc.page())[0].area;
+    const QPoint from = s->toWidget(QPointF(title.left() - 5, title.top() + 1)).toPoint();
+    const QPoint to = s->toWidget(title.bottomRight() - QPointF(1, 1)).toPoint();
+    QTest::mousePress(s, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), s->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(s, &move);
+    QTest::mouseRelease(s, Qt::LeftButton, {}, to);
+    EXPECT_EQ(doc.selection(), (QList<ItemRef>{{0, 0}, {0, 1}, {0, 2}}));
+
+    // Two presses make a 10 mm line of room; the band grows to hold its objects and the footer goes down.
+    press(Qt::Key_Down, Qt::ShiftModifier);
+    press(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(doc.page().bands[0].objects[0].top, 12);
+    EXPECT_DOUBLE_EQ(doc.page().bands[0].objects[2].top, 16);
+    EXPECT_DOUBLE_EQ(doc.page().bands[0].height, 22);
+    EXPECT_DOUBLE_EQ(layoutBands(doc.page())[1].area.top(), footerTop + 8);
+    EXPECT_DOUBLE_EQ(doc.page().bands[1].objects[0].top, 1) << "the footer's objects go with it";
+    press(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(doc.page().bands[0].objects[1].left, 45);
+    press(Qt::Key_Right); // the grid step, as before
+    EXPECT_DOUBLE_EQ(doc.page().bands[0].objects[1].left, 46);
+
+    d.action(QStringLiteral("undo"))->trigger();
+    d.action(QStringLiteral("undo"))->trigger();
+    d.action(QStringLiteral("undo"))->trigger();
+    EXPECT_DOUBLE_EQ(doc.page().bands[0].height, 17) << "each press is one step, the band's growth in it";
+    d.action(QStringLiteral("undo"))->trigger();
+    EXPECT_DOUBLE_EQ(doc.page().bands[0].height, 14);
+    EXPECT_DOUBLE_EQ(doc.page().bands[0].objects[0].top, 2);
 }
 
 TEST_F(Designer, TheFunctionListShowsTheProgramsNineteenFunctions)

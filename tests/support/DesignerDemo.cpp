@@ -131,7 +131,7 @@ public:
         for (int i = 1; i < 3; ++i)
             click(s, doc.objectSheetRect(find(doc, QLatin1String(basis[i]))).center(), Qt::ShiftModifier);
         for (int i = 0; i < 15; ++i)
-            QTest::keyClick(s, Qt::Key_Left, Qt::ShiftModifier);
+            QTest::keyClick(s, Qt::Key_Left, Qt::AltModifier);
         click(s, doc.objectSheetRect(find(doc, QLatin1String(sums[0]))).center());
         for (int i = 1; i < 3; ++i)
             click(s, doc.objectSheetRect(find(doc, QLatin1String(sums[i]))).center(), Qt::ShiftModifier);
@@ -145,7 +145,7 @@ public:
         for (int i = 1; i < 5; ++i)
             click(s, doc.objectSheetRect(find(doc, QLatin1String(labels[i]))).center(), Qt::ShiftModifier);
         for (int i = 0; i < 15; ++i)
-            QTest::keyClick(s, Qt::Key_Left, Qt::ShiftModifier);
+            QTest::keyClick(s, Qt::Key_Left, Qt::AltModifier);
         const QRectF totals = layoutBands(doc.page())[find(doc, QStringLiteral("Subtotal")).band].area;
         drag(s, totals.topLeft() + QPointF(172, 32.2), totals.topLeft() + QPointF(184, 1.5));
         std::printf("framed: %d objects\n", int(doc.selection().size()));
@@ -153,7 +153,7 @@ public:
         drag(s, values, values - QPointF(15, 0));
         click(s, doc.objectSheetRect(find(doc, QStringLiteral("TableEnd"))).center() + QPointF(20, 0));
         for (int i = 0; i < 15; ++i)
-            QTest::keyClick(s, Qt::Key_Left, Qt::ShiftModifier);
+            QTest::keyClick(s, Qt::Key_Left, Qt::AltModifier);
         shot(QStringLiteral("2-designer-changed"));
 
         // A script line that does not compile: checked, its line marked, then undone.

@@ -80,6 +80,14 @@ const char *objectPrefix(ObjectKind kind)
     return "Object";
 }
 
+// A band grows to hold its objects moved or grown past its bottom; the bands below it, laid
+// one after another, go down with it.
+void holdObjects(ReportBand &band)
+{
+    for (const ReportObject &o : band.objects)
+        band.height = std::max(band.height, std::max(o.top, o.top + o.height));
+}
+
 } // namespace
 
 DesignDocument::DesignDocument(QObject *parent)
@@ -330,6 +338,24 @@ void DesignDocument::moveSelection(QPointF delta)
             ReportObject &obj = t.pages[p].bands[b].objects[o];
             obj.left = std::max(0.0, obj.left + delta.x());
             obj.top = std::max(0.0, obj.top + delta.y());
+            holdObjects(t.pages[p].bands[b]);
+        }
+    });
+}
+
+void DesignDocument::resizeSelection(QPointF delta)
+{
+    const QList<QPair<int, int>> objects = selectedObjects();
+    if (objects.isEmpty() || delta.isNull())
+        return;
+    const int p = m_page;
+    edit(QStringLiteral("Змінити розмір"), [&](ReportTemplate &t) {
+        for (const auto &[b, o] : objects) {
+            ReportObject &obj = t.pages[p].bands[b].objects[o];
+            obj.width = std::max(kMinObjectSize, obj.width + delta.x());
+            if (obj.kind != ObjectKind::Line || obj.height + delta.y() >= 0)
+                obj.height = std::max(obj.kind == ObjectKind::Line ? 0.0 : kMinObjectSize, obj.height + delta.y());
+            holdObjects(t.pages[p].bands[b]);
         }
     });
 }
@@ -385,8 +411,10 @@ void DesignDocument::dragSelection(QPointF delta)
             QList<ReportBand> &bands = t.pages[p].bands;
             for (const Landing &l : landings)
                 bands[l.from].objects.removeAt(l.object);
-            for (const auto &[to, o] : moved)
+            for (const auto &[to, o] : moved) {
                 bands[to].objects << o;
+                holdObjects(bands[to]);
+            }
         },
         selectionAfter);
 }
@@ -396,11 +424,15 @@ void DesignDocument::setObjectSheetRect(const ItemRef &ref, const QRectF &sheetR
     if (!object(ref))
         return;
     const BandPlace place = layoutBands(page())[ref.band];
-    editObject(ref, QStringLiteral("Змінити розмір"), [&](ReportObject &o) {
+    const int p = m_page;
+    edit(QStringLiteral("Змінити розмір"), [&](ReportTemplate &t) {
+        ReportBand &band = t.pages[p].bands[ref.band];
+        ReportObject &o = band.objects[ref.object];
         o.left = sheetRect.left() - place.area.left();
         o.top = sheetRect.top() - place.area.top();
         o.width = sheetRect.width();
         o.height = sheetRect.height();
+        holdObjects(band);
     });
 }
 

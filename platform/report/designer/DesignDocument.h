@@ -75,7 +75,10 @@ public:
     // template's list. Variables come with an empty dataset. Returns the object, or an
     // invalid ref when the point is outside every band.
     ItemRef addField(QPointF sheetPoint, const QString &dataset, const QString &field, double grid = 0);
+    // Moving or growing objects past the bottom of their band grows the band with them, in the
+    // same undo step, so that what is below goes down and nothing is covered.
     void moveSelection(QPointF delta);
+    void resizeSelection(QPointF delta);
     // Moves the selected objects by delta on the sheet; those whose new top left corner lies in
     // another band go over into it. One undo step.
     void dragSelection(QPointF delta);

@@ -232,8 +232,11 @@ void DesignSurface::mousePressEvent(QMouseEvent *event)
     }
     const bool add = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
     if (m_pressHit.band < 0) {
-        m_doc.select({});
-        m_drag = Drag::None;
+        // Off the bands (the margins, the grey around the paper) a drag draws a frame too.
+        if (!add)
+            m_doc.select({});
+        m_drag = Drag::Frame;
+        m_frameAdds = add;
         return;
     }
     if (m_pressHit.handle == Handle::BandBottom) {
@@ -262,6 +265,7 @@ void DesignSurface::mousePressEvent(QMouseEvent *event)
     if (!add)
         m_doc.select({ref});
     m_drag = m_pressHit.caption ? Drag::None : Drag::Frame;
+    m_frameAdds = add;
 }
 
 void DesignSurface::mouseMoveEvent(QMouseEvent *event)
@@ -305,14 +309,19 @@ void DesignSurface::mouseReleaseEvent(QMouseEvent *event)
     case Drag::Frame:
         if (m_dragged) {
             const QRectF frame = QRectF(m_pressSheet, m_currentSheet).normalized();
+            // Shift or Ctrl adds what the frame takes to the objects already selected.
             QList<ItemRef> sel;
+            if (m_frameAdds)
+                for (const auto &[b, o] : m_doc.selectedObjects())
+                    sel << ItemRef{b, o};
             const QList<BandPlace> places = layoutBands(m_doc.page());
             for (const BandPlace &place : places)
                 for (int i = 0; i < m_doc.page().bands[place.band].objects.size(); ++i)
                     if (frame.intersects(objectRect(place, m_doc.page().bands[place.band].objects[i])
                                              .normalized()
                                              .adjusted(-0.1, -0.1, 0.1, 0.1)))
-                        sel << ItemRef{place.band, i};
+                        if (!sel.contains(ItemRef{place.band, i}))
+                            sel << ItemRef{place.band, i};
             if (!sel.isEmpty())
                 m_doc.select(sel);
         }
@@ -383,6 +392,31 @@ void DesignSurface::updateCursor(QPointF sheetPoint)
     }
 }
 
+bool DesignSurface::cancel()
+{
+    if (m_drag != Drag::None) {
+        m_drag = Drag::None;
+        m_dragged = false;
+        // An insert is dropped with the drag that was drawing it.
+        if (m_insert) {
+            m_insert.reset();
+            unsetCursor();
+        }
+        update();
+        return true;
+    }
+    if (m_insert) {
+        m_insert.reset();
+        unsetCursor();
+        return true;
+    }
+    if (!m_doc.selection().isEmpty()) {
+        m_doc.select({});
+        return true;
+    }
+    return false;
+}
+
 void DesignSurface::keyPressEvent(QKeyEvent *event)
 {
     QPointF dir;
@@ -391,40 +425,25 @@ void DesignSurface::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Right: dir = {1, 0}; break;
     case Qt::Key_Up: dir = {0, -1}; break;
     case Qt::Key_Down: dir = {0, 1}; break;
-    case Qt::Key_Escape:
-        // Esc first drops what is armed or selected; with nothing left it closes the window.
-        if (m_insert) {
-            m_insert.reset();
-            unsetCursor();
-        } else if (!m_doc.selection().isEmpty())
-            m_doc.select({});
-        else
-            event->ignore();
-        return;
+    case Qt::Key_Escape: cancel(); return;
     default: QWidget::keyPressEvent(event); return;
     }
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const double grid = m_grid > 0 ? m_grid : 1;
+    const double step = (mods & Qt::ShiftModifier) ? kShiftStep : (mods & Qt::ControlModifier) ? 0.1 : grid;
     const QList<QPair<int, int>> sel = m_doc.selectedObjects();
     if (sel.isEmpty()) {
-        // A selected band grows and shrinks with Shift+Up/Down.
+        // A selected band grows and shrinks with Alt+Up/Down (Shift: by 5 mm too).
         if (m_doc.selection().size() == 1 && m_doc.selection().front().isBand()
-            && (event->modifiers() & Qt::ShiftModifier) && dir.y() != 0) {
+            && (mods & (Qt::AltModifier | Qt::ShiftModifier)) && dir.y() != 0) {
             const int b = m_doc.selection().front().band;
-            m_doc.setBandHeight(b, m_doc.band(b)->height + dir.y() * (m_grid > 0 ? m_grid : 1));
+            m_doc.setBandHeight(b, m_doc.band(b)->height + dir.y() * step);
         }
         return;
     }
-    const double step = (event->modifiers() & Qt::ControlModifier) ? 0.1 : (m_grid > 0 ? m_grid : 1);
-    if (event->modifiers() & Qt::ShiftModifier) {
-        m_doc.edit(QStringLiteral("Змінити розмір"), [&](ReportTemplate &t) {
-            for (const auto &[b, o] : sel) {
-                ReportObject &obj = t.pages[m_doc.pageIndex()].bands[b].objects[o];
-                obj.width = std::max(kMinObjectSize, obj.width + dir.x() * step);
-                if (obj.kind != ObjectKind::Line || obj.height + dir.y() * step >= 0)
-                    obj.height =
-                        std::max(obj.kind == ObjectKind::Line ? 0.0 : kMinObjectSize, obj.height + dir.y() * step);
-            }
-        });
-    } else
+    if (mods & Qt::AltModifier)
+        m_doc.resizeSelection(dir * step);
+    else
         m_doc.moveSelection(dir * step);
 }
 

@@ -2,9 +2,10 @@
 
 // The design sheet: the page drawn to scale with its bands and objects. Click to select
 // (Shift adds), drag to move, drag a handle to resize, drag a band's bottom edge to change
-// its height, drag on empty band space to select by a frame. Arrows move the selection by
-// the grid step (Ctrl: by 0.1 mm), Shift+arrows resize it. Fields dropped from the data tree
-// become text objects.
+// its height, drag anywhere off the objects to select by a frame (Shift adds). Arrows move
+// the selection by the grid step (Ctrl: by 0.1 mm, Shift: by 5 mm), Alt+arrows resize it by
+// the same steps; Alt+Up/Down grow or shrink a selected band. Esc cancels the drag, then the
+// insert, then the selection. Fields dropped from the data tree become text objects.
 
 #include "platform/report/designer/DesignDocument.h"
 
@@ -34,6 +35,8 @@ public:
     // The next press on a band draws an object of this kind (a click gives a default size).
     void armInsert(ObjectKind kind);
     bool insertArmed() const { return m_insert.has_value(); }
+    // Drops the drag in hand, else the armed insert, else the selection; false when there was none.
+    bool cancel();
 
     // Sheet millimetres and widget pixels.
     QPointF toSheet(QPointF widgetPoint) const;
@@ -66,6 +69,7 @@ protected:
 private:
     enum class Drag { None, Move, Resize, BandHeight, Frame, Insert };
     static constexpr int kMargin = 24;
+    static constexpr double kShiftStep = 5.0; // mm: room for a line of text in a few presses
 
     double scale() const; // pixels per millimetre on screen
     void paintBands(QPainter &p);
@@ -86,6 +90,7 @@ private:
     QPointF m_currentSheet;
     Hit m_pressHit;
     bool m_dragged = false;
+    bool m_frameAdds = false;
 };
 
 } // namespace platform::report::design

@@ -2,6 +2,7 @@
 
 #include "platform/report/PictureImage.h"
 #include "platform/report/TemplateExpression.h"
+#include "platform/report/designer/ScriptCheck.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/FreeTextCombo.h"
 
@@ -11,13 +12,16 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace platform::report::design {
 
@@ -40,6 +44,38 @@ QString soleExpression(const QString &text)
 {
     const QList<TextPart> parts = splitText(text);
     return parts.size() == 1 && parts.front().expression ? parts.front().text : QString();
+}
+
+// What the expression box takes: the expression alone, or in the brackets the text shows it in.
+QString typedExpression(const QString &typed)
+{
+    const QString inside = soleExpression(typed.trimmed());
+    return inside.isEmpty() ? typed.trimmed() : inside;
+}
+
+// Enter and leaving the box take an expression only when it compiles (QLineEdit withholds
+// editingFinished while its validator calls the input intermediate).
+class ExpressionValidator : public QValidator
+{
+public:
+    ExpressionValidator(std::function<bool(const QString &)> compiles, QObject *parent)
+        : QValidator(parent)
+        , m_compiles(std::move(compiles))
+    {}
+    State validate(QString &input, int &) const override { return m_compiles(input) ? Acceptable : Intermediate; }
+
+private:
+    std::function<bool(const QString &)> m_compiles;
+};
+
+const QColor kProblemColour(0xc0, 0x10, 0x10);
+
+QString problemText(const ScriptProblem &problem)
+{
+    return QStringLiteral("Помилка: рядок %1, позиція %2: %3")
+        .arg(problem.line)
+        .arg(problem.column)
+        .arg(problem.message);
 }
 
 // A field of the item shown and written as it is.
@@ -251,8 +287,6 @@ PropertyPanel::PropertyPanel(DesignDocument &doc, QWidget *parent)
     m_pages->addWidget(m_none);
     buildObjectPage();
     buildPage(bandProperties(), m_bandFields, &PropertyPanel::changeBand);
-    m_text = findChild<QPlainTextEdit *>(QStringLiteral("objectText"));
-    m_expression = findChild<QLineEdit *>(QStringLiteral("objectExpression"));
     m_bandDataset = findChild<QComboBox *>(QStringLiteral("bandDataset"));
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -291,12 +325,13 @@ std::vector<Property<ReportObject>> PropertyPanel::objectProperties()
             .read = [](const ReportObject &o) { return QVariant(soleExpression(o.text)); },
             .write =
                 [](ReportObject &o, const QVariant &value) {
-                    const QString expression = value.toString();
+                    const QString expression = typedExpression(value.toString());
                     if (expression != soleExpression(o.text))
                         o.text = expression.isEmpty() ? QString() : QLatin1Char('[') + expression + QLatin1Char(']');
                 },
             .usable = isSingleText,
-            .tip = QStringLiteral("Вираз, значення якого показує об'єкт; текст стає «[вираз]»."),
+            .tip = QStringLiteral("Вираз, значення якого показує об'єкт; текст стає «[вираз]». "
+                                  "Вираз, що не компілюється, не приймається; Esc повертає попередній."),
             .objectName = QStringLiteral("objectExpression")},
         Row{.label = QStringLiteral("Формат числа"),
             .editor = Editor::Combo,
@@ -477,6 +512,17 @@ QFormLayout *PropertyPanel::buildPage(std::vector<Property<Item>> properties, st
 void PropertyPanel::buildObjectPage()
 {
     QFormLayout *form = buildPage(objectProperties(), m_objectFields, &PropertyPanel::changeObject);
+    m_text = form->parentWidget()->findChild<QPlainTextEdit *>(QStringLiteral("objectText"));
+    m_expression = form->parentWidget()->findChild<QLineEdit *>(QStringLiteral("objectExpression"));
+    m_textProblem = problemLabel(form, m_text, QStringLiteral("textProblem"));
+    m_expressionProblem = problemLabel(form, m_expression, QStringLiteral("expressionProblem"));
+    m_expression->setValidator(
+        new ExpressionValidator([this](const QString &typed) { return expressionProblem(typed).ok; }, m_expression));
+    m_expression->installEventFilter(this);
+    connect(m_expression, &QLineEdit::textChanged, this,
+            [this](const QString &typed) { showProblem(m_expression, m_expressionProblem, expressionProblem(typed)); });
+    connect(m_text, &QPlainTextEdit::textChanged, this,
+            [this] { showProblem(m_text, m_textProblem, check().text(m_text->toPlainText())); });
     m_picture = new QPushButton(QStringLiteral("Малюнок із файлу…"), form->parentWidget());
     form->addRow(QString(), m_picture);
     connect(m_picture, &QPushButton::clicked, this, [this] {
@@ -506,7 +552,91 @@ void PropertyPanel::setDatasetNames(const QStringList &names)
     refresh();
 }
 
-void PropertyPanel::setSampleExpression(const QString &expression) { m_expression->setPlaceholderText(expression); }
+QLabel *PropertyPanel::problemLabel(QFormLayout *form, QWidget *editor, const QString &name)
+{
+    int row = -1;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(editor, &row, &role);
+    auto *label = new QLabel(form->parentWidget());
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    // As tall as its lines: the form would give it the panel's spare height.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, kProblemColour);
+    label->setPalette(pal);
+    label->hide();
+    form->insertRow(row + 1, QString(), label);
+    form->setRowVisible(row + 1, false);
+    return label;
+}
+
+ExpressionCheck &PropertyPanel::check()
+{
+    // The script compiled again only when what an expression is compiled against has changed.
+    if (!m_check || !m_check->isFor(m_doc.report(), m_doc.pageIndex()))
+        m_check = std::make_unique<ExpressionCheck>(m_doc.report(), m_doc.pageIndex());
+    return *m_check;
+}
+
+ScriptProblem PropertyPanel::expressionProblem(const QString &typed)
+{
+    // An empty box takes the expression away, which is always allowed.
+    if (typed.trimmed().isEmpty())
+        return {};
+    const QString inside = typedExpression(typed);
+    ScriptProblem problem = check().expression(inside);
+    problem.column += int(typed.indexOf(inside)); // counted in what the box shows
+    return problem;
+}
+
+void PropertyPanel::showProblem(QWidget *editor, QLabel *label, const ScriptProblem &problem)
+{
+    QPalette pal = editor->palette();
+    pal.setColor(QPalette::Text, problem.ok ? palette().color(QPalette::Text) : kProblemColour);
+    editor->setPalette(pal);
+    label->setText(problem.ok ? QString() : problemText(problem));
+    if (auto *form = qobject_cast<QFormLayout *>(label->parentWidget()->layout())) {
+        int row = -1;
+        QFormLayout::ItemRole role;
+        form->getWidgetPosition(label, &row, &role);
+        form->setRowVisible(row, !problem.ok);
+    }
+}
+
+bool PropertyPanel::typedNotTaken() const
+{
+    // An expression the template already held, wrong as it may be, does not hold the keyboard.
+    const ReportObject *o = m_doc.object(currentObject());
+    return o && !m_expression->hasAcceptableInput() && m_expression->text() != soleExpression(o->text);
+}
+
+bool PropertyPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_expression)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        // Esc gives back the expression the object has; with nothing typed it goes on to the window.
+        const ReportObject *o = m_doc.object(currentObject());
+        if (o && m_expression->text() != soleExpression(o->text)) {
+            m_expression->setText(soleExpression(o->text));
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut && typedNotTaken()) {
+        // Leaving the box with an expression typed that does not compile: the box keeps the
+        // keyboard, unless the object went away (another selected) or the window lost it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            QTimer::singleShot(0, m_expression, [this] {
+                if (m_expression->isVisible() && m_expression->isEnabled() && typedNotTaken())
+                    m_expression->setFocus(Qt::OtherFocusReason);
+            });
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void PropertyPanel::focusText()
 {

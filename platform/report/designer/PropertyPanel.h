@@ -3,13 +3,17 @@
 // The properties of the selection: of one object or several (their look edited together) (name, text and expression, format,
 // font, alignment, borders, can-grow, position and size, its event) or of one band (name,
 // height, dataset, range, group condition, page break, keep-together, its event). Every
-// change is one undo step of the document.
+// change is one undo step of the document. Expressions are compiled as they are typed: one
+// that does not compile turns red with the compiler's message under it, and the expression
+// box does not take it.
 
 #include "platform/report/designer/DesignDocument.h"
 #include "platform/report/designer/PropertyTable.h"
+#include "platform/report/designer/ScriptCheck.h"
 
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -31,8 +35,6 @@ public:
 
     // The datasets a band may walk.
     void setDatasetNames(const QStringList &names);
-    // The example the empty expression box shows; the program knows its own datasets' fields.
-    void setSampleExpression(const QString &expression);
     // Puts the cursor into the text of the selected object.
     void focusText();
 
@@ -40,6 +42,12 @@ public:
     QPlainTextEdit *textEdit() const { return m_text; }
     QLineEdit *expressionEdit() const { return m_expression; }
     QComboBox *bandDataset() const { return m_bandDataset; }
+    // The compiler's message under the expression box, and under the text.
+    QLabel *expressionProblem() const { return m_expressionProblem; }
+    QLabel *textProblem() const { return m_textProblem; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // A property's row on its page and the editor in it.
@@ -66,6 +74,11 @@ private:
     int currentBand() const;
     void changeObject(const QString &what, const std::function<void(ReportObject &)> &change, int merge = NoMerge);
     void changeBand(const QString &what, const std::function<void(ReportBand &)> &change, int merge = NoMerge);
+    QLabel *problemLabel(QFormLayout *form, QWidget *editor, const QString &name);
+    ExpressionCheck &check();
+    ScriptProblem expressionProblem(const QString &typed);
+    void showProblem(QWidget *editor, QLabel *label, const ScriptProblem &problem);
+    bool typedNotTaken() const;
 
     DesignDocument &m_doc;
     bool m_updating = false;
@@ -77,6 +90,9 @@ private:
     QPlainTextEdit *m_text = nullptr;
     QLineEdit *m_expression = nullptr;
     QComboBox *m_bandDataset = nullptr;
+    QLabel *m_expressionProblem = nullptr;
+    QLabel *m_textProblem = nullptr;
+    std::unique_ptr<ExpressionCheck> m_check;
 };
 
 } // namespace platform::report::design

@@ -20,11 +20,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -124,7 +124,7 @@ std::vector<Command> ReportDesigner::fileCommands()
         {"addPage", "Додати сторінку", {}, "list-add", [this] { addPage(); }},
         {"deletePage", "Видалити сторінку", {}, "list-remove", [this] { deletePage(); }, {},
          [this] { return m_doc.report().pages.size() > 1; }},
-        {"close", "Закрити", {}, "window-close", [this] { reject(); }},
+        {"close", "Закрити", {}, "window-close", [this] { close(); }},
     };
     // clang-format on
 }
@@ -584,6 +584,18 @@ bool ReportDesigner::saveTo(const QString &path)
                 .arg(problem.line)
                 .arg(problem.column)
                 .arg(problem.message));
+    } else if (const ObjectProblem wrong = firstExpressionProblem(saved); wrong.page >= 0) {
+        // The object is shown selected, its message under its text.
+        m_tabs->setCurrentIndex(0);
+        m_doc.setPageIndex(wrong.page);
+        m_doc.select({ItemRef{wrong.band, wrong.object}});
+        Dialogs::warning(this,
+                         QStringLiteral("Шаблон збережено, але вираз у тексті об'єкта «%1» не компілюється "
+                                        "(рядок %2, позиція %3): %4")
+                             .arg(saved.pages[wrong.page].bands[wrong.band].objects[wrong.object].name)
+                             .arg(wrong.problem.line)
+                             .arg(wrong.problem.column)
+                             .arg(wrong.problem.message));
     }
     return true;
 }
@@ -613,7 +625,7 @@ void ReportDesigner::preview()
         ~Restore() { report.setTemplate(std::move(before)); }
     } restore{m_report, m_report.reportTemplate()};
     m_report.setTemplate(m_doc.report());
-    showReport(m_report, this);
+    showReport(m_report, this, m_previewName);
 }
 
 void ReportDesigner::pageSettings()
@@ -661,14 +673,13 @@ void ReportDesigner::reject()
     m_closing = false;
 }
 
-void ReportDesigner::closeEvent(QCloseEvent *event)
+void ReportDesigner::keyPressEvent(QKeyEvent *event)
 {
-    if (!m_closing && !mayClose()) {
-        event->ignore();
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_surface->cancel();
         return;
     }
-    saveSettings();
-    QDialog::closeEvent(event);
+    QDialog::keyPressEvent(event);
 }
 
 void ReportDesigner::restoreSettings()
@@ -691,10 +702,10 @@ void ReportDesigner::saveSettings()
     s.setValue(QStringLiteral("zoom"), m_surface->zoom());
 }
 
-void designReport(Report &report, QWidget *parent, const QString &sampleField)
+void designReport(Report &report, QWidget *parent, const QString &previewName)
 {
     ReportDesigner designer(report, parent);
-    designer.properties()->setSampleExpression(sampleField);
+    designer.setPreviewName(previewName);
     Dialogs::showModal(designer);
 }
 

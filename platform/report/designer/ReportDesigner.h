@@ -58,6 +58,9 @@ public:
     bool save();
     bool saveAs();
     bool saveTo(const QString &path);
+    // The preview names itself and the files it writes so (the estimate printed); by default
+    // after the template.
+    void setPreviewName(const QString &name) { m_previewName = name; }
     void preview();
     void pageSettings();
     void editVariables();
@@ -69,10 +72,13 @@ public:
     static QString fileFilter() { return QStringLiteral("Шаблон звіту (*.fr3)"); }
 
 public slots:
+    // Every way of closing (the window's close, the close command) comes here and asks once.
     void reject() override;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    // Esc cancels what is in hand on the sheet (a drag, an insert, the selection); the window
+    // closes by its own close only, which asks about unsaved changes.
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -123,12 +129,12 @@ private:
     QLabel *m_status = nullptr;
     bool m_syncing = false;
     bool m_closing = false;
+    QString m_previewName;
 };
 
 // The report component's "design report": the designer, modal, on the report; the window
 // behind it takes no input until it closes. The report keeps its file name (saving writes
-// the same file) and, after a save, the saved template. The sample field, written as in a
-// template (<Dataset."Field">), is the example the empty expression box shows.
-void designReport(Report &report, QWidget *parent, const QString &sampleField);
+// the same file) and, after a save, the saved template. Its preview is named `previewName`.
+void designReport(Report &report, QWidget *parent, const QString &previewName);
 
 } // namespace platform::report::design
