@@ -353,8 +353,9 @@ TEST_F(Designer, TheDesignerRefusesExactlyTheExpressionsPrintingRefuses)
         }
         EXPECT_EQ(problem.ok, printing.isEmpty()) << "printing says: " << printing.toStdString();
         EXPECT_EQ(problem.ok ? 0 : problem.column, k.column) << problem.message.toStdString();
-        if (*k.says)
+        if (*k.says) {
             EXPECT_EQ(problem.message, QString::fromUtf8(k.says));
+        }
     }
 
     // A text's expressions are found where they stand in it.
