@@ -130,6 +130,10 @@ Value Interpreter::callRoutine(const Routine &routine, std::vector<Value> &args)
     for (size_t i = args.size(); i < params.size(); ++i)
         args.push_back(*params[i].defaultValue);
     for (size_t i = 0; i < params.size(); ++i) {
+        if (params[i].type->holds(args[i])) {
+            frame[i] = std::move(args[i]);
+            continue;
+        }
         checkNull(params[i].type.get(), args[i], params[i].spelling);
         frame[i] = params[i].type->convert(args[i]);
     }
@@ -404,9 +408,9 @@ Interpreter::Flow Interpreter::execTry(const Stmt &s)
                 continue;
             if (h.slot >= 0) {
                 // The exception object: its class name and message.
-                auto object = std::make_shared<ArrayValue>();
-                object->items = {Value(m_exception.className), Value(m_exception.message)};
-                slot(h.scope, h.slot) = Value(std::move(object));
+                Value object = Value::newArray();
+                object.array()->items = {Value(m_exception.className), Value(m_exception.message)};
+                slot(h.scope, h.slot) = std::move(object);
             }
             return exec(*h.body);
         }
@@ -535,20 +539,21 @@ bool Interpreter::inSet(const Value &v, const Expr &set)
 // A set literal used as a value is an open array: Format's arguments, StringReplace's flags.
 Value Interpreter::evalSet(const Expr &e)
 {
-    auto a = std::make_shared<ArrayValue>();
+    Value set = Value::newArray();
+    std::vector<Value> &items = set.array()->items;
     for (size_t i = 0; i < e.args.size(); i += 2) {
         const Value low = eval(*e.args[i]);
         if (!e.args[i + 1]) {
-            a->items.push_back(low);
+            items.push_back(low);
             continue;
         }
         const Value high = eval(*e.args[i + 1]);
         if (low.kind() != Value::Kind::Int || high.kind() != Value::Kind::Int || high.integer() - low.integer() > 65535)
             fail(QStringLiteral("Неправильний діапазон множини"), e.line, e.column);
         for (qint64 n = low.integer(); n <= high.integer(); ++n)
-            a->items.emplace_back(n);
+            items.emplace_back(n);
     }
-    return Value(std::move(a));
+    return set;
 }
 
 // Pascal's write formats: value:width pads on the left, real:width:decimals fixes the decimals.
@@ -586,11 +591,11 @@ void Interpreter::assign(const Expr &target, const Value &value)
 {
     if (target.kind == ExprKind::Var) {
         Value &s = slot(target);
-        if (target.type && target.type->kind != TypeKind::Variant) {
+        if (!target.type || target.type->holds(value)) {
+            s = value;
+        } else {
             checkNull(target.type, value, target.spelling);
             s = target.type->convert(value);
-        } else {
-            s = value;
         }
         return;
     }
