@@ -28,7 +28,7 @@ struct Counted
 class Value
 {
 public:
-    enum class Kind : unsigned char { Null, Bool, Int, Real, Text, Array, Empty, Date };
+    enum class Kind : unsigned char { Null, Bool, Int, Real, Text, Array, Empty, Date }; // Text, Array: counted
 
     Value() = default;
     Value(bool b)
@@ -119,6 +119,20 @@ public:
     const QString &text() const;
     ArrayValue *array() const;
 
+    // Stores a number or a flag in place, for the interpreter's arithmetic.
+    void setInt(qint64 i)
+    {
+        release();
+        m_kind = Kind::Int;
+        m_int = i;
+    }
+    void setBool(bool b)
+    {
+        release();
+        m_kind = Kind::Bool;
+        m_int = b;
+    }
+
     // Appends to a text value; throws when the text would grow past what a script may hold.
     // The text is copied first only when another value shares it.
     void appendText(const QString &tail);
@@ -134,7 +148,7 @@ public:
     static QString kindName(Kind kind);
 
 private:
-    bool isCounted() const { return m_kind == Kind::Text || m_kind == Kind::Array; }
+    bool isCounted() const { return unsigned(m_kind) - unsigned(Kind::Text) < 2; } // Text or Array
     void release()
     {
         if (isCounted() && m_counted->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
