@@ -41,7 +41,6 @@ enum class Op : std::uint8_t {
     ShortCircuit, // when R[a] is a flag that decides tok (and/or), pc := c
     JumpIfNotText, // unless local/global variable expr holds a text, pc := c
     AppendText, // variable expr := expr + R[a], growing its text in place
-    InSet,      // R[a] is in R[b] (or in R[b]..R[b+1] when tok is DotDot): R[a] := true, pc := c
     NewArray,   // R[a] := an empty array
     Append,     // R[a] gets the item R[b]
     AppendRange,// R[a] gets the integers R[b]..R[b+1]
@@ -57,8 +56,10 @@ enum class Op : std::uint8_t {
     ForSet,     // R[a+3] := the counter R[a] for the store that follows; an integer goes straight
                 // into the integer or variant variable expr, past that store
     ForNext,    // the counter R[a] at its end: on; else step, count, pc := c
-    CaseEqual,  // R[a] = R[b]: pc := c
-    CaseRange,  // R[b] <= R[a] <= R[b+1]: pc := c
+    // The tests of "in" and of case labels.
+    JumpIfEqual, // R[a] = R[b]: pc := c
+    JumpIfBelow, // R[a] < R[b]: pc := c
+    JumpIfUpTo,  // R[a] <= R[b]: pc := c
     Try,        // the try statement b of the chunk
     Leave,      // back to the try that runs this part, with flow c
     Return,     // the chunk ends

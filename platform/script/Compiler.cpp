@@ -46,6 +46,9 @@ public:
         , m_free(firstFree)
     {
         m_chunk.frameSize = firstFree;
+        // Most chunks are a report's short expressions: one allocation each for their code.
+        m_chunk.code.reserve(8);
+        m_chunk.places.reserve(8);
     }
 
     void at(int line, int column) { m_place = {line, column}; }
@@ -139,6 +142,26 @@ private:
         return r;
     }
 
+    // A jump to add to `hits` when R[value] is `low` or in low..high; high is read only when the
+    // value is not below low.
+    void match(int value, const Expr &low, const Expr *high, std::vector<int> &hits)
+    {
+        Scope scope(*this);
+        const int t = temp();
+        expression(low, t);
+        if (!high) {
+            hits.push_back(here());
+            add(Op::JumpIfEqual, value, t);
+            return;
+        }
+        const int below = here();
+        add(Op::JumpIfBelow, value, t);
+        expression(*high, t);
+        hits.push_back(here());
+        add(Op::JumpIfUpTo, value, t);
+        patch(below);
+    }
+
     void statement(const Stmt &s);
     void assign(const Expr &target, int reg);
     void assignVar(const Expr &target, int reg);
@@ -208,8 +231,12 @@ void ChunkBuilder::expression(const Expr &e, int dst)
     }
     case ExprKind::Format: {
         const int t = temp();
-        for (size_t i = 0; i < e.args.size(); ++i)
-            expression(*e.args[i], i == 0 ? t : temp());
+        expression(*e.args[0], t);
+        for (size_t i = 1; i < e.args.size(); ++i) {
+            const int r = temp();
+            expression(*e.args[i], r);
+            add(Op::ToInt, r);
+        }
         add(Op::Format, dst, t, e.args.size() > 2 ? 1 : 0);
         return;
     }
@@ -234,17 +261,8 @@ void ChunkBuilder::binary(const Expr &e, int dst)
             return;
         }
         std::vector<int> hits;
-        for (size_t i = 0; i < set.args.size(); i += 2) {
-            Scope item(*this);
-            const int t = temp();
-            expression(*set.args[i], t);
-            const bool range = set.args[i + 1] != nullptr;
-            if (range)
-                expression(*set.args[i + 1], temp());
-            Instr &test = add(Op::InSet, left, t);
-            test.tok = range ? Tok::DotDot : Tok::End;
-            hits.push_back(here() - 1);
-        }
+        for (size_t i = 0; i < set.args.size(); i += 2)
+            match(left, *set.args[i], set.args[i + 1].get(), hits);
         loadConstant(dst, Value(false));
         const int done = here();
         add(Op::Jump);
@@ -506,15 +524,8 @@ void ChunkBuilder::caseOf(const Stmt &s)
     expression(*s.value, selector);
     std::vector<std::vector<int>> hits(s.arms.size());
     for (size_t k = 0; k < s.arms.size(); ++k) {
-        for (const auto &[low, high] : s.arms[k].labels) {
-            Scope label(*this);
-            const int t = temp();
-            expression(*low, t);
-            if (high)
-                expression(*high, temp());
-            hits[k].push_back(here());
-            add(high ? Op::CaseRange : Op::CaseEqual, selector, t);
-        }
+        for (const auto &[low, high] : s.arms[k].labels)
+            match(selector, *low, high.get(), hits[k]);
     }
     statements(s.elseBody);
     std::vector<int> toEnd{here()};
@@ -581,9 +592,12 @@ Chunk routineChunk(const Program &program, const Routine &r)
     int slot = int(r.sig.params.size());
     for (const Variable &v : r.locals) {
         if (v.init) {
-            b.at(v.init->line, v.init->column);
+            // What the initial value's expression throws takes the place of the call; what its
+            // conversion throws, the place of the value.
+            b.at(0, 0);
             const int t = b.temp();
             b.expression(*v.init, t);
+            b.at(v.init->line, v.init->column);
             b.store(t, v.type.get(), QString(), Op::Store, slot);
         } else {
             b.initial(slot, v.type.get());

@@ -494,14 +494,6 @@ Flow Interpreter::execute(const Chunk &chunk, int pc)
                 }
                 break;
             }
-            case Op::InSet: {
-                const Value &v = R[i.a];
-                const bool hit =
-                    i.tok == Tok::DotDot ? compare(v, R[i.b]) >= 0 && compare(v, R[i.b + 1]) <= 0 : equals(v, R[i.b]);
-                if (hit)
-                    ip = code + i.c;
-                break;
-            }
             case Op::NewArray: R[i.a] = Value::newArray(); break;
             case Op::Append: R[i.a].array()->items.push_back(R[i.b]); break;
             case Op::AppendRange: {
@@ -630,12 +622,16 @@ Flow Interpreter::execute(const Chunk &chunk, int pc)
                 ip = code + i.c;
                 break;
             }
-            case Op::CaseEqual:
+            case Op::JumpIfEqual:
                 if (equals(R[i.a], R[i.b]))
                     ip = code + i.c;
                 break;
-            case Op::CaseRange:
-                if (compare(R[i.a], R[i.b]) >= 0 && compare(R[i.a], R[i.b + 1]) <= 0)
+            case Op::JumpIfBelow:
+                if (compare(R[i.a], R[i.b]) < 0)
+                    ip = code + i.c;
+                break;
+            case Op::JumpIfUpTo:
+                if (compare(R[i.a], R[i.b]) <= 0)
                     ip = code + i.c;
                 break;
             case Op::Try: {
