@@ -154,16 +154,21 @@ Value Interpreter::evaluate(const Chunk &chunk)
 Value Interpreter::callRoutine(int index, const std::vector<Value> &args)
 {
     Entry entry(m_stackBase);
-    const Routine &routine = *m_program.routines[size_t(index)];
-    const std::vector<Param> &params = routine.sig.params;
+    struct Release
+    {
+        Interpreter &in;
+        ~Release()
+        {
+            if (in.m_top == 0)
+                in.m_stack.clear(); // what the script left on the stack goes with its run
+        }
+    } release{*this};
+    const std::vector<Param> &params = m_program.routines[size_t(index)]->sig.params;
     const size_t base = m_top;
     reserve(base + params.size());
     for (size_t i = 0; i < params.size(); ++i)
         m_stack[base + i] = i < args.size() ? args[i] : *params[i].defaultValue;
-    Value result = invoke(index, base);
-    if (m_top == 0)
-        m_stack.clear();
-    return result;
+    return invoke(index, base);
 }
 
 Value Interpreter::invoke(int index, size_t base)

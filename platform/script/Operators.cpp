@@ -160,36 +160,6 @@ bool equals(const Value &a, const Value &b)
 
 Value binaryOp(Tok op, const Value &a, const Value &b)
 {
-    // Two integers, the common case, before the tests for null, unassigned and text.
-    if (a.kind() == K::Int && b.kind() == K::Int) {
-        const qint64 x = a.integer(), y = b.integer();
-        qint64 r = 0;
-        switch (op) {
-        case Tok::Plus:
-            if (__builtin_add_overflow(x, y, &r))
-                overflow();
-            return Value(r);
-        case Tok::Minus:
-            if (__builtin_sub_overflow(x, y, &r))
-                overflow();
-            return Value(r);
-        case Tok::Star:
-            if (__builtin_mul_overflow(x, y, &r))
-                overflow();
-            return Value(r);
-        case Tok::Mod:
-            if (y > 0)
-                return Value(x % y);
-            break;
-        case Tok::Equal: return Value(x == y);
-        case Tok::NotEqual: return Value(x != y);
-        case Tok::Less: return Value(x < y);
-        case Tok::Greater: return Value(x > y);
-        case Tok::LessEqual: return Value(x <= y);
-        case Tok::GreaterEqual: return Value(x >= y);
-        default: break;
-        }
-    }
     switch (op) {
     case Tok::Plus:
     case Tok::Minus:
