@@ -43,6 +43,9 @@ void put(Value &target, const Value &value, const Type *type, const QString &nam
     throw RaisedError(QStringLiteral("EIntOverflow"), QStringLiteral("Переповнення цілого числа"));
 }
 
+// An integer or a real, not a date-time: their sums are reals.
+bool isPlainNumber(const Value &v) { return unsigned(v.kind()) - unsigned(K::Int) < 2; }
+
 QString padded(const QString &text, qint64 width)
 {
     return width > text.size()
@@ -111,6 +114,18 @@ void Interpreter::reserve(size_t size)
 {
     if (m_stack.size() < size)
         m_stack.resize(std::max(size, m_stack.size() * 2));
+    m_used = std::max(m_used, size);
+}
+
+// What the script left on the stack goes with its run; the stack itself stays for the next.
+void Interpreter::releaseStack()
+{
+    if (m_top != 0)
+        return;
+    for (size_t k = 0; k < m_used; ++k)
+        if (m_stack[k].kind() == K::Text || m_stack[k].kind() == K::Array)
+            m_stack[k] = Value();
+    m_used = 0;
 }
 
 Value Interpreter::enter(const Chunk &chunk)
@@ -128,8 +143,7 @@ Value Interpreter::enter(const Chunk &chunk)
             in.m_base = base;
             in.m_top = top;
             in.m_frame = frame;
-            if (in.m_top == 0)
-                in.m_stack.clear(); // what the script left on the stack goes with its run
+            in.releaseStack();
         }
     } restore{*this, savedBase, savedTop, savedFrame};
     m_base = m_top;
@@ -157,11 +171,7 @@ Value Interpreter::callRoutine(int index, const std::vector<Value> &args)
     struct Release
     {
         Interpreter &in;
-        ~Release()
-        {
-            if (in.m_top == 0)
-                in.m_stack.clear(); // what the script left on the stack goes with its run
-        }
+        ~Release() { in.releaseStack(); }
     } release{*this};
     const std::vector<Param> &params = m_program.routines[size_t(index)]->sig.params;
     const size_t base = m_top;
@@ -413,16 +423,19 @@ Flow Interpreter::execute(const Chunk &chunk, int pc)
             }
             case Op::ToInt: R[i.a] = Value(R[i.a].toInt()); break;
 
-#define VARNELA_CHECKED(builtin, Y)                                                                                    \
+#define VARNELA_CHECKED(builtin, op, Y)                                                                                \
     {                                                                                                                  \
         const Value &x = R[i.b], &y = Y[i.c];                                                                          \
         qint64 r;                                                                                                      \
-        if (x.kind() == K::Int && y.kind() == K::Int && !builtin(x.integer(), y.integer(), &r))                        \
+        if (x.kind() == K::Int && y.kind() == K::Int) {                                                                \
+            if (builtin(x.integer(), y.integer(), &r))                                                                 \
+                overflow();                                                                                            \
             R[i.a].setInt(r);                                                                                          \
-        else if (x.kind() == K::Int && y.kind() == K::Int)                                                             \
-            overflow();                                                                                                \
-        else                                                                                                           \
+        } else if (isPlainNumber(x) && isPlainNumber(y)) {                                                             \
+            R[i.a].setReal(x.real() op y.real());                                                                      \
+        } else {                                                                                                       \
             R[i.a] = binaryOp(i.tok, x, y);                                                                            \
+        }                                                                                                              \
         break;                                                                                                         \
     }
 #define VARNELA_COMPARE(cmp, Y)                                                                                        \
@@ -443,9 +456,9 @@ Flow Interpreter::execute(const Chunk &chunk, int pc)
             R[i.a] = binaryOp(Tok::Mod, x, y);                                                                         \
         break;                                                                                                         \
     }
-            case Op::Add: VARNELA_CHECKED(__builtin_add_overflow, R)
-            case Op::Sub: VARNELA_CHECKED(__builtin_sub_overflow, R)
-            case Op::Mul: VARNELA_CHECKED(__builtin_mul_overflow, R)
+            case Op::Add: VARNELA_CHECKED(__builtin_add_overflow, +, R)
+            case Op::Sub: VARNELA_CHECKED(__builtin_sub_overflow, -, R)
+            case Op::Mul: VARNELA_CHECKED(__builtin_mul_overflow, *, R)
             case Op::Mod: VARNELA_MOD(R)
             case Op::Less: VARNELA_COMPARE(<, R)
             case Op::LessEqual: VARNELA_COMPARE(<=, R)
@@ -453,9 +466,9 @@ Flow Interpreter::execute(const Chunk &chunk, int pc)
             case Op::GreaterEqual: VARNELA_COMPARE(>=, R)
             case Op::Equal: VARNELA_COMPARE(==, R)
             case Op::NotEqual: VARNELA_COMPARE(!=, R)
-            case Op::AddK: VARNELA_CHECKED(__builtin_add_overflow, constants)
-            case Op::SubK: VARNELA_CHECKED(__builtin_sub_overflow, constants)
-            case Op::MulK: VARNELA_CHECKED(__builtin_mul_overflow, constants)
+            case Op::AddK: VARNELA_CHECKED(__builtin_add_overflow, +, constants)
+            case Op::SubK: VARNELA_CHECKED(__builtin_sub_overflow, -, constants)
+            case Op::MulK: VARNELA_CHECKED(__builtin_mul_overflow, *, constants)
             case Op::ModK: VARNELA_MOD(constants)
             case Op::LessK: VARNELA_COMPARE(<, constants)
             case Op::LessEqualK: VARNELA_COMPARE(<=, constants)

@@ -52,6 +52,7 @@ private:
     Value invoke(int index, size_t base);
     Flow runTry(const Chunk &chunk, const TryParts &parts);
     void reserve(size_t size);
+    void releaseStack();
     Value &variable(const Expr &var);
     Value &outer(const Expr &var);
     void storeIndex(const Instr &i, Value *registers);
@@ -63,6 +64,7 @@ private:
     std::vector<Value> &m_globals;
     const std::vector<HostFunction> &m_hosts;
     std::vector<Value> m_stack;
+    size_t m_used = 0; // registers written since the host's entry
     std::vector<Frame> m_frames;
     size_t m_base = 0; // the running frame's first register
     size_t m_top = 0;  // past its last one

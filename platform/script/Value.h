@@ -28,7 +28,8 @@ struct Counted
 class Value
 {
 public:
-    enum class Kind : unsigned char { Null, Bool, Int, Real, Text, Array, Empty, Date }; // Text, Array: counted
+    // Int, Real and Text, Array side by side: the interpreter tests each pair at once.
+    enum class Kind : unsigned char { Null, Bool, Int, Real, Text, Array, Empty, Date };
 
     Value() = default;
     Value(bool b)
@@ -125,6 +126,12 @@ public:
         release();
         m_kind = Kind::Int;
         m_int = i;
+    }
+    void setReal(double r)
+    {
+        release();
+        m_kind = Kind::Real;
+        m_real = r;
     }
     void setBool(bool b)
     {
