@@ -30,8 +30,8 @@ enum class Op : std::uint8_t {
     Initial,    // R[a] := a fresh array of store's type
     Convert,    // R[a] := R[a] converted for the element expr stores to (null names its array)
     ToInt,      // R[a] := R[a] as an integer
-    // Operators; they take two integers on the spot and anything else through binaryOp. R[a] :=
-    // R[b] op R[c], or op K[c] for those ending in K.
+    // Operators; they take two integers (+, - and * also two reals) on the spot and anything else
+    // through binaryOp. R[a] := R[b] op R[c], or op K[c] for those ending in K.
     Add, Sub, Mul, Mod, Less, LessEqual, Greater, GreaterEqual, Equal, NotEqual,
     AddK, SubK, MulK, ModK, LessK, LessEqualK, GreaterK, GreaterEqualK, EqualK, NotEqualK,
     Binary,     // R[a] := R[b] tok R[c]
