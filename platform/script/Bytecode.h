@@ -78,6 +78,8 @@ struct Instr
     int a = 0;
     int b = 0;
     int c = 0;
+    int line = 0; // of the statement
+    int column = 0;
     union
     {
         const void *none = nullptr;
@@ -108,7 +110,6 @@ struct TryParts
 struct Chunk
 {
     std::vector<Instr> code;
-    std::vector<std::pair<int, int>> places; // line and column, by instruction
     std::vector<Value> constants;
     std::vector<TryParts> tries;
     std::vector<std::unique_ptr<StoreTo>> stores;

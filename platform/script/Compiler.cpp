@@ -48,7 +48,7 @@ public:
         m_chunk.frameSize = firstFree;
         // Most chunks are a report's short expressions: one allocation each for their code.
         m_chunk.code.reserve(8);
-        m_chunk.places.reserve(8);
+        m_chunk.constants.reserve(4);
     }
 
     void at(int line, int column) { m_place = {line, column}; }
@@ -108,8 +108,7 @@ private:
 
     Instr &add(Op op, int a = 0, int b = 0, int c = 0)
     {
-        m_chunk.code.push_back(Instr{op, Tok::End, a, b, c, {}});
-        m_chunk.places.push_back(m_place);
+        m_chunk.code.push_back(Instr{op, Tok::End, a, b, c, m_place.first, m_place.second, {}});
         return m_chunk.code.back();
     }
     int here() const { return int(m_chunk.code.size()); }

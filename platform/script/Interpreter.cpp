@@ -678,8 +678,7 @@ Flow Interpreter::execute(const Chunk &chunk, int pc)
             }
         }
     } catch (...) {
-        const auto &[line, column] = chunk.places[size_t(ip - code - 1)];
-        rethrowAt(line, column);
+        rethrowAt(ip[-1].line, ip[-1].column);
     }
 }
 
