@@ -1,5 +1,5 @@
 // The same three programs in our interpreter and in Lua 5.4, side by side; and Evaluate of a
-// short expression. Lua runs as the lua5.4 program, which times its own loop, so that its
+// short expression, from its text and compiled once. Lua runs as the lua5.4 program, which times its own loop, so that its
 // start-up does not count.
 
 #include "platform/script/Script.h"
@@ -61,6 +61,18 @@ void evaluate(benchmark::State &state)
             benchmark::DoNotOptimize(script.evaluate(QStringLiteral("1+0.05*3")));
 }
 
+// As the report engine evaluates a text object's expression on every row: compiled once.
+void evaluateCompiled(benchmark::State &state)
+{
+    platform::script::Script script;
+    script.compile(QStringLiteral("var Total: Real; Count: Integer; begin Total := 12.5; Count := 4; end."));
+    script.run();
+    const auto expression = script.compileExpression(QStringLiteral("Total * 1.2 + Count"));
+    for (auto _ : state)
+        for (int i = 0; i < 10000; ++i)
+            benchmark::DoNotOptimize(script.evaluate(*expression));
+}
+
 const bool registered = [] {
     for (const Program &p : kPrograms) {
         benchmark::RegisterBenchmark((std::string("Script/") + p.name).c_str(), ours, p)->Unit(benchmark::kMillisecond);
@@ -69,6 +81,7 @@ const bool registered = [] {
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("Evaluate/10000x", evaluate)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("EvaluateCompiled/10000x", evaluateCompiled)->Unit(benchmark::kMillisecond);
     return true;
 }();
 

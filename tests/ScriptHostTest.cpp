@@ -46,6 +46,29 @@ TEST_F(ScriptFixture, HostFunctionsGetTheirUpperCaseNameAndArgumentsByPosition)
     EXPECT_THROW(script.compile(QStringLiteral("begin Join('a'); end.")), ScriptError);
 }
 
+// A host function may evaluate and call back into the script it was called from: what it runs
+// lives above the running routines' frames and leaves them as they were, deep recursion too.
+TEST_F(ScriptFixture, AHostFunctionRunsTheScriptAgainInsideACall)
+{
+    script.addFunction(
+        QStringLiteral("Function Again(Depth: Integer): Integer"),
+        [&](const QString &, const std::vector<Value> &args) {
+            const qint64 viaCall = script.call(QStringLiteral("Sum"), {Value(args[0].toInt())}).integer();
+            return Value(viaCall + script.evaluate(QStringLiteral("Base * 1000")).integer());
+        },
+        QStringLiteral("Test"));
+    script.compile(QStringLiteral("var Base: Integer;\n"
+                                  "function Sum(n: Integer): Integer; var half: Integer;\n"
+                                  "begin half := n div 2; if n = 0 then Result := 0 else Result := n + Sum(n - 1);\n"
+                                  "  if half <> n div 2 then Result := -1; end;\n"
+                                  "function Outer(a, b: Integer): String; var local: String;\n"
+                                  "begin local := IntToStr(a) + '/' + IntToStr(b);\n"
+                                  "  Result := IntToStr(a + Again(b)) + ' ' + local + ' ' + IntToStr(a * b); end;\n"
+                                  "begin Base := 7; WriteLn(Outer(3, 60), ' ', Outer(5, 2)); end."));
+    script.run();
+    EXPECT_EQ(output, QStringList{QStringLiteral("8833 3/60 180 7008 5/2 10")});
+}
+
 struct Counter : platform::script::Module
 {
     explicit Counter(Script &s)

@@ -15,7 +15,10 @@ constexpr int kMaxDepth = 1000;
 // Native stack a script may use below the host's entry point; well under the usual 8 MB.
 constexpr std::uintptr_t kStackBudget = 2 * 1024 * 1024;
 
+using K = Value::Kind;
+
 [[noreturn]] void fail(const QString &message, int line, int column) { throw ScriptError(message, line, column); }
+[[noreturn]] void fail(const QString &message, const Expr &at) { fail(message, at.line, at.column); }
 
 // Null stored in a number names the variable it was meant for.
 void checkNull(const Type *type, const Value &value, const QString &name)
@@ -24,11 +27,39 @@ void checkNull(const Type *type, const Value &value, const QString &name)
         throw ConversionError(nullToNumber(name));
 }
 
+// A store to a variable of a declared type: as it is when the type holds the value already.
+void put(Value &target, const Value &value, const Type *type, const QString &name)
+{
+    if (!type || type->holds(value)) {
+        target = value;
+        return;
+    }
+    checkNull(type, value, name);
+    target = type->convert(value);
+}
+
+[[noreturn]] void overflow()
+{
+    throw RaisedError(QStringLiteral("EIntOverflow"), QStringLiteral("Переповнення цілого числа"));
+}
+
+// An integer or a real, not a date-time: their sums are reals.
+bool isPlainNumber(const Value &v) { return unsigned(v.kind()) - unsigned(K::Int) < 2; }
+
 QString padded(const QString &text, qint64 width)
 {
     return width > text.size()
         ? QString(qsizetype(std::min<qint64>(width, 1 << 20)) - text.size(), QLatin1Char(' ')) + text
         : text;
+}
+
+// The variable an element store starts from.
+const Expr &rootOf(const Expr &target)
+{
+    const Expr *e = &target;
+    while (e->kind == ExprKind::Index)
+        e = e->args[0].get();
+    return *e;
 }
 
 // Where the native stack stands, as a number: the address of a local of the frame. Asking gcc
@@ -60,8 +91,10 @@ struct Entry
 
 } // namespace
 
-Interpreter::Interpreter(const Program &program, std::vector<Value> &globals, const std::vector<HostFunction> &hosts)
+Interpreter::Interpreter(const Program &program, const Bytecode &code, std::vector<Value> &globals,
+                         const std::vector<HostFunction> &hosts)
     : m_program(program)
+    , m_code(code)
     , m_globals(globals)
     , m_hosts(hosts)
 {}
@@ -77,39 +110,81 @@ void Interpreter::write(const QString &text)
     m_pendingLine.remove(0, newline + 1);
 }
 
-void Interpreter::initialiseGlobals(size_t hostSlots)
+void Interpreter::reserve(size_t size)
+{
+    if (m_stack.size() < size)
+        m_stack.resize(std::max(size, m_stack.size() * 2));
+    m_used = std::max(m_used, size);
+}
+
+// What the script left on the stack goes with its run; the stack itself stays for the next.
+void Interpreter::releaseStack()
+{
+    if (m_top != 0)
+        return;
+    for (size_t k = 0; k < m_used; ++k)
+        if (m_stack[k].kind() == K::Text || m_stack[k].kind() == K::Array)
+            m_stack[k] = Value();
+    m_used = 0;
+}
+
+Value Interpreter::enter(const Chunk &chunk)
 {
     Entry entry(m_stackBase);
-    size_t slot = hostSlots;
-    for (const auto *list : {&m_program.constants, &m_program.globals}) {
-        for (const Variable &v : *list) {
-            Value &target = m_globals[slot++];
-            target = initialValue(v);
+    const size_t savedBase = m_base, savedTop = m_top;
+    const int savedFrame = m_frame;
+    struct Restore
+    {
+        Interpreter &in;
+        size_t base, top;
+        int frame;
+        ~Restore()
+        {
+            in.m_base = base;
+            in.m_top = top;
+            in.m_frame = frame;
+            in.releaseStack();
         }
-    }
+    } restore{*this, savedBase, savedTop, savedFrame};
+    m_base = m_top;
+    m_top = m_base + size_t(chunk.frameSize);
+    m_frame = -1;
+    reserve(m_top);
+    execute(chunk, 0);
+    return chunk.frameSize > 0 ? m_stack[m_base] : Value();
 }
 
-Value Interpreter::initialValue(const Variable &v)
+void Interpreter::initialiseGlobals() { enter(m_code.globals); }
+
+void Interpreter::runMain() { enter(m_code.main); }
+
+Value Interpreter::evaluate(const Chunk &chunk)
 {
-    if (!v.init)
-        return v.type->initial();
-    const Value value = eval(*v.init);
-    try {
-        return v.type->convert(value);
-    } catch (...) {
-        rethrowAt(v.init->line, v.init->column);
-    }
+    if (m_stackBase == 0) // from the host, not from a running script
+        m_steps = 0;
+    return enter(chunk);
 }
 
-void Interpreter::runMain()
+Value Interpreter::callRoutine(int index, const std::vector<Value> &args)
 {
     Entry entry(m_stackBase);
-    execList(m_program.main);
+    struct Release
+    {
+        Interpreter &in;
+        ~Release() { in.releaseStack(); }
+    } release{*this};
+    const std::vector<Param> &params = m_program.routines[size_t(index)]->sig.params;
+    const size_t base = m_top;
+    reserve(base + params.size());
+    for (size_t i = 0; i < params.size(); ++i)
+        m_stack[base + i] = i < args.size() ? args[i] : *params[i].defaultValue;
+    return invoke(index, base);
 }
 
-Value Interpreter::callRoutine(const Routine &routine, std::vector<Value> &args)
+Value Interpreter::invoke(int index, size_t base)
 {
-    Entry entry(m_stackBase);
+    const Routine &routine = *m_program.routines[size_t(index)];
+    const Chunk &chunk = m_code.routines[size_t(index)];
     volatile char local = 0;
     const std::uintptr_t here = stackAt(local);
     if (m_depth >= kMaxDepth || (m_stackBase > here && m_stackBase - here > kStackBudget))
@@ -117,84 +192,78 @@ Value Interpreter::callRoutine(const Routine &routine, std::vector<Value> &args)
 
     // A nested routine reaches the latest frame of the routine it is declared in, which the
     // caller is or is inside of.
-    Frame *outer = m_frame;
-    while (outer && outer->routine != routine.parent)
-        outer = outer->outer;
-    if (routine.parent && !outer)
+    int outerFrame = m_frame;
+    while (outerFrame >= 0 && m_frames[size_t(outerFrame)].routine != routine.parent)
+        outerFrame = m_frames[size_t(outerFrame)].outer;
+    if (routine.parent && outerFrame < 0)
         throw ScriptError(
             QStringLiteral("Вкладену підпрограму «%1» можна викликати лише зсередини").arg(routine.sig.spelling),
             routine.sig.line, routine.sig.column);
-    Frame frameOf{std::vector<Value>(size_t(routine.slotCount)), outer, &routine};
-    std::vector<Value> &frame = frameOf.values;
+
+    reserve(base + size_t(chunk.frameSize));
     const std::vector<Param> &params = routine.sig.params;
-    for (size_t i = args.size(); i < params.size(); ++i)
-        args.push_back(*params[i].defaultValue);
+    // A var open array works on the caller's own items, whatever their bounds: the caller's array
+    // is kept here while the routine works on its copy.
+    std::vector<std::pair<size_t, Value>> callersArrays;
     for (size_t i = 0; i < params.size(); ++i) {
-        checkNull(params[i].type.get(), args[i], params[i].spelling);
-        frame[i] = params[i].type->convert(args[i]);
+        Value &arg = m_stack[base + i];
+        const Type &type = *params[i].type;
+        if (type.holds(arg))
+            continue;
+        if (params[i].mode == ParamMode::Var && type.kind == TypeKind::OpenArray && arg.kind() == K::Array)
+            callersArrays.emplace_back(i, arg);
+        checkNull(&type, arg, params[i].spelling);
+        arg = type.convert(arg);
     }
-    Frame *callerFrame = m_frame;
-    const Routine *outerRoutine = m_routine;
-    m_frame = &frameOf;
-    m_locals = &frame;
-    m_routine = &routine;
-    ++m_depth;
+
     struct Restore
     {
         Interpreter &in;
-        Frame *frame;
-        const Routine *routine;
+        size_t base, top;
+        int frame;
         ~Restore()
         {
+            in.m_base = base;
+            in.m_top = top;
             in.m_frame = frame;
-            in.m_locals = frame ? &frame->values : nullptr;
-            in.m_routine = routine;
+            in.m_frames.pop_back();
             --in.m_depth;
         }
-    } restore{*this, callerFrame, outerRoutine};
+    } restore{*this, m_base, m_top, m_frame};
+    m_frames.push_back(Frame{base, outerFrame, &routine});
+    m_frame = int(m_frames.size()) - 1;
+    m_base = base;
+    m_top = base + size_t(chunk.frameSize);
+    ++m_depth;
+    execute(chunk, 0);
 
-    size_t slot = params.size();
-    for (const Variable &v : routine.locals)
-        frame[slot++] = initialValue(v);
-    if (routine.resultSlot >= 0)
-        frame[size_t(routine.resultSlot)] = routine.sig.result->initial();
-    execList(routine.body);
-    for (size_t i = 0; i < params.size(); ++i) {
-        if (params[i].mode != ParamMode::Var)
-            continue;
-        // A var open array works on the caller's own items, whatever their bounds.
-        if (params[i].type->kind == TypeKind::OpenArray && args[i].kind() == Value::Kind::Array
-            && frame[i].kind() == Value::Kind::Array) {
-            std::vector<Value> &items = args[i].array()->items;
-            const std::vector<Value> &changed = frame[i].array()->items;
-            std::copy_n(changed.begin(), std::min(items.size(), changed.size()), items.begin());
-        } else {
-            args[i] = std::move(frame[i]);
+    for (auto &[i, array] : callersArrays) {
+        Value &changed = m_stack[base + i];
+        if (changed.kind() == K::Array) {
+            std::vector<Value> &items = array.array()->items;
+            const std::vector<Value> &from = changed.array()->items;
+            std::copy_n(from.begin(), std::min(items.size(), from.size()), items.begin());
+            changed = std::move(array);
         }
     }
-    return routine.resultSlot >= 0 ? frame[size_t(routine.resultSlot)] : Value();
+    return routine.resultSlot >= 0 ? m_stack[base + size_t(routine.resultSlot)] : Value();
 }
 
-Value &Interpreter::outerSlot(const Expr &var)
+Value &Interpreter::outer(const Expr &var)
 {
-    Frame *f = m_frame;
-    for (int i = 0; i < var.up && f; ++i)
-        f = f->outer;
-    if (!f)
-        fail(QStringLiteral("Змінна «%1» недоступна тут").arg(var.spelling), var.line, var.column);
-    return f->values[size_t(var.slot)];
+    int f = m_frame;
+    for (int i = 0; i < var.up && f >= 0; ++i)
+        f = m_frames[size_t(f)].outer;
+    if (f < 0)
+        fail(QStringLiteral("Змінна «%1» недоступна тут").arg(var.spelling), var);
+    return m_stack[m_frames[size_t(f)].base + size_t(var.slot)];
 }
 
-Value Interpreter::evaluate(const Expr &expr)
+Value &Interpreter::variable(const Expr &var)
 {
-    Entry entry(m_stackBase);
-    if (!entry.m_outer) // from the host, not from a running script
-        m_steps = 0;
-    try {
-        return eval(expr);
-    } catch (...) {
-        rethrowAt(expr.line, expr.column);
-    }
+    if (var.scope == Scope::Global)
+        return m_globals[size_t(var.slot)];
+    return var.up == 0 ? m_stack[m_base + size_t(var.slot)] : outer(var);
 }
 
 // The error being handled, as the script's own error at that place: what the built-ins and
@@ -225,167 +294,64 @@ void Interpreter::rethrowAt(int line, int column)
     }
 }
 
-void Interpreter::step(const Stmt &s)
+// The indices were read outermost first; the element is found from the variable inwards.
+void Interpreter::storeIndex(const Instr &in, Value *R)
 {
-    if (++m_steps > m_stepLimit)
-        throw LimitError(QStringLiteral("Сценарій виконується занадто довго (перевищено %1 кроків)").arg(m_stepLimit),
-                         s.line, s.column);
-}
-
-Interpreter::Flow Interpreter::execList(const std::vector<StmtPtr> &list)
-{
-    for (const StmtPtr &s : list) {
-        const Flow f = exec(*s);
-        if (f != Flow::Normal)
-            return f;
+    const Expr &target = *in.expr;
+    std::vector<const Expr *> levels; // target first, the variable last
+    for (const Expr *e = &target; e->kind == ExprKind::Index; e = e->args[0].get())
+        levels.push_back(e);
+    Value *base = &variable(rootOf(target));
+    for (int k = in.c - 1; k >= 1; --k) {
+        const Expr &level = *levels[size_t(k)];
+        const qint64 i = R[in.b + k].integer();
+        if (base->kind() != K::Array)
+            fail(QStringLiteral("Індексувати можна лише масив або текст"), level);
+        ArrayValue &a = *base->array();
+        if (i < a.low || i - a.low >= qint64(a.items.size()))
+            fail(QStringLiteral("Індекс %1 поза межами масиву").arg(i), level);
+        base = &a.items[size_t(i - a.low)];
     }
-    return Flow::Normal;
-}
-
-Interpreter::Flow Interpreter::exec(const Stmt &s)
-{
-    step(s);
-    try {
-        switch (s.kind) {
-        case StmtKind::Empty: return Flow::Normal;
-        case StmtKind::Assign: {
-            const Expr &t = *s.target;
-            const Expr &v = *s.value;
-            // s := s + x grows the text in place instead of copying it every time.
-            if (t.kind == ExprKind::Var && v.kind == ExprKind::Binary && v.op == Tok::Plus
-                && v.args[0]->kind == ExprKind::Var && v.args[0]->slot == t.slot && v.args[0]->scope == t.scope
-                && slot(t).kind() == Value::Kind::Text) {
-                const Value right = eval(*v.args[1]);
-                Value &target = slot(t);
-                if (target.kind() == Value::Kind::Text && right.kind() == Value::Kind::Text) {
-                    target.appendText(right.text());
-                    return Flow::Normal;
-                }
-                assign(t, binaryOp(Tok::Plus, target, right));
-                return Flow::Normal;
-            }
-            assign(t, eval(v));
-            return Flow::Normal;
-        }
-        case StmtKind::Call: eval(*s.value); return Flow::Normal;
-        case StmtKind::Block: return execList(s.body);
-        case StmtKind::If:
-            if (eval(*s.value).toBool())
-                return execList(s.body);
-            return execList(s.elseBody);
-        case StmtKind::Case: return execCase(s);
-        case StmtKind::For: return execFor(s);
-        case StmtKind::While:
-            while (eval(*s.value).toBool()) {
-                step(s);
-                const Flow f = execList(s.body);
-                if (f == Flow::Break)
-                    break;
-                if (f == Flow::Exit)
-                    return f;
-            }
-            return Flow::Normal;
-        case StmtKind::Repeat:
-            for (;;) {
-                step(s);
-                const Flow f = execList(s.body);
-                if (f == Flow::Break)
-                    break;
-                if (f == Flow::Exit)
-                    return f;
-                if (eval(*s.value).toBool())
-                    break;
-            }
-            return Flow::Normal;
-        case StmtKind::Break: return Flow::Break;
-        case StmtKind::Continue: return Flow::Continue;
-        case StmtKind::Exit:
-            if (s.value) {
-                const Value result = eval(*s.value);
-                checkNull(m_routine->sig.result.get(), result, m_routine->sig.spelling);
-                (*m_locals)[size_t(m_routine->resultSlot)] = m_routine->sig.result->convert(result);
-            }
-            return Flow::Exit;
-        case StmtKind::Raise: {
-            if (!s.value) {
-                if (m_exception.message.isNull())
-                    fail(QStringLiteral("«raise» без винятку поза обробником"), s.line, s.column);
-                throw RaisedError(m_exception.className, m_exception.message, s.line, s.column);
-            }
-            const Value raised = eval(*s.value);
-            // raise E: the handler's exception object, raised again.
-            if (s.value->type && s.value->type->kind == TypeKind::Exception && raised.kind() == Value::Kind::Array)
-                throw RaisedError(raised.array()->items[0].text(), raised.array()->items[1].text(), s.line, s.column);
-            throw RaisedError(s.className.isEmpty() ? QStringLiteral("Exception") : s.className, raised.toText(),
-                              s.line, s.column);
-        }
-        case StmtKind::TryExcept:
-        case StmtKind::TryFinally: return execTry(s);
-        }
-    } catch (...) {
-        rethrowAt(s.line, s.column);
+    const qint64 i = R[in.b].integer();
+    const Value &value = R[in.a];
+    if (base->kind() == K::Text) {
+        QString text = base->text();
+        if (i < 1 || i > text.size())
+            fail(QStringLiteral("Індекс %1 поза межами тексту").arg(i), target);
+        const QString c = value.toText();
+        if (c.size() != 1)
+            fail(QStringLiteral("Символу можна присвоїти лише один символ"), target);
+        text[qsizetype(i - 1)] = c[0];
+        *base = Value(text);
+        return;
     }
-    return Flow::Normal;
+    if (base->kind() != K::Array)
+        fail(QStringLiteral("Індексувати можна лише масив або текст"), target);
+    ArrayValue &a = *base->array();
+    if (i < a.low || i - a.low >= qint64(a.items.size()))
+        fail(QStringLiteral("Індекс %1 поза межами масиву").arg(i), target);
+    a.items[size_t(i - a.low)] = value;
 }
 
-Interpreter::Flow Interpreter::execFor(const Stmt &s)
+Flow Interpreter::runTry(const Chunk &chunk, const TryParts &parts)
 {
-    const Value start = eval(*s.value);
-    const Value limit = eval(*s.limit);
-    // A loop runs over integers or over characters.
-    const auto isChar = [](const Value &v) { return v.kind() == Value::Kind::Text && v.text().size() == 1; };
-    const bool chars = isChar(start) && isChar(limit);
-    if (!chars && (start.kind() != Value::Kind::Int || limit.kind() != Value::Kind::Int))
-        fail(QStringLiteral("Межі циклу «for» мають бути цілими або символами"), s.line, s.column);
-    const qint64 from = chars ? start.text()[0].unicode() : start.integer();
-    const qint64 to = chars ? limit.text()[0].unicode() : limit.integer();
-    if (s.down ? from < to : from > to)
-        return Flow::Normal;
-    for (qint64 i = from;; s.down ? --i : ++i) {
-        assign(*s.target, chars ? Value(QString(QChar(char16_t(i)))) : Value(i));
-        const Flow f = execList(s.body);
-        if (f == Flow::Break)
-            break;
-        if (f == Flow::Exit)
-            return f;
-        if (i == to)
-            break;
-        step(s);
-    }
-    return Flow::Normal;
-}
-
-Interpreter::Flow Interpreter::execCase(const Stmt &s)
-{
-    const Value selector = eval(*s.value);
-    for (const CaseArm &arm : s.arms) {
-        for (const auto &[low, high] : arm.labels) {
-            const bool hit = high ? compare(selector, eval(*low)) >= 0 && compare(selector, eval(*high)) <= 0
-                                  : equals(selector, eval(*low));
-            if (hit)
-                return exec(*arm.body);
-        }
-    }
-    return execList(s.elseBody);
-}
-
-Interpreter::Flow Interpreter::execTry(const Stmt &s)
-{
+    const Stmt &s = *parts.stmt;
     if (s.kind == StmtKind::TryFinally) {
         Flow f;
         try {
-            f = execList(s.body);
+            f = execute(chunk, parts.body);
         } catch (const LimitError &) {
             throw; // a runaway script does not get to run more code
         } catch (...) {
-            execList(s.elseBody);
+            if (parts.otherwise >= 0)
+                execute(chunk, parts.otherwise);
             throw;
         }
-        const Flow after = execList(s.elseBody);
+        const Flow after = parts.otherwise >= 0 ? execute(chunk, parts.otherwise) : Flow::Normal;
         return after != Flow::Normal ? after : f;
     }
     try {
-        return execList(s.body);
+        return execute(chunk, parts.body);
     } catch (const LimitError &) {
         throw;
     } catch (const ScriptError &e) {
@@ -398,227 +364,322 @@ Interpreter::Flow Interpreter::execTry(const Stmt &s)
         } restore{m_exception, m_exception};
         m_exception = {raised ? raised->className() : QStringLiteral("Exception"), e.message()};
         if (s.handlers.empty())
-            return execList(s.elseBody);
-        for (const Handler &h : s.handlers) {
+            return parts.otherwise >= 0 ? execute(chunk, parts.otherwise) : Flow::Normal;
+        for (size_t k = 0; k < s.handlers.size(); ++k) {
+            const Handler &h = s.handlers[k];
             if (!inheritsFrom(m_exception.className, h.className))
                 continue;
             if (h.slot >= 0) {
                 // The exception object: its class name and message.
-                auto object = std::make_shared<ArrayValue>();
-                object->items = {Value(m_exception.className), Value(m_exception.message)};
-                slot(h.scope, h.slot) = Value(std::move(object));
+                Value object = Value::newArray();
+                object.array()->items = {Value(m_exception.className), Value(m_exception.message)};
+                (h.scope == Scope::Global ? m_globals[size_t(h.slot)] : m_stack[m_base + size_t(h.slot)]) =
+                    std::move(object);
             }
-            return exec(*h.body);
+            return execute(chunk, parts.handlers[k]);
         }
-        if (s.elseBody.empty())
+        if (parts.otherwise < 0)
             throw;
-        return execList(s.elseBody);
+        return execute(chunk, parts.otherwise);
     }
 }
 
-Value Interpreter::evalMember(const Expr &e)
+Flow Interpreter::execute(const Chunk &chunk, int pc)
 {
-    const Value object = eval(*e.args[0]);
-    if (object.kind() != Value::Kind::Array || object.array()->items.size() != 2)
-        fail(QStringLiteral("Змінна винятку ще не має винятку"), e.line, e.column);
-    return object.array()->items[e.name == QLatin1String("CLASSNAME") ? 0 : 1];
-}
+    const Instr *const code = chunk.code.data();
+    const Instr *ip = code + pc;
+    const Value *constants = chunk.constants.data();
+    Value *R = m_stack.data() + m_base;
+    Value *const G = m_globals.data(); // the host adds no globals while a script runs
+    try {
+        for (;;) {
+            const Instr &i = *ip++;
+            switch (i.op) {
+            case Op::LoadK: R[i.a] = constants[i.b]; break;
+            case Op::Move: R[i.a] = R[i.b]; break;
+            case Op::GetGlobal: R[i.a] = G[i.b]; break;
+            case Op::GetOuter: R[i.a] = outer(*i.expr); break;
+            case Op::Store:
+                if (i.c == -1 || int(R[i.b].kind()) == i.c)
+                    R[i.a] = R[i.b];
+                else
+                    put(R[i.a], R[i.b], i.store->type, i.store->name);
+                break;
+            case Op::StoreGlobal:
+                if (i.c == -1 || int(R[i.b].kind()) == i.c)
+                    G[i.a] = R[i.b];
+                else
+                    put(G[i.a], R[i.b], i.store->type, i.store->name);
+                break;
+            case Op::StoreOuter: put(outer(*i.expr), R[i.b], i.expr->type, i.expr->spelling); break;
+            case Op::StoreIndex: storeIndex(i, R); break;
+            case Op::Initial: R[i.a] = i.store->type->initial(); break;
+            case Op::Convert: {
+                const Expr &target = *i.expr;
+                checkNull(target.type, R[i.a], rootOf(target).spelling);
+                if (target.type)
+                    R[i.a] = target.type->convert(R[i.a]);
+                break;
+            }
+            case Op::ToInt: R[i.a] = Value(R[i.a].toInt()); break;
 
-Value Interpreter::eval(const Expr &e)
-{
-    switch (e.kind) {
-    case ExprKind::Literal: return e.literal;
-    case ExprKind::Var: return slot(e);
-    case ExprKind::Binary: {
-        Value left = eval(*e.args[0]);
-        // and/or stop early, as Pascal's default short-circuit evaluation does.
-        if (left.kind() == Value::Kind::Bool) {
-            if (e.op == Tok::And && !left.flag())
-                return left;
-            if (e.op == Tok::Or && left.flag())
-                return left;
+#define VARNELA_CHECKED(builtin, op, Y)                                                                                \
+    {                                                                                                                  \
+        const Value &x = R[i.b], &y = Y[i.c];                                                                          \
+        qint64 r;                                                                                                      \
+        if (x.kind() == K::Int && y.kind() == K::Int) {                                                                \
+            if (builtin(x.integer(), y.integer(), &r))                                                                 \
+                overflow();                                                                                            \
+            R[i.a].setInt(r);                                                                                          \
+        } else if (isPlainNumber(x) && isPlainNumber(y)) {                                                             \
+            R[i.a].setReal(x.real() op y.real());                                                                      \
+        } else {                                                                                                       \
+            R[i.a] = binaryOp(i.tok, x, y);                                                                            \
+        }                                                                                                              \
+        break;                                                                                                         \
+    }
+#define VARNELA_COMPARE(cmp, Y)                                                                                        \
+    {                                                                                                                  \
+        const Value &x = R[i.b], &y = Y[i.c];                                                                          \
+        if (x.kind() == K::Int && y.kind() == K::Int)                                                                  \
+            R[i.a].setBool(x.integer() cmp y.integer());                                                               \
+        else                                                                                                           \
+            R[i.a] = binaryOp(i.tok, x, y);                                                                            \
+        break;                                                                                                         \
+    }
+#define VARNELA_MOD(Y)                                                                                                 \
+    {                                                                                                                  \
+        const Value &x = R[i.b], &y = Y[i.c];                                                                          \
+        if (x.kind() == K::Int && y.kind() == K::Int && y.integer() > 0)                                               \
+            R[i.a].setInt(x.integer() % y.integer());                                                                  \
+        else                                                                                                           \
+            R[i.a] = binaryOp(Tok::Mod, x, y);                                                                         \
+        break;                                                                                                         \
+    }
+            case Op::Add: VARNELA_CHECKED(__builtin_add_overflow, +, R)
+            case Op::Sub: VARNELA_CHECKED(__builtin_sub_overflow, -, R)
+            case Op::Mul: VARNELA_CHECKED(__builtin_mul_overflow, *, R)
+            case Op::Mod: VARNELA_MOD(R)
+            case Op::Less: VARNELA_COMPARE(<, R)
+            case Op::LessEqual: VARNELA_COMPARE(<=, R)
+            case Op::Greater: VARNELA_COMPARE(>, R)
+            case Op::GreaterEqual: VARNELA_COMPARE(>=, R)
+            case Op::Equal: VARNELA_COMPARE(==, R)
+            case Op::NotEqual: VARNELA_COMPARE(!=, R)
+            case Op::AddK: VARNELA_CHECKED(__builtin_add_overflow, +, constants)
+            case Op::SubK: VARNELA_CHECKED(__builtin_sub_overflow, -, constants)
+            case Op::MulK: VARNELA_CHECKED(__builtin_mul_overflow, *, constants)
+            case Op::ModK: VARNELA_MOD(constants)
+            case Op::LessK: VARNELA_COMPARE(<, constants)
+            case Op::LessEqualK: VARNELA_COMPARE(<=, constants)
+            case Op::GreaterK: VARNELA_COMPARE(>, constants)
+            case Op::GreaterEqualK: VARNELA_COMPARE(>=, constants)
+            case Op::EqualK: VARNELA_COMPARE(==, constants)
+            case Op::NotEqualK: VARNELA_COMPARE(!=, constants)
+#undef VARNELA_CHECKED
+#undef VARNELA_COMPARE
+#undef VARNELA_MOD
+            case Op::Binary: R[i.a] = binaryOp(i.tok, R[i.b], R[i.c]); break;
+            case Op::Unary: R[i.a] = unaryOp(i.tok, R[i.b]); break;
+            case Op::Jump: ip = code + i.c; break;
+            case Op::JumpIfNot: {
+                const Value &v = R[i.a];
+                if (!(v.kind() == K::Bool ? v.flag() : v.toBool()))
+                    ip = code + i.c;
+                break;
+            }
+            case Op::ShortCircuit: {
+                const Value &v = R[i.a];
+                if (v.kind() == K::Bool && v.flag() == (i.tok == Tok::Or))
+                    ip = code + i.c;
+                break;
+            }
+            case Op::JumpIfNotText:
+                if (variable(*i.expr).kind() != K::Text)
+                    ip = code + i.c;
+                break;
+            case Op::AppendText: {
+                const Expr &t = *i.expr;
+                Value &target = variable(t);
+                const Value &right = R[i.a];
+                if (target.kind() == K::Text && right.kind() == K::Text) {
+                    if (&right == &target)
+                        target.appendText(QString(right.text()));
+                    else
+                        target.appendText(right.text());
+                } else {
+                    put(target, binaryOp(Tok::Plus, target, right), t.type, t.spelling);
+                }
+                break;
+            }
+            case Op::NewArray: R[i.a] = Value::newArray(); break;
+            case Op::Append: R[i.a].array()->items.push_back(R[i.b]); break;
+            case Op::AppendRange: {
+                const Value &low = R[i.b], &high = R[i.b + 1];
+                if (low.kind() != K::Int || high.kind() != K::Int || high.integer() - low.integer() > 65535)
+                    fail(QStringLiteral("Неправильний діапазон множини"), *i.expr);
+                std::vector<Value> &items = R[i.a].array()->items;
+                for (qint64 n = low.integer(); n <= high.integer(); ++n)
+                    items.emplace_back(n);
+                break;
+            }
+            case Op::Index: {
+                const Expr &e = *i.expr;
+                const qint64 n = R[i.c].toInt();
+                const Value &base = R[i.b];
+                if (base.kind() == K::Text) {
+                    if (n < 1 || n > base.text().size())
+                        fail(QStringLiteral("Індекс %1 поза межами тексту").arg(n), e);
+                    R[i.a] = Value(QString(base.text()[qsizetype(n - 1)]));
+                    break;
+                }
+                if (base.kind() != K::Array)
+                    fail(QStringLiteral("Індексувати можна лише масив або текст"), e);
+                const ArrayValue &a = *base.array();
+                if (n < a.low || n - a.low >= qint64(a.items.size()))
+                    fail(QStringLiteral("Індекс %1 поза межами масиву").arg(n), e);
+                R[i.a] = a.items[size_t(n - a.low)];
+                break;
+            }
+            case Op::Member: {
+                const Expr &e = *i.expr;
+                const Value &object = R[i.b];
+                if (object.kind() != K::Array || object.array()->items.size() != 2)
+                    fail(QStringLiteral("Змінна винятку ще не має винятку"), e);
+                R[i.a] = object.array()->items[e.name == QLatin1String("CLASSNAME") ? 0 : 1];
+                break;
+            }
+            // Pascal's write formats: value:width pads on the left, real:width:decimals fixes the decimals.
+            case Op::Format: {
+                const Value &v = R[i.b];
+                const qint64 width = R[i.b + 1].toInt();
+                QString text;
+                if (i.c) {
+                    const qint64 decimals = std::clamp<qint64>(R[i.b + 2].toInt(), 0, 30);
+                    text = QString::number(v.toReal(), 'f', int(decimals));
+                } else {
+                    text = v.kind() == K::Bool ? (v.flag() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"))
+                                               : v.toText();
+                }
+                R[i.a] = Value(padded(text, width));
+                break;
+            }
+            case Op::Call: {
+                Value result = invoke(i.b, m_base + size_t(i.a));
+                R = m_stack.data() + m_base;
+                R[i.c] = std::move(result);
+                break;
+            }
+            case Op::CallHost: {
+                const HostFunction &f = m_hosts[size_t(i.b)];
+                std::vector<Value> args(R + i.a, R + i.a + i.expr->args.size());
+                for (size_t k = args.size(); k < f.sig.params.size(); ++k)
+                    args.push_back(*f.sig.params[k].defaultValue);
+                Value result = f.handler(f.sig.name, args);
+                R = m_stack.data() + m_base;
+                R[i.c] = f.sig.result ? f.sig.result->convert(result) : Value();
+                break;
+            }
+            case Op::CallBuiltin: {
+                const size_t n = i.expr->args.size();
+                std::vector<Value> args(std::make_move_iterator(R + i.a), std::make_move_iterator(R + i.a + n));
+                Value result = builtin(i.b).run(*this, args);
+                R = m_stack.data() + m_base;
+                std::move(args.begin(), args.end(), R + i.a);
+                R[i.c] = std::move(result);
+                break;
+            }
+            case Op::Fail:
+                if (i.expr->kind == ExprKind::Binary)
+                    fail(QStringLiteral("Після «in» очікується множина [ … ]"), *i.expr);
+                fail(QStringLiteral("Невідомий ідентифікатор «%1»").arg(i.expr->name), *i.expr);
+            case Op::Step:
+                if (++m_steps > m_stepLimit)
+                    throw LimitError(
+                        QStringLiteral("Сценарій виконується занадто довго (перевищено %1 кроків)").arg(m_stepLimit),
+                        i.stmt->line, i.stmt->column);
+                break;
+            case Op::ForPrepare: {
+                // A loop runs over integers or over characters.
+                const Value &start = R[i.a], &limit = R[i.a + 1];
+                const auto isChar = [](const Value &v) { return v.kind() == K::Text && v.text().size() == 1; };
+                const bool chars = isChar(start) && isChar(limit);
+                if (!chars && (start.kind() != K::Int || limit.kind() != K::Int))
+                    fail(QStringLiteral("Межі циклу «for» мають бути цілими або символами"), i.stmt->line,
+                         i.stmt->column);
+                const qint64 from = chars ? start.text()[0].unicode() : start.integer();
+                const qint64 to = chars ? limit.text()[0].unicode() : limit.integer();
+                R[i.a] = Value(from);
+                R[i.a + 1] = Value(to);
+                R[i.a + 2] = Value(chars);
+                if (i.tok == Tok::Downto ? from < to : from > to)
+                    ip = code + i.c;
+                break;
+            }
+            case Op::ForSet: {
+                const qint64 n = R[i.a].integer();
+                if (R[i.a + 2].flag()) {
+                    R[i.a + 3] = Value(QString(QChar(char16_t(n))));
+                } else if (i.expr) { // an integer into an integer or variant variable: the store is this
+                    variable(*i.expr).setInt(n);
+                    ++ip;
+                } else {
+                    R[i.a + 3].setInt(n);
+                }
+                break;
+            }
+            case Op::ForNext: {
+                const qint64 n = R[i.a].integer();
+                if (n == R[i.a + 1].integer())
+                    break;
+                if (++m_steps > m_stepLimit)
+                    throw LimitError(
+                        QStringLiteral("Сценарій виконується занадто довго (перевищено %1 кроків)").arg(m_stepLimit),
+                        i.stmt->line, i.stmt->column);
+                R[i.a].setInt(i.tok == Tok::Downto ? n - 1 : n + 1);
+                ip = code + i.c;
+                break;
+            }
+            case Op::JumpIfEqual:
+                if (equals(R[i.a], R[i.b]))
+                    ip = code + i.c;
+                break;
+            case Op::JumpIfBelow:
+                if (compare(R[i.a], R[i.b]) < 0)
+                    ip = code + i.c;
+                break;
+            case Op::JumpIfUpTo:
+                if (compare(R[i.a], R[i.b]) <= 0)
+                    ip = code + i.c;
+                break;
+            case Op::Try: {
+                const TryParts &parts = chunk.tries[size_t(i.b)];
+                const Flow flow = runTry(chunk, parts);
+                R = m_stack.data() + m_base;
+                ip = code + parts.next[int(flow)];
+                break;
+            }
+            case Op::Leave: return Flow(i.c);
+            case Op::Return: return Flow::Normal;
+            case Op::Raise: {
+                const Stmt &s = *i.stmt;
+                const Value &raised = R[i.a];
+                // raise E: the handler's exception object, raised again.
+                if (s.value->type && s.value->type->kind == TypeKind::Exception && raised.kind() == K::Array)
+                    throw RaisedError(raised.array()->items[0].text(), raised.array()->items[1].text(), s.line,
+                                      s.column);
+                throw RaisedError(s.className.isEmpty() ? QStringLiteral("Exception") : s.className, raised.toText(),
+                                  s.line, s.column);
+            }
+            case Op::Reraise:
+                if (m_exception.message.isNull())
+                    fail(QStringLiteral("«raise» без винятку поза обробником"), i.stmt->line, i.stmt->column);
+                throw RaisedError(m_exception.className, m_exception.message, i.stmt->line, i.stmt->column);
+            }
         }
-        if (e.op == Tok::In) {
-            if (e.args[1]->kind != ExprKind::Set)
-                fail(QStringLiteral("Після «in» очікується множина [ … ]"), e.line, e.column);
-            return Value(inSet(left, *e.args[1]));
-        }
-        return binaryOp(e.op, left, eval(*e.args[1]));
+    } catch (...) {
+        rethrowAt(ip[-1].line, ip[-1].column);
     }
-    case ExprKind::Unary: return unaryOp(e.op, eval(*e.args[0]));
-    case ExprKind::Call: return evalCall(e);
-    case ExprKind::Index: return evalIndex(e);
-    case ExprKind::Set: return evalSet(e);
-    case ExprKind::Format: return evalFormat(e);
-    case ExprKind::Member: return evalMember(e);
-    case ExprKind::Name: break;
-    }
-    fail(QStringLiteral("Невідомий ідентифікатор «%1»").arg(e.name), e.line, e.column);
-}
-
-void Interpreter::evalArgs(const Expr &e, std::vector<Value> &args)
-{
-    args.reserve(e.args.size());
-    for (const ExprPtr &a : e.args)
-        args.push_back(eval(*a));
-}
-
-void Interpreter::writeBack(const Expr &e, const std::vector<Value> &args, unsigned varMask)
-{
-    for (size_t i = 0; i < e.args.size() && i < 32; ++i)
-        if ((varMask >> i) & 1)
-            assign(*e.args[i], args[i]);
-}
-
-Value Interpreter::evalCall(const Expr &e)
-{
-    std::vector<Value> args;
-    evalArgs(e, args);
-    switch (e.callee) {
-    case Callee::Routine: {
-        const Routine &r = *m_program.routines[size_t(e.target)];
-        unsigned mask = 0;
-        for (size_t i = 0; i < r.sig.params.size() && i < 32; ++i)
-            if (r.sig.params[i].mode == ParamMode::Var)
-                mask |= 1u << i;
-        Value result = callRoutine(r, args);
-        writeBack(e, args, mask);
-        return result;
-    }
-    case Callee::Host: {
-        const HostFunction &f = m_hosts[size_t(e.target)];
-        for (size_t i = args.size(); i < f.sig.params.size(); ++i)
-            args.push_back(*f.sig.params[i].defaultValue);
-        Value result = f.handler(f.sig.name, args);
-        return f.sig.result ? f.sig.result->convert(result) : Value();
-    }
-    case Callee::Builtin: {
-        const Builtin &b = builtin(e.target);
-        Value result = b.run(*this, args);
-        writeBack(e, args, b.varArgs);
-        return result;
-    }
-    case Callee::None: break;
-    }
-    fail(QStringLiteral("Невідомий ідентифікатор «%1»").arg(e.name), e.line, e.column);
-}
-
-Value Interpreter::evalIndex(const Expr &e)
-{
-    const Value base = eval(*e.args[0]);
-    const qint64 i = eval(*e.args[1]).toInt();
-    if (base.kind() == Value::Kind::Text) {
-        if (i < 1 || i > base.text().size())
-            fail(QStringLiteral("Індекс %1 поза межами тексту").arg(i), e.line, e.column);
-        return Value(QString(base.text()[qsizetype(i - 1)]));
-    }
-    if (base.kind() != Value::Kind::Array)
-        fail(QStringLiteral("Індексувати можна лише масив або текст"), e.line, e.column);
-    const ArrayValue &a = *base.array();
-    if (i < a.low || i - a.low >= qint64(a.items.size()))
-        fail(QStringLiteral("Індекс %1 поза межами масиву").arg(i), e.line, e.column);
-    return a.items[size_t(i - a.low)];
-}
-
-bool Interpreter::inSet(const Value &v, const Expr &set)
-{
-    for (size_t i = 0; i < set.args.size(); i += 2) {
-        const Expr *high = set.args[i + 1].get();
-        const bool hit =
-            high ? compare(v, eval(*set.args[i])) >= 0 && compare(v, eval(*high)) <= 0 : equals(v, eval(*set.args[i]));
-        if (hit)
-            return true;
-    }
-    return false;
-}
-
-// A set literal used as a value is an open array: Format's arguments, StringReplace's flags.
-Value Interpreter::evalSet(const Expr &e)
-{
-    auto a = std::make_shared<ArrayValue>();
-    for (size_t i = 0; i < e.args.size(); i += 2) {
-        const Value low = eval(*e.args[i]);
-        if (!e.args[i + 1]) {
-            a->items.push_back(low);
-            continue;
-        }
-        const Value high = eval(*e.args[i + 1]);
-        if (low.kind() != Value::Kind::Int || high.kind() != Value::Kind::Int || high.integer() - low.integer() > 65535)
-            fail(QStringLiteral("Неправильний діапазон множини"), e.line, e.column);
-        for (qint64 n = low.integer(); n <= high.integer(); ++n)
-            a->items.emplace_back(n);
-    }
-    return Value(std::move(a));
-}
-
-// Pascal's write formats: value:width pads on the left, real:width:decimals fixes the decimals.
-Value Interpreter::evalFormat(const Expr &e)
-{
-    const Value v = eval(*e.args[0]);
-    const qint64 width = eval(*e.args[1]).toInt();
-    QString text;
-    if (e.args.size() > 2) {
-        const qint64 decimals = std::clamp<qint64>(eval(*e.args[2]).toInt(), 0, 30);
-        text = QString::number(v.toReal(), 'f', int(decimals));
-    } else {
-        text =
-            v.kind() == Value::Kind::Bool ? (v.flag() ? QStringLiteral("TRUE") : QStringLiteral("FALSE")) : v.toText();
-    }
-    return Value(padded(text, width));
-}
-
-Value &Interpreter::lvalue(const Expr &e)
-{
-    if (e.kind == ExprKind::Var)
-        return slot(e);
-    // The index first: it may call code that resizes the array the element lives in.
-    const qint64 i = eval(*e.args[1]).toInt();
-    Value &base = lvalue(*e.args[0]);
-    if (base.kind() != Value::Kind::Array)
-        fail(QStringLiteral("Індексувати можна лише масив або текст"), e.line, e.column);
-    ArrayValue &a = *base.array();
-    if (i < a.low || i - a.low >= qint64(a.items.size()))
-        fail(QStringLiteral("Індекс %1 поза межами масиву").arg(i), e.line, e.column);
-    return a.items[size_t(i - a.low)];
-}
-
-void Interpreter::assign(const Expr &target, const Value &value)
-{
-    if (target.kind == ExprKind::Var) {
-        Value &s = slot(target);
-        if (target.type && target.type->kind != TypeKind::Variant) {
-            checkNull(target.type, value, target.spelling);
-            s = target.type->convert(value);
-        } else {
-            s = value;
-        }
-        return;
-    }
-    // An element of an array, or a character of a text variable.
-    const qint64 i = eval(*target.args[1]).toInt();
-    const Expr *array = &target;
-    while (array->kind == ExprKind::Index)
-        array = array->args[0].get();
-    checkNull(target.type, value, array->spelling);
-    const Value converted = target.type ? target.type->convert(value) : value;
-    Value &base = lvalue(*target.args[0]);
-    if (base.kind() == Value::Kind::Text) {
-        QString text = base.text();
-        if (i < 1 || i > text.size())
-            fail(QStringLiteral("Індекс %1 поза межами тексту").arg(i), target.line, target.column);
-        const QString c = converted.toText();
-        if (c.size() != 1)
-            fail(QStringLiteral("Символу можна присвоїти лише один символ"), target.line, target.column);
-        text[qsizetype(i - 1)] = c[0];
-        base = Value(text);
-        return;
-    }
-    if (base.kind() != Value::Kind::Array)
-        fail(QStringLiteral("Індексувати можна лише масив або текст"), target.line, target.column);
-    ArrayValue &a = *base.array();
-    if (i < a.low || i - a.low >= qint64(a.items.size()))
-        fail(QStringLiteral("Індекс %1 поза межами масиву").arg(i), target.line, target.column);
-    a.items[size_t(i - a.low)] = converted;
 }
 
 } // namespace platform::script

@@ -1,11 +1,11 @@
 #pragma once
 
-// Walks the resolved tree. One interpreter serves one script environment: it holds the
-// global slots, the current routine's frame, the step and depth budgets and the exception
-// being handled. Run-time errors are ScriptErrors with the position of the statement or
-// call that failed.
+// Runs the register code of a compiled script (Bytecode.h). One interpreter serves one script
+// environment: it holds the value stack whose windows are the routines' frames, the globals,
+// the step and depth budgets and the exception being handled. Run-time errors are ScriptErrors
+// with the position of the statement or call that failed.
 
-#include "platform/script/Ast.h"
+#include "platform/script/Bytecode.h"
 #include "platform/script/HostFunction.h"
 
 #include <cstdint>
@@ -16,69 +16,59 @@ namespace platform::script {
 class Interpreter
 {
 public:
-    Interpreter(const Program &program, std::vector<Value> &globals, const std::vector<HostFunction> &hosts);
+    Interpreter(const Program &program, const Bytecode &code, std::vector<Value> &globals,
+                const std::vector<HostFunction> &hosts);
 
     void setOutput(std::function<void(const QString &)> output) { m_output = std::move(output); }
     void setStepLimit(qint64 steps) { m_stepLimit = steps; }
     // Restarts the step budget; every entry from the host starts a fresh one.
     void resetSteps() { m_steps = 0; }
 
-    void initialiseGlobals(size_t hostSlots);
+    void initialiseGlobals();
     void runMain();
-    // Arguments are converted to the parameters' types; var arguments come back changed.
-    Value callRoutine(const Routine &routine, std::vector<Value> &args);
-    Value evaluate(const Expr &expr);
+    // The routine of Program::routines at `index`; arguments are converted to the parameters' types.
+    Value callRoutine(int index, const std::vector<Value> &args);
+    // A chunk of compileExpression.
+    Value evaluate(const Chunk &chunk);
 
     // For the built-ins.
     void write(const QString &text);
     const QString &exceptionMessage() const { return m_exception.message; }
 
 private:
-    enum class Flow { Normal, Break, Continue, Exit };
-
-    Flow exec(const Stmt &s);
-    Flow execList(const std::vector<StmtPtr> &list);
-    Flow execFor(const Stmt &s);
-    Flow execCase(const Stmt &s);
-    Flow execTry(const Stmt &s);
-    void step(const Stmt &s);
-
-    Value eval(const Expr &e);
-    Value evalCall(const Expr &e);
-    Value evalIndex(const Expr &e);
-    Value evalSet(const Expr &e);
-    Value evalFormat(const Expr &e);
-    Value evalMember(const Expr &e);
-    bool inSet(const Value &v, const Expr &set);
-    void evalArgs(const Expr &e, std::vector<Value> &args);
-    void writeBack(const Expr &e, const std::vector<Value> &args, unsigned varMask);
-
-    Value &slot(Scope scope, int index)
-    {
-        return scope == Scope::Global ? m_globals[size_t(index)] : (*m_locals)[size_t(index)];
-    }
-    Value &slot(const Expr &var) { return var.up == 0 ? slot(var.scope, var.slot) : outerSlot(var); }
-    Value &outerSlot(const Expr &var);
-    // Called in a catch block only.
-    [[noreturn]] void rethrowAt(int line, int column);
-    // A declared variable's value before the code runs: its "= value" converted to its type.
-    Value initialValue(const Variable &v);
-    Value &lvalue(const Expr &e);
-    void assign(const Expr &target, const Value &value);
-
-    const Program &m_program;
-    std::vector<Value> &m_globals;
-    const std::vector<HostFunction> &m_hosts;
-    // A running routine's variables; `outer` is the frame of the routine it is nested in.
+    // A running routine: where its frame starts and the frame of the routine it is nested in.
     struct Frame
     {
-        std::vector<Value> values;
-        Frame *outer;
+        size_t base;
+        int outer;
         const Routine *routine;
     };
-    Frame *m_frame = nullptr;
-    std::vector<Value> *m_locals = nullptr; // m_frame's values
-    const Routine *m_routine = nullptr;
+
+    // Runs from pc to the chunk's Return, or to a Leave of a try part.
+    Flow execute(const Chunk &chunk, int pc);
+    // A chunk of the host's entry (main, globals, an expression) with its frame on top of the stack.
+    Value enter(const Chunk &chunk);
+    // Routine `index` with its frame, arguments in place, at `base`; gives its result.
+    Value invoke(int index, size_t base);
+    Flow runTry(const Chunk &chunk, const TryParts &parts);
+    void reserve(size_t size);
+    void releaseStack();
+    Value &variable(const Expr &var);
+    Value &outer(const Expr &var);
+    void storeIndex(const Instr &i, Value *registers);
+    // Called in a catch block only.
+    [[noreturn]] void rethrowAt(int line, int column);
+
+    const Program &m_program;
+    const Bytecode &m_code;
+    std::vector<Value> &m_globals;
+    const std::vector<HostFunction> &m_hosts;
+    std::vector<Value> m_stack;
+    size_t m_used = 0; // registers written since the host's entry
+    std::vector<Frame> m_frames;
+    size_t m_base = 0; // the running frame's first register
+    size_t m_top = 0;  // past its last one
+    int m_frame = -1;  // in m_frames; -1 outside every routine
     std::function<void(const QString &)> m_output;
     QString m_pendingLine;
 

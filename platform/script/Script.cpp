@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/script/Builtins.h"
+#include "platform/script/Compiler.h"
 #include "platform/script/Interpreter.h"
 #include "platform/script/Module.h"
 #include "platform/script/Parser.h"
@@ -36,8 +37,9 @@ struct Constant
 
 } // namespace
 
-Expression::Expression(std::unique_ptr<Expr> expr)
+Expression::Expression(std::unique_ptr<Expr> expr, std::unique_ptr<Chunk> code)
     : m_expr(std::move(expr))
+    , m_code(std::move(code))
 {}
 Expression::~Expression() = default;
 
@@ -80,6 +82,7 @@ void Script::declareVariable(const QString &name, const Value &initial)
         return setVariable(name, initial);
     // A new host variable takes a slot before the script's own: the script compiles anew.
     m_interpreter.reset();
+    m_code.reset();
     m_program.reset();
     m_resolver.reset();
     m_globals.resize(m_hostInitial.size());
@@ -116,6 +119,7 @@ void Script::setStepLimit(qint64 steps)
 void Script::compile(const QString &text)
 {
     m_interpreter.reset();
+    m_code.reset();
     m_program = std::make_unique<Program>(parseProgram(text, m_types));
     const HostNames host{m_constants, m_hostVariables, m_hostVariableTypes, m_functions, m_functionIndex};
     m_resolver = std::make_unique<Resolver>(host);
@@ -130,12 +134,14 @@ void Script::compile(const QString &text)
         for (const auto *list : {&m_program->constants, &m_program->globals})
             for (const Variable &v : *list)
                 m_globalIndex.insert(v.name, slot++);
-        m_interpreter = std::make_unique<Interpreter>(*m_program, m_globals, m_functions);
+        m_code = std::make_unique<Bytecode>(compileProgram(*m_program, m_hostInitial.size()));
+        m_interpreter = std::make_unique<Interpreter>(*m_program, *m_code, m_globals, m_functions);
         m_interpreter->setOutput(m_output);
         m_interpreter->setStepLimit(m_stepLimit);
-        m_interpreter->initialiseGlobals(m_hostInitial.size());
+        m_interpreter->initialiseGlobals();
     } catch (...) {
         m_interpreter.reset();
+        m_code.reset();
         m_program.reset();
         m_resolver.reset();
         throw;
@@ -164,7 +170,8 @@ Value Script::call(const QString &name, std::vector<Value> args)
     if (!m_interpreter)
         noScript();
     const QString upper = name.toUpper();
-    for (const auto &r : m_program->routines) {
+    for (size_t index = 0; index < m_program->routines.size(); ++index) {
+        const auto &r = m_program->routines[index];
         if (r->parent || r->sig.name != upper)
             continue;
         if (args.size() < r->sig.required() || args.size() > r->sig.params.size())
@@ -172,7 +179,7 @@ Value Script::call(const QString &name, std::vector<Value> args)
                 QStringLiteral("Неправильна кількість аргументів «%1»: %2").arg(r->sig.spelling).arg(args.size()),
                 r->sig.line, r->sig.column);
         m_interpreter->resetSteps();
-        return m_interpreter->callRoutine(*r, args);
+        return m_interpreter->callRoutine(int(index), args);
     }
     throw ScriptError(QStringLiteral("У сценарії немає підпрограми «%1»").arg(name));
 }
@@ -183,14 +190,15 @@ std::unique_ptr<Expression> Script::compileExpression(const QString &text)
         compile(QString());
     ExprPtr e = parseExpression(text, m_types);
     m_resolver->resolveExpression(*e);
-    return std::unique_ptr<Expression>(new Expression(std::move(e)));
+    auto code = std::make_unique<Chunk>(platform::script::compileExpression(*m_program, *e));
+    return std::unique_ptr<Expression>(new Expression(std::move(e), std::move(code)));
 }
 
 Value Script::evaluate(const Expression &expression)
 {
     if (!m_interpreter)
         noScript();
-    return m_interpreter->evaluate(*expression.m_expr);
+    return m_interpreter->evaluate(*expression.m_code);
 }
 
 Value Script::evaluate(const QString &text) { return evaluate(*compileExpression(text)); }

@@ -29,6 +29,8 @@ namespace platform::script {
 class Interpreter;
 class Module;
 class Resolver;
+struct Bytecode;
+struct Chunk;
 struct Program;
 
 // A compiled expression, bound to the globals of the script it was compiled in.
@@ -39,8 +41,9 @@ public:
 
 private:
     friend class Script;
-    explicit Expression(std::unique_ptr<struct Expr> expr);
-    std::unique_ptr<struct Expr> m_expr;
+    Expression(std::unique_ptr<struct Expr> expr, std::unique_ptr<Chunk> code);
+    std::unique_ptr<struct Expr> m_expr; // the code points into it
+    std::unique_ptr<Chunk> m_code;
 };
 
 class Script
@@ -89,6 +92,7 @@ private:
 
     std::unique_ptr<Program> m_program;
     std::unique_ptr<Resolver> m_resolver;
+    std::unique_ptr<Bytecode> m_code; // points into m_program
     std::vector<Value> m_globals;
     QHash<QString, int> m_globalIndex;
     std::unique_ptr<Interpreter> m_interpreter;

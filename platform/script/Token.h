@@ -8,7 +8,7 @@ namespace platform::script {
 
 // ORDER TOKEN: keep kKeywords in Lexer.cpp in step with the keyword block.
 // clang-format off
-enum class Tok {
+enum class Tok : unsigned char {
     End, Identifier, Integer, Real, String,
     // keywords
     And, Array, Begin, Case, Const, Div, Do, Downto, Else, EndKw, Except, Finally, For,

@@ -8,15 +8,14 @@ namespace {
 
 // A static array keeps its declared bounds and an open array parameter counts from 0, whatever
 // the bounds of the array they were given.
-std::shared_ptr<ArrayValue> copyArray(const ArrayValue &from, const Type &type)
+Value copyArray(const ArrayValue &from, const Type &type)
 {
-    auto a = std::make_shared<ArrayValue>();
-    a->low = type.kind == TypeKind::StaticArray ? type.low : 0;
-    a->element = type.element;
-    a->items.reserve(from.items.size());
+    Value copy = Value::newArray(type.kind == TypeKind::StaticArray ? type.low : 0, type.element);
+    std::vector<Value> &items = copy.array()->items;
+    items.reserve(from.items.size());
     for (const Value &v : from.items)
-        a->items.push_back(type.element ? type.element->convert(v) : v);
-    return a;
+        items.push_back(type.element ? type.element->convert(v) : v);
+    return copy;
 }
 
 } // namespace
@@ -44,19 +43,16 @@ Value Type::initial() const
     case TypeKind::Char:
     case TypeKind::Text: return Value(QString(""));
     case TypeKind::StaticArray: {
-        auto a = std::make_shared<ArrayValue>();
-        a->low = low;
-        a->element = element;
-        a->items.reserve(size_t(high - low + 1));
+        Value a = Value::newArray(low, element);
+        std::vector<Value> &items = a.array()->items;
+        items.reserve(size_t(high - low + 1));
         for (qint64 i = low; i <= high; ++i)
-            a->items.push_back(element->initial());
-        return Value(std::move(a));
+            items.push_back(element->initial());
+        return a;
     }
     case TypeKind::DynamicArray:
     case TypeKind::OpenArray: {
-        auto a = std::make_shared<ArrayValue>();
-        a->element = element;
-        return Value(std::move(a));
+        return Value::newArray(0, element);
     }
     }
     return Value();
@@ -102,7 +98,7 @@ Value Type::convert(const Value &value) const
         if (kind == TypeKind::StaticArray && qint64(value.array()->items.size()) != high - low + 1)
             throw ConversionError(QStringLiteral("Розміри масивів не збігаються"));
         if (kind != TypeKind::DynamicArray)
-            return Value(copyArray(*value.array(), *this));
+            return copyArray(*value.array(), *this);
         return value;
     }
     return value;

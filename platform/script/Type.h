@@ -27,6 +27,24 @@ struct Type
     // Numbers have no reading of Null: a script that stores one in them gets an error, not 0.
     bool refusesNull() const;
 
+    // Whether convert() would give the value back as it is: the store needs no conversion.
+    bool holds(const Value &value) const
+    {
+        switch (kind) {
+        case TypeKind::Variant:
+        case TypeKind::Exception: return true;
+        case TypeKind::Integer: return value.kind() == Value::Kind::Int;
+        case TypeKind::Real: return value.kind() == Value::Kind::Real;
+        case TypeKind::Date: return value.kind() == Value::Kind::Date;
+        case TypeKind::Bool: return value.kind() == Value::Kind::Bool;
+        case TypeKind::Char:
+        case TypeKind::Text: return value.kind() == Value::Kind::Text;
+        case TypeKind::DynamicArray: return value.kind() == Value::Kind::Array;
+        case TypeKind::StaticArray:
+        case TypeKind::OpenArray: break; // copied on every store
+        }
+        return false;
+    }
     // The value a fresh variable of this type holds.
     Value initial() const;
     // The value converted for storing in a variable of this type; throws

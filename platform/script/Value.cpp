@@ -9,6 +9,8 @@
 
 namespace platform::script {
 
+static_assert(sizeof(Value) == 16);
+
 namespace {
 
 // Texts longer than this stop the script instead of exhausting memory.
@@ -33,11 +35,39 @@ QString dateText(double value)
 
 } // namespace
 
+Value::Value(const QString &s)
+    : m_kind(Kind::Text)
+{
+    m_counted = new TextValue{{}, s};
+}
+
+Value Value::newArray(qint64 low, std::shared_ptr<const Type> element)
+{
+    Value v;
+    auto *a = new ArrayValue;
+    a->low = low;
+    a->element = std::move(element);
+    v.m_counted = a;
+    v.m_kind = Kind::Array;
+    return v;
+}
+
+void Value::destroy()
+{
+    if (m_kind == Kind::Text)
+        delete static_cast<TextValue *>(m_counted);
+    else
+        delete static_cast<ArrayValue *>(m_counted);
+}
+
 void Value::appendText(const QString &tail)
 {
-    if (m_text.size() + tail.size() > kMaxText)
+    auto *own = static_cast<TextValue *>(m_counted);
+    if (own->text.size() + tail.size() > kMaxText)
         throw ScriptError(QStringLiteral("Занадто довгий текст"));
-    m_text.append(tail);
+    if (own->refs.load(std::memory_order_acquire) != 1)
+        *this = Value(own->text); // the others keep the text as it was
+    static_cast<TextValue *>(m_counted)->text.append(tail);
 }
 
 bool Value::toBool() const
@@ -50,7 +80,7 @@ bool Value::toBool() const
     case Kind::Null:
     case Kind::Empty: return false;
     case Kind::Text: {
-        const QString t = m_text.trimmed().toLower();
+        const QString t = text().trimmed().toLower();
         if (t == QLatin1String("true"))
             return true;
         if (t == QLatin1String("false"))
@@ -77,7 +107,7 @@ qint64 Value::toInt() const
         break;
     case Kind::Text: {
         bool ok = false;
-        const qint64 i = m_text.trimmed().toLongLong(&ok);
+        const qint64 i = text().trimmed().toLongLong(&ok);
         if (ok)
             return i;
         break;
@@ -97,7 +127,7 @@ double Value::toReal() const
     case Kind::Null:
     case Kind::Empty: return 0;
     case Kind::Text:
-        if (const std::optional<double> r = readReal(m_text))
+        if (const std::optional<double> r = readReal(text()))
             return *r;
         break;
     case Kind::Array: break;
@@ -114,7 +144,7 @@ QString Value::toText() const
     case Kind::Bool: return m_int ? QStringLiteral("True") : QStringLiteral("False");
     case Kind::Int: return QString::number(m_int);
     case Kind::Real: return formatReal(m_real);
-    case Kind::Text: return m_text;
+    case Kind::Text: return text();
     case Kind::Array: break;
     }
     cannot(*this, "текст");

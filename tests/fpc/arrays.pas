@@ -29,4 +29,6 @@ begin
   WriteLn(Length(d), ' ', total);
   for i := 1 to 3 do for j := 1 to 3 do g[i][j] := i * 10 + j;
   WriteLn(g[2][3], ' ', g[3, 1]);
+  // A static array is copied on assignment; the copy goes its own way.
+  g[1] := g[2]; g[2][1] := 0; WriteLn(g[1][1], ' ', g[2][1]);
 end.

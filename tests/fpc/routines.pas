@@ -50,8 +50,23 @@ begin
   Result := lines + ' total ' + IntToStr(total) + ' depth ' + IntToStr(Depth(2));
 end;
 
+// Inner's own variable and its parent's share a slot number, each in its own frame.
+function Labels: string;
+var outerText: string;
+  function Inner: string;
+  var innerText: string;
+  begin
+    innerText := 'x';
+    innerText := outerText + 'y';
+    Result := innerText;
+  end;
 begin
-  WriteLn(IsEven(10), ' ', IsOdd(7), ' ', IsEven(3));
+  outerText := 'A';
+  Result := Inner;
+end;
+
+begin
+  WriteLn(IsEven(10), ' ', IsOdd(7), ' ', IsEven(3), ' ', Labels);
   WriteLn(Amount(12.5), ' | ', Amount(12.5, 0), ' | ', Amount(3, 1, 'USD'));
   WriteLn(Report(3));
 end.

@@ -1,7 +1,7 @@
 {$mode delphi}{$H+}
 program Strings;
 uses SysUtils;
-var s, t: String; i: Integer;
+var s, t, u: String; i: Integer;
 begin
   s := 'Hello, world';
   WriteLn(Length(s), ' ', Copy(s, 8, 5), ' ', Pos('world', s), ' ', Pos('xyz', s));
@@ -15,5 +15,7 @@ begin
   WriteLn(StringReplace('a.b.c', '.', '::', [rfReplaceAll]));
   WriteLn(Chr(72), Chr(105), ' ', Ord('a'), ' ', 'It''s', ' ', #65#66);
   s := 'abc'; s[2] := 'X'; WriteLn(s, ' ', s[1] = 'a');
+  // A text grown in place leaves the variables that share it as they were.
+  t := s; u := t; for i := 1 to 3 do t := t + '!'; s := s + '?'; WriteLn(s, ' ', t, ' ', u);
   WriteLn(Format('%d items, %s, %5.2f|%-6s|', [3, 'ok', 3.14159, 'left']));
 end.

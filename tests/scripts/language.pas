@@ -5,6 +5,7 @@ var i, total: Integer; r: Real; s: String; a: array[1..3] of Integer; d: array o
 
 function Twice(x: Integer): Integer; begin Twice := x * 2; end;
 procedure Grow(var t: String; const tail: String); begin t := t + tail; end;
+function Seen(n: Integer): Integer; begin Write('<', n, '>'); Result := n; end;
 function Early(n: Integer): String;
 begin
   Result := 'small';
@@ -32,6 +33,11 @@ begin
   // expect: TRUE TRUE FALSE
   case i of 1, 2: WriteLn('one-two'); 3..6: WriteLn('three-six') else WriteLn('other') end;
   // expect: three-six
+  // A range's upper bound is read only when the value is not below its lower one.
+  WriteLn(5 in [Seen(7)..Seen(9), Seen(1)..Seen(6)]);
+  // expect: <7><1><6>TRUE
+  case 4 of Seen(5)..Seen(8): WriteLn('no'); Seen(2)..Seen(4): WriteLn(' yes') end;
+  // expect: <5><2><4> yes
   // A fresh variant is unassigned, not Null.
   WriteLn(VarIsNull(v), ' ', VarIsEmpty(v), ' ', VarToStr(v), '|', v = v);
   // expect: FALSE TRUE |TRUE
