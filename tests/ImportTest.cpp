@@ -78,27 +78,27 @@ TEST_F(ImportFixture, TheReaderGivesBackWhatPxlibsWriterWrote)
     ParadoxTable lists(files.filePath(QStringLiteral("ServiceList.db")));
     ASSERT_EQ(lists.recordCount(), 3);
     QVariantList values;
-    lists.read(0, values);
+    ASSERT_TRUE(lists.next(values));
     EXPECT_EQ(values[0], QVariant(7));
     EXPECT_TRUE(values[2].isNull()) << "an empty whole number";
     EXPECT_EQ(values[8], QVariant(QStringLiteral("ї№’"))) << "a memo text within the record";
-    lists.read(1, values);
+    ASSERT_TRUE(lists.next(values));
     EXPECT_EQ(values[8], QVariant(kLongNote)) << "a memo text in blocks of its own";
 
     ParadoxTable costs(files.filePath(QStringLiteral("Cost.db")));
-    costs.read(0, values);
+    ASSERT_TRUE(costs.next(values));
     EXPECT_EQ(values[2], QVariant(QDate(2006, 3, 2)));
     EXPECT_EQ(values[3], QVariant(QStringLiteral("Ґудзь Євгенія")));
     EXPECT_EQ(values[6], QVariant(0.0)) << "a zero is no empty number";
     EXPECT_EQ(values[10], QVariant(QStringLiteral("Коротка примітка до кошторису, але довша за десять")))
         << "a memo text in a shared block";
     EXPECT_EQ(values[15], QVariant(-3));
-    costs.read(1, values);
+    ASSERT_TRUE(costs.next(values));
     for (int i = 1; i < values.size(); ++i)
         EXPECT_TRUE(values[i].isNull()) << "field " << i << ": " << values[i].toString().toStdString();
 
     ParadoxTable service(files.filePath(QStringLiteral("Service.db")));
-    service.read(0, values);
+    ASSERT_TRUE(service.next(values));
     EXPECT_EQ(values[1], QVariant(QStringLiteral("Збірник ґ ї є № ’")));
     EXPECT_EQ(values[3].toDateTime(), QDateTime(QDate(2006, 2, 3), QTime(4, 5, 6, 789), Qt::UTC));
 }

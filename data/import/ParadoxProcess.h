@@ -1,10 +1,11 @@
 #pragma once
 
-// The previous program's tables are read in a process of their own: pxlib is old C code that
-// trusts a file's header, and a damaged table can crash it or send it round a loop for ever.
-// The child ("varnela-cli read-paradox FILE") reads one table and writes it to its output, one
-// message a line; the parent reads those lines as they come, so that a crash, a hang or a cut
-// stream of the child is the file's fault, told by its name, and never the program's.
+// The previous program's tables are read in a process of their own: they come from outside, and
+// should a damaged table crash its reader or send it round a loop for ever after all, that stays
+// the file's fault, told by its name, and never the program's. The child ("varnela-cli
+// read-paradox FILE") reads one table and writes it to its output in binary frames, each its
+// length and then its message; the parent reads them as they come, so that a crash, a hang or a
+// cut stream of the child is told the same way.
 
 #include <QProcess>
 #include <QStringList>
@@ -15,9 +16,9 @@
 
 class QIODevice;
 
-// The child's side: the table at `path` as lines on `out`: its fields and row count, each row,
-// and the end, or the reason it cannot be read. False when it cannot.
-bool writeParadoxLines(const QString &path, QIODevice &out);
+// The child's side: the table at `path` as frames on `out`: its fields and row count, its rows a
+// few hundred to a frame, and the end, or the reason it cannot be read. False when it cannot.
+bool writeParadoxFrames(const QString &path, QIODevice &out);
 
 // The parent's side: one table read by the child `program`.
 class ParadoxProcess
@@ -40,8 +41,10 @@ public:
     qint64 hiddenDates() const { return m_hiddenDates; }
 
 private:
+    class Reader;
     QByteArray message();
     [[noreturn]] void damaged(const QString &why);
+    [[noreturn]] void garbled();
 
     QString m_path;
     std::chrono::milliseconds m_stallLimit;
@@ -54,6 +57,8 @@ private:
     QStringList m_fields;
     qint64 m_count = 0;
     qint64 m_hiddenDates = 0;
-    QList<QVariantList> m_rows; // of the last message, given out up to m_next
-    qsizetype m_next = 0;
+    // The last frame of rows, given out from m_at on, m_rowsLeft of them.
+    QByteArray m_frame;
+    qsizetype m_at = 0;
+    qint64 m_rowsLeft = 0;
 };
