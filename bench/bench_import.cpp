@@ -77,9 +77,11 @@ const Generated &generated(int estimates)
 }
 
 // varnela-cli import in a folder of its own; its wall time in seconds and peak memory in MiB.
+// VARNELA_CLI names another build's varnela-cli, to set a change against what came before it.
 std::pair<double, double> runImport(const QString &paradox, const QString &folder)
 {
-    const QByteArray cli = QByteArrayLiteral(VARNELA_CLI);
+    const QByteArray cli =
+        qEnvironmentVariableIsSet("VARNELA_CLI") ? qgetenv("VARNELA_CLI") : QByteArrayLiteral(VARNELA_CLI);
     const QByteArray from = QFile::encodeName(paradox);
     const QByteArray in = QFile::encodeName(folder);
     QElapsedTimer timer;

@@ -246,7 +246,7 @@ TEST_F(ImportCli, BadFoldersAndRegistersAreToldAndChangeNothingHalfway)
         {"a number field 255 bytes wide", unchanged,
          [](const QString &p) {
              // -1 in the first row.
-             patchParadoxFile(p + QStringLiteral("/Cost.db"), paradoxFirstRowField(p + QStringLiteral("/Cost.db"), 6),
+             patchParadoxFile(p + QStringLiteral("/Cost.db"), paradoxRowField(p + QStringLiteral("/Cost.db"), 6),
                               QByteArrayLiteral("\x40\x0F\xFF\xFF\xFF\xFF\xFF\xFF"));
              widen(p + QStringLiteral("/Cost.db"), 6, 255);
          },
