@@ -43,12 +43,15 @@ GeneratedScale scaleOf(int estimates)
 
 QList<platform::TableDef> fourteenTables() { return varnelaSchema().tables.mid(0, 14); }
 
-// A generated register and the same as Paradox tables, made once for each size.
+// A generated register and the same as Paradox tables, made once for each size. With
+// VARNELA_BENCH_DATA naming a folder, they are kept there and made only when it lacks them, so
+// that runs to be compared (or counted by callgrind) spend nothing on making them.
 struct Generated
 {
     QTemporaryDir dir;
-    QString registerFolder() const { return dir.path() + QStringLiteral("/register"); }
-    QString paradoxFolder() const { return dir.path() + QStringLiteral("/paradox"); }
+    QString folder;
+    QString registerFolder() const { return folder + QStringLiteral("/register"); }
+    QString paradoxFolder() const { return folder + QStringLiteral("/paradox"); }
     qint64 rows = 0;
     double writeSeconds = 0;
 };
@@ -58,19 +61,27 @@ const Generated &generated(int estimates)
     static QMap<int, std::shared_ptr<Generated>> made;
     if (!made.contains(estimates)) {
         auto g = std::make_shared<Generated>();
-        QDir().mkpath(g->registerFolder());
-        QDir().mkpath(g->paradoxFolder());
-        generateWorkingFolder(g->registerFolder(), scaleOf(estimates));
+        const QString kept = qEnvironmentVariable("VARNELA_BENCH_DATA");
+        g->folder = kept.isEmpty() ? g->dir.path() : QDir(kept).filePath(QString::number(estimates));
+        const QString done = g->folder + QStringLiteral("/made");
+        if (!QFile::exists(done)) {
+            QDir(g->folder).removeRecursively();
+            QDir().mkpath(g->registerFolder());
+            QDir().mkpath(g->paradoxFolder());
+            generateWorkingFolder(g->registerFolder(), scaleOf(estimates));
+            platform::Database source(g->registerFolder() + QStringLiteral("/smeta.sqlite"), varnelaSchema());
+            QElapsedTimer timer;
+            timer.start();
+            writeParadoxFolder(source.connection(), fourteenTables(), g->paradoxFolder());
+            g->writeSeconds = timer.elapsed() / 1000.0;
+            QFile(done).open(QIODevice::WriteOnly);
+        }
         platform::Database source(g->registerFolder() + QStringLiteral("/smeta.sqlite"), varnelaSchema());
         for (const platform::TableDef &t : fourteenTables()) {
             auto count = source.connection().prepare(QStringLiteral("SELECT Count(*) FROM \"%1\"").arg(t.name));
             count->next();
             g->rows += count->value(0, platform::FieldType::Integer).toLongLong();
         }
-        QElapsedTimer timer;
-        timer.start();
-        writeParadoxFolder(source.connection(), fourteenTables(), g->paradoxFolder());
-        g->writeSeconds = timer.elapsed() / 1000.0;
         made.insert(estimates, g);
     }
     return *made.value(estimates);

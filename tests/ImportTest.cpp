@@ -6,6 +6,7 @@
 #include "data/import/FieldConversion.h"
 #include "data/import/ParadoxTable.h"
 #include "data/import/PreviousDataImport.h"
+#include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/SqlRows.h"
@@ -56,6 +57,22 @@ protected:
                     "'Чужий')");
         source.exec("INSERT INTO CostValue (ID_CostValue, ID_CostLnk, Name, A) VALUES (20, 10, 'Табл. 1', 12.5), (21, "
                     "99, 'Сирота', 1)");
+    }
+
+    // 300 estimates more, ID_Cost 100 to 399, in Cost.db's blocks of 18 rows: texts, memo texts
+    // in the record, in shared blocks and in blocks of their own, dates, date-times and numbers.
+    void addEstimates()
+    {
+        source.db.connection().execute(
+            QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 399) "
+                "INSERT INTO Cost (ID_Cost, Cost_Number, Cost_Date, Cust_Name, Address, Area, Sum_Full, Note, Created, "
+                "Edited, CountPoint) SELECT i, i || '/2006', date('2006-01-01', '+' || i || ' days'), 'Ґудзь Євгенія ' "
+                "|| i, CASE WHEN i % 7 = 0 THEN NULL ELSE 'вул. Їжакова, ' || i END, i * 0.25 - 40, -i * 1234.5678, "
+                "CASE i % 4 WHEN 0 THEN NULL WHEN 1 THEN 'ї№’' || i WHEN 2 THEN 'Примітка до кошторису, довша за "
+                "десять ' || i ELSE '%1' || i END, '2006-02-03 04:05:06.' || printf('%03d', i), "
+                "strftime('%Y-%m-%d %H:%M:%f', '2007-01-01', '+' || i || ' hours'), i - 200 FROM n")
+                .arg(kLongNote));
     }
 
     void write(const ParadoxFolderOptions &options = {})
@@ -109,16 +126,7 @@ TEST_F(ImportFixture, TheReaderGivesBackWhatPxlibsWriterWrote)
 // row left out, and dates no calendar holds as empty.
 TEST_F(ImportFixture, EveryRowOfATableOfManyBlocksComesThroughAsItWas)
 {
-    source.db.connection().execute(
-        QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 399) "
-            "INSERT INTO Cost (ID_Cost, Cost_Number, Cost_Date, Cust_Name, Address, Area, Sum_Full, Note, Created, "
-            "Edited, CountPoint) SELECT i, i || '/2006', date('2006-01-01', '+' || i || ' days'), 'Ґудзь Євгенія ' "
-            "|| i, CASE WHEN i % 7 = 0 THEN NULL ELSE 'вул. Їжакова, ' || i END, i * 0.25 - 40, -i * 1234.5678, "
-            "CASE i % 4 WHEN 0 THEN NULL WHEN 1 THEN 'ї№’' || i WHEN 2 THEN 'Примітка до кошторису, довша за "
-            "десять ' || i ELSE '%1' || i END, '2006-02-03 04:05:06.' || printf('%03d', i), "
-            "strftime('%Y-%m-%d %H:%M:%f', '2007-01-01', '+' || i || ' hours'), i - 200 FROM n")
-            .arg(kLongNote));
+    addEstimates();
     write();
     const QString cost = files.filePath(QStringLiteral("Cost.db"));
     // Rows 40, 250 and the last (ID_Cost 5, 6, then from 100 on, 18 rows a block) in three blocks.
@@ -148,6 +156,37 @@ TEST_F(ImportFixture, EveryRowOfATableOfManyBlocksComesThroughAsItWas)
                                     [](const ImportedTable &t) { return t.table == QLatin1String("Cost"); });
     EXPECT_EQ(costs->hiddenDates, 3);
     EXPECT_EQ(costs->read, 301);
+}
+
+// A chain of blocks that comes back on itself or leaves the file is refused before a row is
+// read: followed, it would give rows for ever, or bytes from outside the table.
+TEST_F(ImportFixture, AChainOfBlocksThatComesBackOrLeavesTheFileIsRefused)
+{
+    addEstimates();
+    struct Chain
+    {
+        const char *name;
+        int block, next;
+        const char *said;
+    };
+    const Chain cases[] = {
+        {"the last block names the first", 17, 1, "ланцюжок блоків зациклено на блоці 1"},
+        {"a block names the one before it", 6, 5, "ланцюжок блоків зациклено на блоці 5"},
+        {"a block names itself", 9, 9, "ланцюжок блоків зациклено на блоці 9"},
+        {"the last block names one past the file", 17, 999, "посилання на блок 999, а у файлі їх 17"},
+    };
+    for (const Chain &c : cases) {
+        write();
+        const QString cost = files.filePath(QStringLiteral("Cost.db"));
+        linkParadoxBlock(cost, c.block, c.next);
+        try {
+            ParadoxTable table(cost);
+            ADD_FAILURE() << c.name << ": read";
+        } catch (const platform::Error &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("файл Cost.db пошкоджено: %1").arg(QString::fromUtf8(c.said)))
+                << c.name;
+        }
+    }
 }
 
 struct ConversionCase

@@ -195,24 +195,6 @@ void writeTable(platform::Connection &source, const platform::TableDef &table, c
 
 } // namespace
 
-void loopFirstBlock(const QString &path)
-{
-    // The header gives its own length at byte 2, the blocks' length in KiB at byte 5 and the
-    // first block's number at byte 14; a block starts with the number of the next.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        throw std::runtime_error(("cannot open " + path).toStdString());
-    const QByteArray header = file.read(16);
-    const auto word = [&](int at) { return quint16(quint8(header[at]) | quint8(header[at + 1]) << 8); };
-    if (header.size() < 16 || word(14) == 0)
-        throw std::runtime_error(("no block of rows in " + path).toStdString());
-    const quint16 first = word(14);
-    const qint64 blockSize = qint64(quint8(header[5])) * 1024;
-    const char next[2] = {char(first & 0xff), char(first >> 8)};
-    if (!file.seek(word(2) + (first - 1) * blockSize) || file.write(next, 2) != 2)
-        throw std::runtime_error(("cannot damage " + path).toStdString());
-}
-
 QString paradoxFileName(const QString &table) { return kFileNames.value(table, table + QStringLiteral(".db")); }
 
 void writeParadoxFolder(platform::Connection &source, const QList<platform::TableDef> &tables, const QString &folder,
@@ -294,6 +276,22 @@ qint64 paradoxRowField(const QString &path, int n, qint64 row)
         row -= held;
     }
     throw std::runtime_error(("no such row in " + path).toStdString());
+}
+
+void linkParadoxBlock(const QString &path, int block, int next)
+{
+    Blocks blocks(path);
+    QByteArray head = blocks.block(block).left(2);
+    Blocks::setWord(head, 0, next);
+    blocks.write(blocks.place(block), head);
+}
+
+void loopFirstBlock(const QString &path)
+{
+    const int first = Blocks(path).chain.value(0);
+    if (first == 0)
+        throw std::runtime_error(("no block of rows in " + path).toStdString());
+    linkParadoxBlock(path, first, first);
 }
 
 void deleteLastRowOfFirstBlock(const QString &path)

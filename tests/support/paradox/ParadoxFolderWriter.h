@@ -32,6 +32,8 @@ void writeParadoxFolder(platform::Connection &source, const QList<platform::Tabl
 // Damages a table written here so that its first block of rows names itself as the next: a
 // reader that follows the chain goes round for ever.
 void loopFirstBlock(const QString &path);
+// The same for any block: block number `block` names block number `next` as its next.
+void linkParadoxBlock(const QString &path, int block, int next);
 
 // The data module's spelling of a table's file: "ServiceNote.DB", "Cost.db".
 QString paradoxFileName(const QString &table);
