@@ -163,15 +163,18 @@ public:
     void row(qint64 n, const QVariantList &values)
     {
         ++m_counts.read;
-        const QVariant key = m_source[0] < 0 ? QVariant() : values[m_source[0]];
-        const QString keyText = key.isNull() ? QStringLiteral("(порожній, рядок %1)").arg(n + 1) : key.toString();
+        // The key as a refusal names it; spelt out only for one.
+        const auto keyText = [&] {
+            const QVariant key = m_source[0] < 0 ? QVariant() : values[m_source[0]];
+            return key.isNull() ? QStringLiteral("(порожній, рядок %1)").arg(n + 1) : key.toString();
+        };
         for (qsizetype f = 0; f < m_table.fields.size(); ++f) {
             const FieldDef &field = m_table.fields[f];
             const FieldValue v = convertForField(m_source[f] < 0 ? QVariant() : values[m_source[f]], field);
             if (!v.refusal.isEmpty())
-                return refuse(keyText, field.name, v.refusal);
+                return refuse(keyText(), field.name, v.refusal);
             if (f == 0 && v.value.isNull())
-                return refuse(keyText, field.name, QStringLiteral("рядок без ключа"));
+                return refuse(keyText(), field.name, QStringLiteral("рядок без ключа"));
             m_insert->bind(int(f + 1), v.value);
             if (f == 0)
                 m_highestKey = qMax(m_highestKey, v.value.toLongLong());
@@ -179,7 +182,7 @@ public:
         m_insert->next();
         m_insert->reset();
         if (m_connection.rowsAffected() == 0)
-            return refuse(keyText, m_table.fields[0].name, QStringLiteral("такий ключ уже є в попередньому рядку"));
+            return refuse(keyText(), m_table.fields[0].name, QStringLiteral("такий ключ уже є в попередньому рядку"));
         ++m_counts.imported;
     }
 
