@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-
 #include <QtEndian>
 
 #include <optional>
@@ -57,11 +56,11 @@ public:
         case QMetaType::UnknownType: tag(Tag::Null); break;
         case QMetaType::Int:
             tag(Tag::Whole);
-            number(qint32(v.toInt()));
+            number(qint32(v.value<int>()));
             break;
         case QMetaType::Double:
             tag(Tag::Real);
-            number(v.toDouble());
+            number(v.value<double>());
             break;
         case QMetaType::QString:
             tag(Tag::Text);
@@ -216,6 +215,25 @@ ParadoxProcess::ParadoxProcess(const QString &program, const QString &path, std:
     if (!m_process.waitForStarted())
         throw platform::Error(QStringLiteral("Не вдалося запустити програму читання таблиць %1: %2")
                                   .arg(QDir::toNativeSeparators(program), m_process.errorString()));
+}
+
+const QStringList &ParadoxProcess::fieldNames()
+{
+    readHeader();
+    return m_fields;
+}
+
+qint64 ParadoxProcess::recordCount()
+{
+    readHeader();
+    return m_count;
+}
+
+void ParadoxProcess::readHeader()
+{
+    if (m_header)
+        return;
+    m_header = true;
     const QByteArray header = message();
     Reader reader(header, 1);
     const quint32 fields = Kind(header[0]) == Kind::Header ? reader.number<quint32>() : 0;
@@ -236,6 +254,7 @@ ParadoxProcess::Child::~Child()
 
 bool ParadoxProcess::next(QVariantList &values)
 {
+    readHeader();
     if (m_at == m_frame.size()) {
         m_frame = message();
         Reader reader(m_frame, 1);

@@ -24,15 +24,17 @@ bool writeParadoxFrames(const QString &path, QIODevice &out);
 class ParadoxProcess
 {
 public:
-    // `waiting` is called every few hundredths of a second while the child is quiet, so that a
-    // window stays alive and its Cancel is seen; it may throw to stop the reading.
+    // Starts the child, which reads on its own until its output is full: its first message is
+    // waited for only when it is asked for. `waiting` is called every few hundredths of a second
+    // while the child is quiet, so that a window stays alive and its Cancel is seen; it may throw
+    // to stop the reading.
     ParadoxProcess(const QString &program, const QString &path, std::chrono::milliseconds stallLimit,
                    std::function<void()> waiting);
     ParadoxProcess(const ParadoxProcess &) = delete;
     ParadoxProcess &operator=(const ParadoxProcess &) = delete;
 
-    const QStringList &fieldNames() const { return m_fields; }
-    qint64 recordCount() const { return m_count; }
+    const QStringList &fieldNames();
+    qint64 recordCount();
     // The next row, one value per field; false after the last. Throws platform::Error naming the
     // file when the child cannot read it, crashes, stops short or says nothing for longer than
     // the limit.
@@ -42,6 +44,7 @@ public:
 
 private:
     class Reader;
+    void readHeader();
     QByteArray message();
     [[noreturn]] void damaged(const QString &why);
     [[noreturn]] void garbled();
@@ -54,6 +57,7 @@ private:
     {
         ~Child() override;
     } m_process;
+    bool m_header = false; // read
     QStringList m_fields;
     qint64 m_count = 0;
     qint64 m_hiddenDates = 0;

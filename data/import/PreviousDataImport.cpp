@@ -265,10 +265,27 @@ ImportReport importPreviousData(platform::Database &target, const QString &folde
             c.execute(QStringLiteral("DELETE FROM %1").arg(quoted(t.name)));
         // Each estimate brought over starts its history as imported from the folder.
         const ChangeNote note(c, kImportedAction, QStringLiteral("з теки %1").arg(QDir::toNativeSeparators(folder)));
-        for (int i = 0; i < int(tables.size()); ++i) {
+        const auto wait = [&] {
+            if (options.waiting)
+                options.waiting();
+            if (cancelled())
+                throw ImportCancelled();
+        };
+        // The next table's reader starts as this table's rows are written, so that its start
+        // costs the import no time.
+        const auto withFile = [&](int from) {
+            while (from < int(tables.size()) && report.tables[from].fileName.isEmpty())
+                ++from;
+            return from;
+        };
+        const auto start = [&](int i) {
+            return i < int(tables.size()) ? std::make_unique<ParadoxProcess>(
+                       reader, dir.filePath(report.tables[i].fileName), options.stallLimit, wait)
+                                          : nullptr;
+        };
+        std::unique_ptr<ParadoxProcess> ahead;
+        for (int i = withFile(0); i < int(tables.size()); i = withFile(i + 1)) {
             const QString &name = report.tables[i].fileName;
-            if (name.isEmpty())
-                continue;
             ImportProgress progress{i, int(tables.size()), tables[i].name, name, 0, 0, false};
             const auto tell = [&] {
                 if (options.progress)
@@ -277,13 +294,9 @@ ImportReport importPreviousData(platform::Database &target, const QString &folde
                     throw ImportCancelled();
             };
             tell();
-            const auto wait = [&] {
-                if (options.waiting)
-                    options.waiting();
-                if (cancelled())
-                    throw ImportCancelled();
-            };
-            ParadoxProcess file(reader, dir.filePath(name), options.stallLimit, wait);
+            const std::unique_ptr<ParadoxProcess> reading = ahead ? std::move(ahead) : start(i);
+            ahead = start(withFile(i + 1));
+            ParadoxProcess &file = *reading;
             progress.total = file.recordCount();
             TableImport import(c, tables[i], file.fieldNames(), report, report.tables[i]);
             QVariantList values;
