@@ -17,6 +17,7 @@
 #include "platform/report/PageRenderer.h"
 #include "platform/report/ReportSheet.h"
 #include "platform/script/Script.h"
+#include "platform/system/HelperProcess.h"
 #include "platform/system/Locale.h"
 #include "platform/system/SystemFacts.h"
 #include "reporting/EstimatePrinting.h"
@@ -427,10 +428,11 @@ int main(int argc, char *argv[])
         return usage();
     // The import's reader of one table, in a process of its own; it needs no register.
     if (args.size() == 2 && args[0] == QLatin1String("read-paradox")) {
-        QFile lines;
-        if (!lines.open(stdout, QIODevice::WriteOnly))
+        platform::makeStandardOutputBinary();
+        QFile frames;
+        if (!frames.open(stdout, QIODevice::WriteOnly))
             return 1;
-        return writeParadoxLines(args[1], lines) ? 0 : 1;
+        return writeParadoxFrames(args[1], frames) ? 0 : 1;
     }
     for (const Command &c : kCommands) {
         if (args.first() != QLatin1String(c.name))

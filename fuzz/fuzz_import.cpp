@@ -1,7 +1,7 @@
 // The import's reading of a Paradox table: any bytes, as a table's file, are refused with a
-// platform::Error or read row by row, one value a field, with pxlib never seeing a file the check
-// let through that it then cannot read. The ".MB" file is missing: a memo text kept in it is an
-// error like any other.
+// platform::Error or read row by row, one value a field, as many rows as the header counts, with
+// no read past what the check let through. The ".MB" file is missing: a memo text kept in it is
+// an error like any other.
 
 #include "data/import/ParadoxTable.h"
 #include "fuzz/FuzzText.h"
@@ -23,11 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         ParadoxTable table(path);
         QVariantList values;
-        for (int n = 0; n < table.recordCount(); ++n) {
-            table.read(n, values);
+        qint64 rows = 0;
+        for (; table.next(values); ++rows) {
             if (values.size() != table.fields().size())
                 __builtin_trap(); // a value for every field
         }
+        if (rows != table.recordCount())
+            __builtin_trap(); // every row the header counts
     } catch (const platform::Error &) {
     }
     return 0;

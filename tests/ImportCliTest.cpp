@@ -242,16 +242,17 @@ TEST_F(ImportCli, BadFoldersAndRegistersAreToldAndChangeNothingHalfway)
              overwrite(p + QStringLiteral("/Cost.db"), QByteArrayLiteral("Кошториси 2006 року\n").repeated(300));
          },
          false, false, 1, "Cost.db: це не таблиця Paradox або її заголовок пошкоджено", 0},
-        // pxlib turns a negative number's bytes over in 8 of its own, as many as the header says.
+        // A reader that trusted the header would turn a negative number's bytes over, as many as it
+        // says.
         {"a number field 255 bytes wide", unchanged,
          [](const QString &p) {
              // -1 in the first row.
-             patchParadoxFile(p + QStringLiteral("/Cost.db"), paradoxFirstRowField(p + QStringLiteral("/Cost.db"), 6),
+             patchParadoxFile(p + QStringLiteral("/Cost.db"), paradoxRowField(p + QStringLiteral("/Cost.db"), 6),
                               QByteArrayLiteral("\x40\x0F\xFF\xFF\xFF\xFF\xFF\xFF"));
              widen(p + QStringLiteral("/Cost.db"), 6, 255);
          },
          false, false, 1, "файл Cost.db пошкоджено: поле 7 (число) завширшки 255 байтів замість 8", 0},
-        // pxlib follows the chain of blocks for as long as it goes.
+        // A reader that followed the chain would go round for ever.
         {"a block that is its own next block", unchanged,
          [](const QString &p) { loopBlocks(p + QStringLiteral("/Cost.db")); }, false, false, 1,
          "файл Cost.db пошкоджено: ланцюжок блоків зациклено на блоці 1", 0},
@@ -319,8 +320,9 @@ TEST_F(ImportCli, BadFoldersAndRegistersAreToldAndChangeNothingHalfway)
     }
 }
 
-// A table that crashes pxlib or sends it round for ever is refused by its name within the time
-// limit: the register stays byte for byte as it was, and the copy kept for the replace goes again.
+// A table that would crash its reader or send it round for ever is refused by its name within the
+// time limit: the register stays byte for byte as it was, and the copy kept for the replace goes
+// again.
 TEST_F(ImportCli, ATableThatCrashesOrHangsItsReaderIsRefusedByName)
 {
     struct ReaderCase
@@ -331,7 +333,8 @@ TEST_F(ImportCli, ATableThatCrashesOrHangsItsReaderIsRefusedByName)
         std::function<void(const QString &path)> damage;
     };
     const ReaderCase cases[] = {
-        // pxlib turns a negative number's bytes over in place, as many as the header says.
+        // A reader that trusted the header would turn a negative number's bytes over in place, as
+        // many as it says.
         {"a negative number 255 bytes wide", "Cost.db",
          [](ParadoxFolderOptions &o, const QString &source) {
              o.fieldSizes.insert(QStringLiteral("Cost.Sum_Full"), 255);

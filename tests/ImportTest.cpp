@@ -6,6 +6,7 @@
 #include "data/import/FieldConversion.h"
 #include "data/import/ParadoxTable.h"
 #include "data/import/PreviousDataImport.h"
+#include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/SqlRows.h"
@@ -58,6 +59,22 @@ protected:
                     "99, 'Сирота', 1)");
     }
 
+    // 300 estimates more, ID_Cost 100 to 399, in Cost.db's blocks of 18 rows: texts, memo texts
+    // in the record, in shared blocks and in blocks of their own, dates, date-times and numbers.
+    void addEstimates()
+    {
+        source.db.connection().execute(
+            QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 399) "
+                "INSERT INTO Cost (ID_Cost, Cost_Number, Cost_Date, Cust_Name, Address, Area, Sum_Full, Note, Created, "
+                "Edited, CountPoint) SELECT i, i || '/2006', date('2006-01-01', '+' || i || ' days'), 'Ґудзь Євгенія ' "
+                "|| i, CASE WHEN i % 7 = 0 THEN NULL ELSE 'вул. Їжакова, ' || i END, i * 0.25 - 40, -i * 1234.5678, "
+                "CASE i % 4 WHEN 0 THEN NULL WHEN 1 THEN 'ї№’' || i WHEN 2 THEN 'Примітка до кошторису, довша за "
+                "десять ' || i ELSE '%1' || i END, '2006-02-03 04:05:06.' || printf('%03d', i), "
+                "strftime('%Y-%m-%d %H:%M:%f', '2007-01-01', '+' || i || ' hours'), i - 200 FROM n")
+                .arg(kLongNote));
+    }
+
     void write(const ParadoxFolderOptions &options = {})
     {
         writeParadoxFolder(source.db.connection(), source.db.schema().tables.mid(0, 14), files.path(), options);
@@ -78,29 +95,98 @@ TEST_F(ImportFixture, TheReaderGivesBackWhatPxlibsWriterWrote)
     ParadoxTable lists(files.filePath(QStringLiteral("ServiceList.db")));
     ASSERT_EQ(lists.recordCount(), 3);
     QVariantList values;
-    lists.read(0, values);
+    ASSERT_TRUE(lists.next(values));
     EXPECT_EQ(values[0], QVariant(7));
     EXPECT_TRUE(values[2].isNull()) << "an empty whole number";
     EXPECT_EQ(values[8], QVariant(QStringLiteral("ї№’"))) << "a memo text within the record";
-    lists.read(1, values);
+    ASSERT_TRUE(lists.next(values));
     EXPECT_EQ(values[8], QVariant(kLongNote)) << "a memo text in blocks of its own";
 
     ParadoxTable costs(files.filePath(QStringLiteral("Cost.db")));
-    costs.read(0, values);
+    ASSERT_TRUE(costs.next(values));
     EXPECT_EQ(values[2], QVariant(QDate(2006, 3, 2)));
     EXPECT_EQ(values[3], QVariant(QStringLiteral("Ґудзь Євгенія")));
     EXPECT_EQ(values[6], QVariant(0.0)) << "a zero is no empty number";
     EXPECT_EQ(values[10], QVariant(QStringLiteral("Коротка примітка до кошторису, але довша за десять")))
         << "a memo text in a shared block";
     EXPECT_EQ(values[15], QVariant(-3));
-    costs.read(1, values);
+    ASSERT_TRUE(costs.next(values));
     for (int i = 1; i < values.size(); ++i)
         EXPECT_TRUE(values[i].isNull()) << "field " << i << ": " << values[i].toString().toStdString();
 
     ParadoxTable service(files.filePath(QStringLiteral("Service.db")));
-    service.read(0, values);
+    ASSERT_TRUE(service.next(values));
     EXPECT_EQ(values[1], QVariant(QStringLiteral("Збірник ґ ї є № ’")));
     EXPECT_EQ(values[3].toDateTime(), QDateTime(QDate(2006, 2, 3), QTime(4, 5, 6, 789), Qt::UTC));
+}
+
+// Every row of a table of many blocks comes through the reader and its process as it was
+// written: along the chain of blocks, whatever their order in the file and past the 32 767th
+// block, with memo texts in the record, in shared blocks and in blocks of their own, a deleted
+// row left out, and dates no calendar holds as empty.
+TEST_F(ImportFixture, EveryRowOfATableOfManyBlocksComesThroughAsItWas)
+{
+    addEstimates();
+    write();
+    const QString cost = files.filePath(QStringLiteral("Cost.db"));
+    // Rows 40, 250 and the last (ID_Cost 5, 6, then from 100 on, 18 rows a block) in three blocks.
+    const std::pair<qint64, int> hidden[] = {{40, 2}, {250, 11}, {301, 12}};
+    for (const auto &[row, field] : hidden)
+        patchParadoxFile(cost, paradoxRowField(cost, field, row), QByteArray(field == 2 ? 4 : 8, '\x7F'));
+    source.exec("UPDATE Cost SET Cost_Date = NULL WHERE ID_Cost = 138");
+    source.exec("UPDATE Cost SET Created = NULL WHERE ID_Cost = 348");
+    source.exec("UPDATE Cost SET Edited = NULL WHERE ID_Cost = 399");
+    deleteLastRowOfFirstBlock(cost);
+    source.exec("DELETE FROM Cost WHERE ID_Cost = 115");
+    scatterParadoxBlocks(cost, 40000);
+    // In the order of the chain: of two rows of one key, the first is kept.
+    ParadoxTable table(cost);
+    QStringList keys;
+    for (QVariantList values; table.next(values);)
+        keys << values[0].toString();
+    EXPECT_EQ(keys, source.rows("SELECT ID_Cost FROM Cost ORDER BY ID_Cost"));
+
+    ImportOptions importing;
+    importing.reader = QStringLiteral(VARNELA_CLI);
+    const ImportReport report = importPreviousData(target.db, files.path(), importing);
+    const QStringList expected = source.rows("SELECT * FROM Cost ORDER BY ID_Cost");
+    ASSERT_EQ(expected.size(), 301);
+    EXPECT_EQ(target.rows("SELECT * FROM Cost ORDER BY ID_Cost"), expected);
+    const auto costs = std::find_if(report.tables.begin(), report.tables.end(),
+                                    [](const ImportedTable &t) { return t.table == QLatin1String("Cost"); });
+    EXPECT_EQ(costs->hiddenDates, 3);
+    EXPECT_EQ(costs->read, 301);
+}
+
+// A chain of blocks that comes back on itself or leaves the file is refused before a row is
+// read: followed, it would give rows for ever, or bytes from outside the table.
+TEST_F(ImportFixture, AChainOfBlocksThatComesBackOrLeavesTheFileIsRefused)
+{
+    addEstimates();
+    struct Chain
+    {
+        const char *name;
+        int block, next;
+        const char *said;
+    };
+    const Chain cases[] = {
+        {"the last block names the first", 17, 1, "ланцюжок блоків зациклено на блоці 1"},
+        {"a block names the one before it", 6, 5, "ланцюжок блоків зациклено на блоці 5"},
+        {"a block names itself", 9, 9, "ланцюжок блоків зациклено на блоці 9"},
+        {"the last block names one past the file", 17, 999, "посилання на блок 999, а у файлі їх 17"},
+    };
+    for (const Chain &c : cases) {
+        write();
+        const QString cost = files.filePath(QStringLiteral("Cost.db"));
+        linkParadoxBlock(cost, c.block, c.next);
+        try {
+            ParadoxTable table(cost);
+            ADD_FAILURE() << c.name << ": read";
+        } catch (const platform::Error &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("файл Cost.db пошкоджено: %1").arg(QString::fromUtf8(c.said)))
+                << c.name;
+        }
+    }
 }
 
 struct ConversionCase
@@ -225,7 +311,7 @@ TEST_F(ImportFixture, DatesOutsideTheCalendarComeInEmptyAndCounted)
         QTemporaryDir folder, registerDir;
         writeParadoxFolder(source.db.connection(), source.db.schema().tables.mid(0, 14), folder.path());
         const QString service = folder.filePath(QStringLiteral("Service.db"));
-        patchParadoxFile(service, paradoxFirstRowField(service, c.field), c.stored);
+        patchParadoxFile(service, paradoxRowField(service, c.field), c.stored);
         Register imported(registerDir.path());
         ImportOptions options;
         options.reader = QStringLiteral(VARNELA_CLI);

@@ -187,7 +187,7 @@ TEST_F(ImportWindow, ADamagedFileIsToldAndNothingComesIn)
               QStringList{QStringLiteral("0")});
 }
 
-// A table that crashes pxlib is told by its name, and nothing comes in.
+// A table that would crash its reader is told by its name, and nothing comes in.
 TEST_F(ImportWindow, ATableThatCrashesItsReaderIsToldByItsName)
 {
     ParadoxFolderOptions options;
@@ -200,7 +200,7 @@ TEST_F(ImportWindow, ATableThatCrashesItsReaderIsToldByItsName)
               QStringList{QStringLiteral("0")});
 }
 
-// While the reader of a table says nothing (pxlib round a loop no check saw), the window
+// While the reader of a table says nothing (round a loop no check saw), the window
 // answers: Cancel stops the reader and leaves the register as it was.
 TEST_F(ImportWindow, CancelIsAnsweredWhileATableHangsItsReader)
 {

@@ -66,14 +66,16 @@ FieldValue convertForField(const QVariant &value, const platform::FieldDef &fiel
         if (type == QMetaType::Int)
             return {value, {}};
         if (type == QMetaType::Double) {
-            const double x = value.toDouble();
+            const double x = value.value<double>();
             if (x == std::trunc(x) && x >= INT_MIN && x <= INT_MAX)
                 return {int(x), {}};
         }
         return refused(value, field.type);
     case FieldType::Float:
-        if (type == QMetaType::Int || type == QMetaType::Double)
-            return {value.toDouble(), {}};
+        if (type == QMetaType::Double)
+            return {value, {}};
+        if (type == QMetaType::Int)
+            return {double(value.value<int>()), {}};
         return refused(value, field.type);
     case FieldType::Date:
         if (type == QMetaType::QDate)

@@ -4,8 +4,7 @@
 //
 // Why our own reader: pxlib 0.6.8, as Debian ships it, aborts the program ("stack smashing
 // detected") as soon as it opens a blob file whose size is a whole number of 4 KiB blocks, which
-// every ".MB" file the old program left is. pxlib still reads the tables; the texts come from
-// here. The last 10 bytes of a memo field point into the ".MB" file: a block offset with an
+// every ".MB" file the old program left is. The texts come from here. The last 10 bytes of a memo field point into the ".MB" file: a block offset with an
 // index in its low byte, the text's length and a change counter.
 
 #include <QByteArray>

@@ -1,16 +1,12 @@
 #include "data/import/ParadoxFileCheck.h"
 
 #include "platform/Errors.h"
+#include "platform/system/Cp1251.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QSet>
-
-// pxlib's header declares its functions for C only; only its constants are used here.
-extern "C" {
-#include <paradox.h>
-}
 
 namespace {
 
@@ -23,6 +19,9 @@ constexpr int kRecordCount = 0x06;
 constexpr int kFileBlocks = 0x0C;
 constexpr int kFirstBlock = 0x0E;
 constexpr int kFieldCount = 0x21;
+// A table of data, with or without a primary index.
+constexpr int kIndexedTable = 0;
+constexpr int kPlainTable = 2;
 // A table with a password keeps a key here, or says it keeps it in the second part of the header.
 constexpr int kKey = 0x25;
 constexpr int kSecondKey = 0x5C;
@@ -46,22 +45,22 @@ struct FieldWidth
 };
 
 const FieldWidth kFieldWidths[] = {
-    {pxfAlpha, "текст", 1, 255},
-    {pxfDate, "дата", 4, 4},
-    {pxfShort, "коротке ціле", 2, 2},
-    {pxfLong, "ціле", 4, 4},
-    {pxfCurrency, "гроші", 8, 8},
-    {pxfNumber, "число", 8, 8},
-    {pxfLogical, "логічне", 1, 1},
-    {pxfMemoBLOb, "примітка", 10, 250},
-    {pxfBLOb, "двійкові дані", 10, 250},
-    {pxfFmtMemoBLOb, "примітка з форматом", 10, 250},
-    {pxfOLE, "OLE", 10, 250},
-    {pxfGraphic, "малюнок", 10, 250},
-    {pxfTime, "час", 4, 4},
-    {pxfTimestamp, "дата й час", 8, 8},
-    {pxfAutoInc, "лічильник", 4, 4},
-    {pxfBytes, "байти", 1, 255},
+    {paradox::Alpha, "текст", 1, 255},
+    {paradox::Date, "дата", 4, 4},
+    {paradox::Short, "коротке ціле", 2, 2},
+    {paradox::Long, "ціле", 4, 4},
+    {paradox::Currency, "гроші", 8, 8},
+    {paradox::Number, "число", 8, 8},
+    {paradox::Logical, "логічне", 1, 1},
+    {paradox::MemoBlob, "примітка", 10, 250},
+    {paradox::Blob, "двійкові дані", 10, 250},
+    {paradox::FormattedMemoBlob, "примітка з форматом", 10, 250},
+    {paradox::Ole, "OLE", 10, 250},
+    {paradox::Graphic, "малюнок", 10, 250},
+    {paradox::Time, "час", 4, 4},
+    {paradox::Timestamp, "дата й час", 8, 8},
+    {paradox::AutoIncrement, "лічильник", 4, 4},
+    {paradox::Bytes, "байти", 1, 255},
 };
 // A BCD field's size byte counts its decimals; its width in the record is always 17.
 constexpr int kBcdWidth = 17;
@@ -79,7 +78,7 @@ public:
         m_size = m_file.size();
     }
 
-    void run()
+    ParadoxLayout run()
     {
         if (m_size < kBaseHeader)
             notATable();
@@ -87,7 +86,7 @@ public:
         const int type = byte(kFileType);
         const int version = byte(kVersion);
         const int kib = byte(kBlockKiB);
-        if ((type != pxfFileTypIndexDB && type != pxfFileTypNonIndexDB) || version < 3 || version > 12
+        if ((type != kIndexedTable && type != kPlainTable) || version < 3 || version > 12
             || !QList<int>{1, 2, 3, 4, 8, 16, 32}.contains(kib))
             notATable();
         const qint64 recordSize = word(kRecordSize);
@@ -99,19 +98,17 @@ public:
         const qint64 expected = headerSize + blocks * blockSize;
         if (m_size < expected)
             fail(QStringLiteral("%1: файл обрізано (%2 байтів замість %3)").arg(m_name).arg(m_size).arg(expected));
-        // pxlib takes the count of blocks for a signed one.
-        if (blocks > 0x7FFF)
-            damaged(QStringLiteral("кількість блоків %1").arg(blocks));
         if (recordSize == 0 || recordSize > blockSize - kBlockHeader)
             damaged(QStringLiteral("розмір запису %1 байтів при блоках по %2").arg(recordSize).arg(blockSize));
         m_header = read(0, headerSize);
-        // pxlib decrypts the blocks of such a table as it reads them: the chain checked here would
-        // not be the one it walks.
+        // The blocks of such a table are scrambled with its password.
         const quint32 key = longWord(kKey);
         if (key != 0 && (key != kKeyFurtherOn || version < 5 || longWord(kSecondKey) != 0))
             fail(QStringLiteral("%1: таблицю захищено паролем; зніміть його в попередній програмі").arg(m_name));
+        m_layout.recordSize = recordSize;
         checkFields(version >= 5 ? kDataHeader : kBaseHeader, version == 12 ? 261 : 79, recordSize);
         checkBlocks(headerSize, blockSize, recordSize, blocks);
+        return m_layout;
     }
 
 private:
@@ -125,7 +122,7 @@ private:
         const qint64 names = at + 2 * count + 4 + 4 * count + tableNameSize;
         if (names > m_header.size())
             damaged(QStringLiteral("заголовок (%1 байтів) не вміщує опису %2 полів").arg(m_header.size()).arg(count));
-        // pxlib copies the table's name as far as its zero byte, wherever that is.
+        // The table's name ends within its place.
         if (!m_header.mid(names - tableNameSize, tableNameSize).contains('\0'))
             damaged(QStringLiteral("назва таблиці без кінця"));
         qint64 widths = 0;
@@ -134,13 +131,15 @@ private:
             const qint64 end = m_header.indexOf('\0', name);
             if (end < 0)
                 damaged(QStringLiteral("назва поля %1 виходить за заголовок").arg(i + 1));
+            const QString fieldName = platform::fromCp1251(m_header.mid(name, end - name));
             name = end + 1;
             const int type = byte(at + 2 * i);
             const int size = byte(at + 2 * i + 1);
             const QString field = QStringLiteral("поле %1").arg(i + 1);
-            if (type == pxfBCD) {
+            if (type == paradox::Bcd) {
                 if (size > kBcdMostDecimals)
                     damaged(QStringLiteral("%1 має %2 знаків після коми").arg(field).arg(size));
+                m_layout.fields.append({fieldName, type, kBcdWidth, int(widths)});
                 widths += kBcdWidth;
                 continue;
             }
@@ -160,6 +159,7 @@ private:
                             .arg(size)
                             .arg(allowed));
             }
+            m_layout.fields.append({fieldName, type, size, int(widths)});
             widths += size;
         }
         if (widths != recordSize)
@@ -183,11 +183,14 @@ private:
             if (last < -recordSize || last % recordSize != 0 || held > perBlock)
                 damaged(QStringLiteral("блок %1 вказує на запис за своїми межами").arg(block));
             records += qMax<qint64>(held, 0);
+            if (held > 0)
+                m_layout.blocks.append({headerSize + (block - 1) * blockSize + kBlockHeader, held});
             block = quint16(quint8(head[0]) | quint8(head[1]) << 8);
         }
         const qint64 counted = longWord(kRecordCount);
         if (counted != records)
             damaged(QStringLiteral("у заголовку %1 записів, а в блоках %2").arg(counted).arg(records));
+        m_layout.rows = records;
     }
 
     QByteArray read(qint64 at, qint64 length)
@@ -219,8 +222,9 @@ private:
     QFile m_file;
     qint64 m_size = 0;
     QByteArray m_header;
+    ParadoxLayout m_layout;
 };
 
 } // namespace
 
-void checkParadoxFile(const QString &path) { Check(path).run(); }
+ParadoxLayout checkParadoxFile(const QString &path) { return Check(path).run(); }

@@ -4,59 +4,199 @@
 #include "platform/Errors.h"
 #include "platform/system/HelperProcess.h"
 
-#include <QDataStream>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QtEndian>
+
+#include <optional>
 
 namespace {
 
-// Each line is one message in base64: no byte of a value can break the framing, and a line
-// ending changed on the way (a console's text mode) is only trimmed off.
+// Each frame is its length in 4 bytes, then its message: the kind, then its parts. Values go
+// as a tag and their bytes, little-endian; a text as its UTF-16 code units, which the parent
+// takes over as they are. Binary, so that no value has to be spelt out and parsed back.
 enum class Kind : quint8 { Header = 1, Rows, End, Failure };
+enum class Tag : quint8 { Null, Whole, Real, Text, Date, DateTime, Bytes };
 
-// Rows go a few hundred to a message: a message's own cost, small as it is, then counts for none.
-constexpr int kRowsPerMessage = 256;
-
-constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
+// Rows go a few hundred to a frame, or fewer when they are long: a frame's own cost, small as it
+// is, then counts for none, and the parent holds little at a time.
+constexpr int kRowsPerFrame = 256;
+constexpr qsizetype kFrameBytes = 1 << 20;
+// A frame longer than this is no frame of the reader's: a row holds at most 255 fields, and a
+// memo text at most what its ".MB" file holds.
+constexpr quint32 kLongestFrame = 1u << 30;
 
 // How long the parent waits for the child at a time before it looks at its window again.
 constexpr int kWaitMs = 50;
 
-template <typename... Parts>
-void send(QIODevice &out, Kind kind, const Parts &...parts)
+class Writer
 {
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream.setVersion(kStreamVersion);
-    stream << quint8(kind);
-    ((stream << parts), ...);
-    out.write(bytes.toBase64() + '\n');
-}
+public:
+    explicit Writer(Kind kind) { m_bytes.append(char(kind)); }
+
+    template <typename Number>
+    void number(Number n)
+    {
+        char bytes[sizeof n];
+        qToLittleEndian(n, bytes);
+        m_bytes.append(bytes, sizeof n);
+    }
+    void text(const QString &s)
+    {
+        number(quint32(s.size()));
+        const qsizetype at = m_bytes.size();
+        m_bytes.resize(at + s.size() * 2);
+        qToLittleEndian<quint16>(s.utf16(), s.size(), m_bytes.data() + at);
+    }
+    void value(const QVariant &v)
+    {
+        switch (v.typeId()) {
+        case QMetaType::UnknownType: tag(Tag::Null); break;
+        case QMetaType::Int:
+            tag(Tag::Whole);
+            number(qint32(v.value<int>()));
+            break;
+        case QMetaType::Double:
+            tag(Tag::Real);
+            number(v.value<double>());
+            break;
+        case QMetaType::QString:
+            tag(Tag::Text);
+            text(v.toString());
+            break;
+        case QMetaType::QDate:
+            tag(Tag::Date);
+            number(qint64(v.toDate().toJulianDay()));
+            break;
+        case QMetaType::QDateTime:
+            tag(Tag::DateTime);
+            number(qint64(v.toDateTime().toMSecsSinceEpoch()));
+            break;
+        default: { // the bytes of a field of no other type
+            const QByteArray bytes = v.toByteArray();
+            tag(Tag::Bytes);
+            number(quint32(bytes.size()));
+            m_bytes.append(bytes);
+        }
+        }
+    }
+    qsizetype size() const { return m_bytes.size(); }
+    void send(QIODevice &out)
+    {
+        char length[4];
+        qToLittleEndian(quint32(m_bytes.size()), length);
+        out.write(length, 4);
+        out.write(m_bytes);
+    }
+
+private:
+    void tag(Tag t) { m_bytes.append(char(t)); }
+
+    QByteArray m_bytes;
+};
 
 } // namespace
 
-bool writeParadoxLines(const QString &path, QIODevice &out)
+// A frame's parts in the order they were written; a part that would reach past the frame's end
+// makes it garbled, and so does one of a kind that is no value.
+class ParadoxProcess::Reader
+{
+public:
+    Reader(const QByteArray &frame, qsizetype at)
+        : m_frame(frame)
+        , m_at(at)
+    {}
+
+    qsizetype at() const { return m_at; }
+    bool ok() const { return m_ok; }
+
+    template <typename Number>
+    Number number()
+    {
+        if (!take(sizeof(Number)))
+            return Number{};
+        return qFromLittleEndian<Number>(m_frame.constData() + m_at - sizeof(Number));
+    }
+    QString text()
+    {
+        const quint32 length = number<quint32>();
+        if (!take(qint64(length) * 2))
+            return {};
+        QString s(qsizetype(length), Qt::Uninitialized);
+        qFromLittleEndian<quint16>(m_frame.constData() + m_at - qsizetype(length) * 2, length, s.data());
+        return s;
+    }
+    QVariant value()
+    {
+        switch (Tag(number<quint8>())) {
+        case Tag::Null: return {};
+        case Tag::Whole: return number<qint32>();
+        case Tag::Real: return number<double>();
+        case Tag::Text: return text();
+        case Tag::Date: return QDate::fromJulianDay(number<qint64>());
+        case Tag::DateTime: return QDateTime::fromMSecsSinceEpoch(number<qint64>(), Qt::UTC);
+        case Tag::Bytes: {
+            const quint32 length = number<quint32>();
+            if (!take(length))
+                return {};
+            return m_frame.mid(m_at - length, length);
+        }
+        }
+        m_ok = false;
+        return {};
+    }
+
+private:
+    bool take(qint64 bytes)
+    {
+        m_ok = m_ok && bytes <= m_frame.size() - m_at;
+        if (m_ok)
+            m_at += bytes;
+        return m_ok;
+    }
+
+    const QByteArray &m_frame;
+    qsizetype m_at;
+    bool m_ok = true;
+};
+
+bool writeParadoxFrames(const QString &path, QIODevice &out)
 {
     try {
         ParadoxTable table(path);
-        QStringList names;
+        Writer header(Kind::Header);
+        header.number(quint32(table.fields().size()));
         for (const ParadoxField &f : table.fields())
-            names << f.name;
-        send(out, Kind::Header, names, qint64(table.recordCount()));
-        QList<QVariantList> rows;
-        for (int n = 0; n < table.recordCount(); ++n) {
-            rows.emplace_back();
-            table.read(n, rows.back());
-            if (rows.size() == kRowsPerMessage || n + 1 == table.recordCount()) {
-                send(out, Kind::Rows, rows);
-                rows.clear();
+            header.text(f.name);
+        header.number(qint64(table.recordCount()));
+        header.send(out);
+        // A frame of rows holds them to its end, each one value a field.
+        std::optional<Writer> rows;
+        int inFrame = 0;
+        QVariantList values;
+        while (table.next(values)) {
+            if (!rows)
+                rows.emplace(Kind::Rows);
+            for (const QVariant &v : values)
+                rows->value(v);
+            if (++inFrame == kRowsPerFrame || rows->size() >= kFrameBytes) {
+                rows->send(out);
+                rows.reset();
+                inFrame = 0;
             }
         }
-        send(out, Kind::End, qint64(table.hiddenDates()));
+        if (rows)
+            rows->send(out);
+        Writer end(Kind::End);
+        end.number(qint64(table.hiddenDates()));
+        end.send(out);
         return true;
     } catch (const platform::Error &e) {
-        send(out, Kind::Failure, e.message());
+        Writer failure(Kind::Failure);
+        failure.text(e.message());
+        failure.send(out);
         return false;
     }
 }
@@ -75,13 +215,33 @@ ParadoxProcess::ParadoxProcess(const QString &program, const QString &path, std:
     if (!m_process.waitForStarted())
         throw platform::Error(QStringLiteral("Не вдалося запустити програму читання таблиць %1: %2")
                                   .arg(QDir::toNativeSeparators(program), m_process.errorString()));
-    QByteArray header = message();
-    QDataStream stream(header);
-    stream.setVersion(kStreamVersion);
-    quint8 kind = 0;
-    stream >> kind;
-    if (Kind(kind) != Kind::Header || (stream >> m_fields >> m_count).status() != QDataStream::Ok)
-        damaged(QStringLiteral("програма читання повідомила незрозуміле"));
+}
+
+const QStringList &ParadoxProcess::fieldNames()
+{
+    readHeader();
+    return m_fields;
+}
+
+qint64 ParadoxProcess::recordCount()
+{
+    readHeader();
+    return m_count;
+}
+
+void ParadoxProcess::readHeader()
+{
+    if (m_header)
+        return;
+    m_header = true;
+    const QByteArray header = message();
+    Reader reader(header, 1);
+    const quint32 fields = Kind(header[0]) == Kind::Header ? reader.number<quint32>() : 0;
+    for (quint32 i = 0; i < fields && reader.ok(); ++i)
+        m_fields << reader.text();
+    m_count = reader.number<qint64>();
+    if (fields == 0 || !reader.ok() || reader.at() != header.size())
+        garbled();
 }
 
 ParadoxProcess::Child::~Child()
@@ -94,37 +254,49 @@ ParadoxProcess::Child::~Child()
 
 bool ParadoxProcess::next(QVariantList &values)
 {
-    if (m_next == m_rows.size()) {
-        const QByteArray line = message();
-        QDataStream stream(line);
-        stream.setVersion(kStreamVersion);
-        quint8 kind = 0;
-        stream >> kind;
-        if (Kind(kind) == Kind::End) {
-            if ((stream >> m_hiddenDates).status() != QDataStream::Ok)
-                damaged(QStringLiteral("програма читання повідомила незрозуміле"));
+    readHeader();
+    if (m_at == m_frame.size()) {
+        m_frame = message();
+        Reader reader(m_frame, 1);
+        if (Kind(m_frame[0]) == Kind::End) {
+            m_hiddenDates = reader.number<qint64>();
+            if (!reader.ok() || reader.at() != m_frame.size())
+                garbled();
             m_process.waitForFinished();
+            m_frame.clear();
+            m_at = 0;
             return false;
         }
-        m_rows.clear();
-        m_next = 0;
-        if (Kind(kind) == Kind::Rows)
-            stream >> m_rows;
-        const bool whole = std::all_of(m_rows.begin(), m_rows.end(),
-                                       [&](const QVariantList &row) { return row.size() == m_fields.size(); });
-        if (m_rows.isEmpty() || !whole || stream.status() != QDataStream::Ok)
-            damaged(QStringLiteral("програма читання повідомила незрозуміле"));
+        if (Kind(m_frame[0]) != Kind::Rows || m_frame.size() == 1)
+            garbled();
+        m_at = 1;
     }
-    values = std::move(m_rows[m_next++]);
+    Reader reader(m_frame, m_at);
+    values.resize(m_fields.size());
+    for (QVariant &v : values)
+        v = reader.value();
+    if (!reader.ok())
+        garbled();
+    m_at = reader.at();
     return true;
 }
 
-// The child's next line, decoded; its own refusal is thrown as it came.
+// The child's next frame, a message of at least its kind; its own refusal is thrown as it came.
 QByteArray ParadoxProcess::message()
 {
     QElapsedTimer quiet;
     quiet.start();
-    while (!m_process.canReadLine()) {
+    qint64 length = -1;
+    for (;;) {
+        if (length < 0 && m_process.bytesAvailable() >= 4) {
+            char bytes[4];
+            m_process.read(bytes, 4);
+            length = qFromLittleEndian<quint32>(bytes);
+            if (length == 0 || length > kLongestFrame)
+                garbled();
+        }
+        if (length > 0 && m_process.bytesAvailable() >= length)
+            break;
         if (m_process.state() == QProcess::NotRunning) {
             if (m_process.exitStatus() == QProcess::CrashExit)
                 damaged(QStringLiteral("його читання завершилося аварійно"));
@@ -138,16 +310,15 @@ QByteArray ParadoxProcess::message()
             quiet.restart();
         m_waiting();
     }
-    const QByteArray line = QByteArray::fromBase64(m_process.readLine().trimmed());
-    if (line.startsWith(char(Kind::Failure))) {
-        QDataStream stream(line);
-        stream.setVersion(kStreamVersion);
-        quint8 kind = 0;
-        QString reason;
-        stream >> kind >> reason;
+    const QByteArray frame = m_process.read(length);
+    if (Kind(frame[0]) == Kind::Failure) {
+        Reader reader(frame, 1);
+        const QString reason = reader.text();
+        if (!reader.ok())
+            garbled();
         throw platform::Error(reason);
     }
-    return line;
+    return frame;
 }
 
 void ParadoxProcess::damaged(const QString &why)
@@ -157,3 +328,5 @@ void ParadoxProcess::damaged(const QString &why)
     throw platform::Error(
         QStringLiteral("Файл %1 пошкоджено або не читається: %2").arg(QFileInfo(m_path).fileName(), why));
 }
+
+void ParadoxProcess::garbled() { damaged(QStringLiteral("програма читання повідомила незрозуміле")); }

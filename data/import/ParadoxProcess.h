@@ -1,10 +1,11 @@
 #pragma once
 
-// The previous program's tables are read in a process of their own: pxlib is old C code that
-// trusts a file's header, and a damaged table can crash it or send it round a loop for ever.
-// The child ("varnela-cli read-paradox FILE") reads one table and writes it to its output, one
-// message a line; the parent reads those lines as they come, so that a crash, a hang or a cut
-// stream of the child is the file's fault, told by its name, and never the program's.
+// The previous program's tables are read in a process of their own: they come from outside, and
+// should a damaged table crash its reader or send it round a loop for ever after all, that stays
+// the file's fault, told by its name, and never the program's. The child ("varnela-cli
+// read-paradox FILE") reads one table and writes it to its output in binary frames, each its
+// length and then its message; the parent reads them as they come, so that a crash, a hang or a
+// cut stream of the child is told the same way.
 
 #include <QProcess>
 #include <QStringList>
@@ -15,23 +16,25 @@
 
 class QIODevice;
 
-// The child's side: the table at `path` as lines on `out`: its fields and row count, each row,
-// and the end, or the reason it cannot be read. False when it cannot.
-bool writeParadoxLines(const QString &path, QIODevice &out);
+// The child's side: the table at `path` as frames on `out`: its fields and row count, its rows a
+// few hundred to a frame, and the end, or the reason it cannot be read. False when it cannot.
+bool writeParadoxFrames(const QString &path, QIODevice &out);
 
 // The parent's side: one table read by the child `program`.
 class ParadoxProcess
 {
 public:
-    // `waiting` is called every few hundredths of a second while the child is quiet, so that a
-    // window stays alive and its Cancel is seen; it may throw to stop the reading.
+    // Starts the child, which reads on its own until its output is full: its first message is
+    // waited for only when it is asked for. `waiting` is called every few hundredths of a second
+    // while the child is quiet, so that a window stays alive and its Cancel is seen; it may throw
+    // to stop the reading.
     ParadoxProcess(const QString &program, const QString &path, std::chrono::milliseconds stallLimit,
                    std::function<void()> waiting);
     ParadoxProcess(const ParadoxProcess &) = delete;
     ParadoxProcess &operator=(const ParadoxProcess &) = delete;
 
-    const QStringList &fieldNames() const { return m_fields; }
-    qint64 recordCount() const { return m_count; }
+    const QStringList &fieldNames();
+    qint64 recordCount();
     // The next row, one value per field; false after the last. Throws platform::Error naming the
     // file when the child cannot read it, crashes, stops short or says nothing for longer than
     // the limit.
@@ -40,8 +43,11 @@ public:
     qint64 hiddenDates() const { return m_hiddenDates; }
 
 private:
+    class Reader;
+    void readHeader();
     QByteArray message();
     [[noreturn]] void damaged(const QString &why);
+    [[noreturn]] void garbled();
 
     QString m_path;
     std::chrono::milliseconds m_stallLimit;
@@ -51,9 +57,12 @@ private:
     {
         ~Child() override;
     } m_process;
+    bool m_header = false; // read
     QStringList m_fields;
     qint64 m_count = 0;
     qint64 m_hiddenDates = 0;
-    QList<QVariantList> m_rows; // of the last message, given out up to m_next
-    qsizetype m_next = 0;
+    // The last frame of rows, given out from m_at on, m_rowsLeft of them.
+    QByteArray m_frame;
+    qsizetype m_at = 0;
+    qint64 m_rowsLeft = 0;
 };

@@ -1,20 +1,11 @@
 #include "data/import/ParadoxTable.h"
 
-#include "data/import/ParadoxFileCheck.h"
-
 #include "platform/Errors.h"
 #include "platform/system/Cp1251.h"
-#include "platform/system/ReadAheadStream.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-// pxlib's header declares its functions for C only.
-extern "C" {
-#include <paradox.h>
-}
-
-#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -23,11 +14,6 @@ namespace {
 // Paradox counts days from 1 January of year 1 as day 1; Qt counts Julian days.
 constexpr qint64 kJulianDayOfDayZero = 1721425;
 constexpr double kMsPerDay = 86400000.0;
-
-void complain(pxdoc_t *, int, const char *message, void *data)
-{
-    *static_cast<QString *>(data) = QString::fromLocal8Bit(message).trimmed();
-}
 
 QDate dateOf(qint64 days) { return QDate::fromJulianDay(days + kJulianDayOfDayZero); }
 
@@ -49,118 +35,108 @@ QString memoPathOf(const QString &tablePath)
     return folder.filePath(table.completeBaseName() + QStringLiteral(".MB"));
 }
 
+// A number field keeps its value big-endian with the sign bit turned over, so that the bytes
+// sort as the values do; all zero bytes are an empty field.
+bool allZero(const char *data, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        if (data[i] != 0)
+            return false;
+    }
+    return true;
+}
+
+quint64 bigEndian(const char *data, int size)
+{
+    quint64 n = 0;
+    for (int i = 0; i < size; ++i)
+        n = n << 8 | quint8(data[i]);
+    return n;
+}
+
+// A whole number of `size` bytes (2 or 4), kept as itself plus the half of its range.
+qint64 wholeNumber(const char *data, int size) { return qint64(bigEndian(data, size)) - (qint64(1) << (8 * size - 1)); }
+
+// A positive number has its sign bit set; a negative one has all its bits turned over.
+double realNumber(const char *data)
+{
+    quint64 bits = bigEndian(data, 8);
+    bits = (bits & (quint64(1) << 63)) ? bits & ~(quint64(1) << 63) : ~bits;
+    double x = 0;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
 } // namespace
 
 ParadoxTable::ParadoxTable(const QString &path)
     : m_path(path)
+    , m_layout(checkParadoxFile(path))
+    , m_file(path)
 {
-    // pxlib trusts the file's header: it is checked from the file's bytes first.
-    checkParadoxFile(path);
-    static const bool booted = (PX_boot(), true);
-    Q_UNUSED(booted);
-    m_doc = m_px.handle = PX_new3(complain, nullptr, nullptr, nullptr, &m_lastMessage);
-    if (!m_doc)
-        fail(QStringLiteral("не вдалося розпочати читання"));
-    m_px.file = platform::openReadAheadStream(path);
-    if (!m_px.file)
+    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         fail(QStringLiteral("не вдалося відкрити файл"));
-    if (PX_open_fp(m_doc, m_px.file) < 0)
-        fail(QStringLiteral("це не таблиця Paradox або її заголовок пошкоджено"));
-    m_px.open = true;
-    const int count = PX_get_num_fields(m_doc);
-    int offset = 0;
-    for (int i = 0; i < count; ++i) {
-        const pxfield_t *f = PX_get_field(m_doc, i);
-        m_fields.append({platform::fromCp1251(QByteArray(f->px_fname)), f->px_ftype, f->px_flen, offset});
-        offset += f->px_flen;
-    }
-    // The check saw the widths add up to the record's size: a field never reaches past the bytes
-    // read, and the zeros are only there should pxlib read fewer.
-    m_record = QByteArray(qMax(offset, PX_get_recordsize(m_doc)), '\0');
     m_memos = std::make_unique<MemoFile>(memoPathOf(path));
 }
 
-ParadoxTable::~ParadoxTable() = default;
-
-ParadoxTable::Doc::~Doc()
-{
-    if (open)
-        PX_close(handle);
-    if (handle)
-        PX_delete(handle);
-    if (file)
-        std::fclose(file);
-}
-
-int ParadoxTable::recordCount() const { return PX_get_num_records(m_doc); }
-
 QString ParadoxTable::fileName() const { return QFileInfo(m_path).fileName(); }
 
-void ParadoxTable::read(int n, QVariantList &values)
+bool ParadoxTable::next(QVariantList &values)
 {
-    const qint64 size = PX_get_recordsize(m_doc);
-    if (n >= m_block.first && n < m_block.first + m_block.count) {
-        if (std::fseek(m_px.file, long(m_block.position + (n - m_block.first) * size), SEEK_SET) != 0
-            || std::fread(m_record.data(), 1, std::size_t(size), m_px.file) != std::size_t(size))
-            fail(QStringLiteral("не вдалося прочитати рядок %1").arg(n + 1));
-    } else {
-        int deleted = 0; // live rows only
-        pxdatablockinfo_t block{};
-        if (!PX_get_record2(m_doc, n, m_record.data(), &deleted, &block))
-            fail(QStringLiteral("не вдалося прочитати рядок %1").arg(n + 1));
-        m_block = {n - block.recno, block.numrecords, block.recordpos - block.recno * size};
+    if (m_read == m_layout.rows)
+        return false;
+    if (m_nextInBlock * m_layout.recordSize == m_block.size()) {
+        // The check saw every block's rows lie within the file; one that is shorter now was cut
+        // since.
+        const ParadoxBlock &block = m_layout.blocks[m_nextBlock++];
+        m_block.resize(block.rows * m_layout.recordSize);
+        if (!m_file.seek(block.position) || m_file.read(m_block.data(), m_block.size()) != m_block.size())
+            fail(QStringLiteral("не вдалося прочитати рядок %1").arg(m_read + 1));
+        m_nextInBlock = 0;
     }
-    values.resize(m_fields.size());
-    for (qsizetype i = 0; i < m_fields.size(); ++i)
-        values[i] = value(m_fields[i], m_record.data() + m_fields[i].offset);
+    const char *record = m_block.constData() + m_nextInBlock * m_layout.recordSize;
+    values.resize(m_layout.fields.size());
+    for (qsizetype i = 0; i < m_layout.fields.size(); ++i)
+        values[i] = value(m_layout.fields[i], record + m_layout.fields[i].offset);
+    ++m_nextInBlock;
+    ++m_read;
+    return true;
 }
 
-// pxlib tells an empty field by its return code for texts, short whole numbers and numbers (and
-// date-times), but gives an empty long whole number or date as the smallest 32-bit integer,
-// with a code that says it has a value: that value is how the format keeps "empty".
-QVariant ParadoxTable::value(const ParadoxField &field, char *data)
+QVariant ParadoxTable::value(const ParadoxField &field, const char *data)
 {
     switch (field.type) {
-    case pxfAlpha: {
-        char *text = nullptr;
-        const int rc = PX_get_data_alpha(m_doc, data, field.size, &text);
-        QVariant result;
-        if (rc > 0 && text)
-            result = platform::fromCp1251(QByteArray(text));
-        if (text)
-            m_doc->free(m_doc, text);
-        return result;
+    case paradox::Alpha: {
+        // Up to the first zero byte, if the text is shorter than its field.
+        const char *end = static_cast<const char *>(std::memchr(data, 0, std::size_t(field.size)));
+        const qsizetype length = end ? end - data : field.size;
+        return length == 0 ? QVariant() : QVariant(platform::fromCp1251(QByteArray(data, length)));
     }
-    case pxfMemoBLOb:
-    case pxfFmtMemoBLOb: {
+    case paradox::MemoBlob:
+    case paradox::FormattedMemoBlob: {
         const QByteArray text = m_memos->text(data, field.size);
         return text.isEmpty() ? QVariant() : QVariant(platform::fromCp1251(text));
     }
-    case pxfShort: {
-        short int n = 0;
-        if (PX_get_data_short(m_doc, data, field.size, &n) <= 0)
+    case paradox::Short:
+    case paradox::Long:
+    case paradox::AutoIncrement:
+    case paradox::Date: {
+        if (allZero(data, field.size))
             return {};
-        return int(n);
-    }
-    case pxfLong:
-    case pxfAutoInc:
-    case pxfDate: {
-        long n = 0;
-        if (PX_get_data_long(m_doc, data, field.size, &n) <= 0 || n == INT_MIN)
-            return {};
-        if (field.type != pxfDate)
+        const qint64 n = wholeNumber(data, field.size);
+        if (field.type != paradox::Date)
             return int(n);
         if (n < kFirstDay || n > kLastDay)
             return hidden();
         return dateOf(n);
     }
-    case pxfNumber:
-    case pxfCurrency:
-    case pxfTimestamp: {
-        double x = 0;
-        if (PX_get_data_double(m_doc, data, field.size, &x) <= 0)
+    case paradox::Number:
+    case paradox::Currency:
+    case paradox::Timestamp: {
+        if (allZero(data, field.size))
             return {};
-        if (field.type != pxfTimestamp)
+        const double x = realNumber(data);
+        if (field.type != paradox::Timestamp)
             return x;
         // Milliseconds from the start of day 0; tested before any conversion to a whole number,
         // which a NaN or a value past the calendar would make undefined.
@@ -169,10 +145,7 @@ QVariant ParadoxTable::value(const ParadoxField &field, char *data)
         const double days = std::floor(x / kMsPerDay);
         return QDateTime(dateOf(qint64(days)), QTime::fromMSecsSinceStartOfDay(int(x - days * kMsPerDay)), Qt::UTC);
     }
-    default: {
-        const QByteArray bytes(data, field.size);
-        return bytes.count('\0') == bytes.size() ? QVariant() : QVariant(bytes);
-    }
+    default: return allZero(data, field.size) ? QVariant() : QVariant(QByteArray(data, field.size));
     }
 }
 
@@ -184,8 +157,5 @@ QVariant ParadoxTable::hidden()
 
 void ParadoxTable::fail(const QString &what) const
 {
-    QString message = QStringLiteral("%1: %2").arg(fileName(), what);
-    if (!m_lastMessage.isEmpty())
-        message += QStringLiteral(" (%1)").arg(m_lastMessage);
-    throw platform::Error(message);
+    throw platform::Error(QStringLiteral("%1: %2").arg(fileName(), what));
 }

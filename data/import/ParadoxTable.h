@@ -1,46 +1,39 @@
 #pragma once
 
-// One table of the previous program: a Paradox ".db" file read through pxlib, with the memo
-// texts of its ".MB" file. Values come as Qt values: texts (from cp1251), whole numbers,
-// numbers, dates and date-times; an empty field comes as a null value.
+// One table of the previous program: a Paradox ".db" file, with the memo texts of its ".MB"
+// file. Values come as Qt values: texts (from cp1251), whole numbers, numbers, dates and
+// date-times; an empty field comes as a null value.
+//
+// Read by our own code, a block of rows at a time along the chain the check found: pxlib, which
+// writes the tests' tables, has no way to read more than one row at a time, finds each row's
+// block by walking the chain from its start, and takes a count of blocks over 32767 for a
+// negative one.
 
 #include "data/import/MemoFile.h"
+#include "data/import/ParadoxFileCheck.h"
 
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QVariant>
 
-#include <cstdio>
 #include <memory>
-
-struct px_doc;
-
-struct ParadoxField
-{
-    QString name;
-    int type = 0;   // pxlib's field type
-    int size = 0;   // bytes in the record
-    int offset = 0; // bytes from the record's start
-};
 
 class ParadoxTable
 {
 public:
     // Opens the table and the ".MB" file of the same name beside it, in any letter case.
     // Throws platform::Error naming the file when it is no Paradox table, is cut short or its
-    // header or blocks are damaged (see ParadoxFileCheck.h); pxlib never sees such a file.
+    // header or blocks are damaged (see ParadoxFileCheck.h).
     explicit ParadoxTable(const QString &path);
-    ~ParadoxTable();
-    ParadoxTable(const ParadoxTable &) = delete;
-    ParadoxTable &operator=(const ParadoxTable &) = delete;
 
-    const QList<ParadoxField> &fields() const { return m_fields; }
+    const QList<ParadoxField> &fields() const { return m_layout.fields; }
     // Rows in use; deleted rows are neither counted nor read.
-    int recordCount() const;
-    // Row `n` (from 0), one value per field. Fields of types that carry no text, number or
-    // date (pictures, binary data) come as their bytes. Throws platform::Error naming the
-    // file when the row cannot be read.
-    void read(int n, QVariantList &values);
+    qint64 recordCount() const { return m_layout.rows; }
+    // The next row, one value per field; false after the last. Fields of types that carry no
+    // text, number or date (pictures, binary data) come as their bytes. Throws platform::Error
+    // naming the file when the row cannot be read.
+    bool next(QVariantList &values);
 
     QString fileName() const;
     // Dates and date-times read so far that fall outside years 1 to 9999 (or are no number at
@@ -49,32 +42,16 @@ public:
 
 private:
     [[noreturn]] void fail(const QString &what) const;
-    QVariant value(const ParadoxField &field, char *data);
+    QVariant value(const ParadoxField &field, const char *data);
     QVariant hidden();
 
-    // pxlib's handle, closed and freed however the constructor ends.
-    struct Doc
-    {
-        ~Doc();
-        px_doc *handle = nullptr;
-        FILE *file = nullptr;
-        bool open = false;
-    };
-
     QString m_path;
-    QString m_lastMessage; // pxlib's last complaint, for our error text
-    Doc m_px;
-    px_doc *m_doc = nullptr;
-    QList<ParadoxField> m_fields;
-    QByteArray m_record;
-    // The block of rows read last: pxlib finds a row by walking its list of blocks from the
-    // start, so only a block's first row is asked of it and the rest follow in the file.
-    struct Block
-    {
-        qint64 first = -1; // the row number of its first row
-        qint64 count = 0;
-        qint64 position = 0; // of its first row in the file
-    } m_block;
+    ParadoxLayout m_layout;
+    QFile m_file;
+    QByteArray m_block; // the rows of the block read last
+    qsizetype m_nextBlock = 0;
+    qint64 m_nextInBlock = 0; // of m_block's rows
+    qint64 m_read = 0;        // rows given out
     std::unique_ptr<MemoFile> m_memos;
     qint64 m_hiddenDates = 0;
 };

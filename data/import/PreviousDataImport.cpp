@@ -163,15 +163,18 @@ public:
     void row(qint64 n, const QVariantList &values)
     {
         ++m_counts.read;
-        const QVariant key = m_source[0] < 0 ? QVariant() : values[m_source[0]];
-        const QString keyText = key.isNull() ? QStringLiteral("(порожній, рядок %1)").arg(n + 1) : key.toString();
+        // The key as a refusal names it; spelt out only for one.
+        const auto keyText = [&] {
+            const QVariant key = m_source[0] < 0 ? QVariant() : values[m_source[0]];
+            return key.isNull() ? QStringLiteral("(порожній, рядок %1)").arg(n + 1) : key.toString();
+        };
         for (qsizetype f = 0; f < m_table.fields.size(); ++f) {
             const FieldDef &field = m_table.fields[f];
             const FieldValue v = convertForField(m_source[f] < 0 ? QVariant() : values[m_source[f]], field);
             if (!v.refusal.isEmpty())
-                return refuse(keyText, field.name, v.refusal);
+                return refuse(keyText(), field.name, v.refusal);
             if (f == 0 && v.value.isNull())
-                return refuse(keyText, field.name, QStringLiteral("рядок без ключа"));
+                return refuse(keyText(), field.name, QStringLiteral("рядок без ключа"));
             m_insert->bind(int(f + 1), v.value);
             if (f == 0)
                 m_highestKey = qMax(m_highestKey, v.value.toLongLong());
@@ -179,7 +182,7 @@ public:
         m_insert->next();
         m_insert->reset();
         if (m_connection.rowsAffected() == 0)
-            return refuse(keyText, m_table.fields[0].name, QStringLiteral("такий ключ уже є в попередньому рядку"));
+            return refuse(keyText(), m_table.fields[0].name, QStringLiteral("такий ключ уже є в попередньому рядку"));
         ++m_counts.imported;
     }
 
@@ -262,10 +265,27 @@ ImportReport importPreviousData(platform::Database &target, const QString &folde
             c.execute(QStringLiteral("DELETE FROM %1").arg(quoted(t.name)));
         // Each estimate brought over starts its history as imported from the folder.
         const ChangeNote note(c, kImportedAction, QStringLiteral("з теки %1").arg(QDir::toNativeSeparators(folder)));
-        for (int i = 0; i < int(tables.size()); ++i) {
+        const auto wait = [&] {
+            if (options.waiting)
+                options.waiting();
+            if (cancelled())
+                throw ImportCancelled();
+        };
+        // The next table's reader starts as this table's rows are written, so that its start
+        // costs the import no time.
+        const auto withFile = [&](int from) {
+            while (from < int(tables.size()) && report.tables[from].fileName.isEmpty())
+                ++from;
+            return from;
+        };
+        const auto start = [&](int i) {
+            return i < int(tables.size()) ? std::make_unique<ParadoxProcess>(
+                       reader, dir.filePath(report.tables[i].fileName), options.stallLimit, wait)
+                                          : nullptr;
+        };
+        std::unique_ptr<ParadoxProcess> ahead;
+        for (int i = withFile(0); i < int(tables.size()); i = withFile(i + 1)) {
             const QString &name = report.tables[i].fileName;
-            if (name.isEmpty())
-                continue;
             ImportProgress progress{i, int(tables.size()), tables[i].name, name, 0, 0, false};
             const auto tell = [&] {
                 if (options.progress)
@@ -274,13 +294,9 @@ ImportReport importPreviousData(platform::Database &target, const QString &folde
                     throw ImportCancelled();
             };
             tell();
-            const auto wait = [&] {
-                if (options.waiting)
-                    options.waiting();
-                if (cancelled())
-                    throw ImportCancelled();
-            };
-            ParadoxProcess file(reader, dir.filePath(name), options.stallLimit, wait);
+            const std::unique_ptr<ParadoxProcess> reading = ahead ? std::move(ahead) : start(i);
+            ahead = start(withFile(i + 1));
+            ParadoxProcess &file = *reading;
             progress.total = file.recordCount();
             TableImport import(c, tables[i], file.fieldNames(), report, report.tables[i]);
             QVariantList values;

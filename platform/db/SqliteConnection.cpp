@@ -198,13 +198,14 @@ public:
         int rc = SQLITE_OK;
         switch (value.typeId()) {
         case QMetaType::UnknownType: rc = sqlite3_bind_null(m_stmt, position); break;
+        // The most common two taken as they are, without Qt's general conversion.
+        case QMetaType::Int: rc = sqlite3_bind_int64(m_stmt, position, value.value<int>()); break;
+        case QMetaType::Double: rc = sqlite3_bind_double(m_stmt, position, value.value<double>()); break;
         case QMetaType::Bool:
-        case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::Long:
         case QMetaType::LongLong:
         case QMetaType::Short: rc = sqlite3_bind_int64(m_stmt, position, value.toLongLong()); break;
-        case QMetaType::Double:
         case QMetaType::Float: rc = sqlite3_bind_double(m_stmt, position, value.toDouble()); break;
         case QMetaType::QDate: rc = bindText(position, value.toDate().toString(Qt::ISODate)); break;
         case QMetaType::QDateTime:
@@ -284,16 +285,24 @@ private:
         return QString::fromUtf8(s, sqlite3_column_bytes(m_stmt, column));
     }
 
+    // SQLite reads a bound text where the statement keeps it, until the next text at its place:
+    // copying it once more cost a good part of a bulk write.
     int bindText(int position, const QString &text)
     {
-        const QByteArray utf8 = text.toUtf8();
-        return sqlite3_bind_text(m_stmt, position, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        if (position < 1 || position > sqlite3_bind_parameter_count(m_stmt))
+            return sqlite3_bind_null(m_stmt, position); // SQLite's own refusal of the place
+        if (m_texts.size() < position)
+            m_texts.resize(position);
+        QByteArray &utf8 = m_texts[position - 1];
+        utf8 = text.toUtf8();
+        return sqlite3_bind_text(m_stmt, position, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
     }
 
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt;
     QString m_sql;
     QStringList m_parameterNames; // by position, "" for "?"
+    QList<QByteArray> m_texts;    // bound last, by position
     std::weak_ptr<Cache> m_cache; // gone once the connection is
     bool m_stepped = false;
 };

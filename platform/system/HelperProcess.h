@@ -12,4 +12,8 @@ namespace platform {
 // To be called before `process` starts.
 void startWithoutConsole(QProcess &process);
 
+// The helper's side, before it writes: its standard output carries bytes as they are, where
+// Windows' C library would write each line end as two bytes.
+void makeStandardOutputBinary();
+
 } // namespace platform

@@ -2,6 +2,10 @@
 
 #include <QProcess>
 
+#include <cstdio>
+
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 namespace platform {
@@ -13,5 +17,7 @@ void startWithoutConsole(QProcess &process)
         arguments->flags = (arguments->flags & ~DWORD(CREATE_NO_WINDOW | CREATE_NEW_CONSOLE)) | DETACHED_PROCESS;
     });
 }
+
+void makeStandardOutputBinary() { _setmode(_fileno(stdout), _O_BINARY); }
 
 } // namespace platform

@@ -1,5 +1,5 @@
-// stalled_reader: a table reader that starts and then says nothing, as pxlib does when a damaged
-// table sends it round a loop the checks before it could not see. The import must stay
+// stalled_reader: a table reader that starts and then says nothing, as a reader would that a
+// damaged table sent round a loop the checks before it could not see. The import must stay
 // answerable and stop it.
 
 #include <QThread>

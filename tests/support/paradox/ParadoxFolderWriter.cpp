@@ -195,24 +195,6 @@ void writeTable(platform::Connection &source, const platform::TableDef &table, c
 
 } // namespace
 
-void loopFirstBlock(const QString &path)
-{
-    // The header gives its own length at byte 2, the blocks' length in KiB at byte 5 and the
-    // first block's number at byte 14; a block starts with the number of the next.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        throw std::runtime_error(("cannot open " + path).toStdString());
-    const QByteArray header = file.read(16);
-    const auto word = [&](int at) { return quint16(quint8(header[at]) | quint8(header[at + 1]) << 8); };
-    if (header.size() < 16 || word(14) == 0)
-        throw std::runtime_error(("no block of rows in " + path).toStdString());
-    const quint16 first = word(14);
-    const qint64 blockSize = qint64(quint8(header[5])) * 1024;
-    const char next[2] = {char(first & 0xff), char(first >> 8)};
-    if (!file.seek(word(2) + (first - 1) * blockSize) || file.write(next, 2) != 2)
-        throw std::runtime_error(("cannot damage " + path).toStdString());
-}
-
 QString paradoxFileName(const QString &table) { return kFileNames.value(table, table + QStringLiteral(".db")); }
 
 void writeParadoxFolder(platform::Connection &source, const QList<platform::TableDef> &tables, const QString &folder,
@@ -232,17 +214,120 @@ void patchParadoxFile(const QString &path, qint64 at, const QByteArray &bytes)
         throw std::runtime_error(("cannot patch " + path).toStdString());
 }
 
-qint64 paradoxFirstRowField(const QString &path, int n)
+namespace {
+
+// The writer's tables are of version 7: the header's size at 2, the blocks' size in KiB at 5, the
+// count of blocks at 12, the first block's number at 14 and the fields' types and sizes a byte
+// each from 0x78. Each block starts with the numbers of the next and the previous block and the
+// offset of its last row.
+struct Blocks
 {
-    // The writer's tables are of version 7: the header's size at 2, the fields' types and
-    // sizes a byte each from 0x78; each block starts with 6 bytes of its own.
-    constexpr int fieldInfo = 0x78;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("cannot read " + path).toStdString());
-    const QByteArray head = file.read(fieldInfo + 2 * n);
-    qint64 at = (quint8(head[2]) | quint8(head[3]) << 8) + 6;
+    explicit Blocks(const QString &path)
+        : file(path)
+    {
+        if (!file.open(QIODevice::ReadWrite))
+            throw std::runtime_error(("cannot open " + path).toStdString());
+        header = file.read(0x78 + 2 * 255);
+        headerSize = word(header, 2);
+        blockSize = qint64(quint8(header[5])) * 1024;
+        for (int n = word(header, 14); n != 0; n = word(block(n), 0))
+            chain << n;
+    }
+    static int word(const QByteArray &bytes, int at) { return quint8(bytes[at]) | quint8(bytes[at + 1]) << 8; }
+    static void setWord(QByteArray &bytes, int at, int n)
+    {
+        bytes[at] = char(n & 0xff);
+        bytes[at + 1] = char(n >> 8);
+    }
+    qint64 place(int n) const { return headerSize + (n - 1) * blockSize; }
+    QByteArray block(int n)
+    {
+        if (!file.seek(place(n)))
+            throw std::runtime_error("no such block");
+        return file.read(blockSize);
+    }
+    void write(qint64 at, const QByteArray &bytes)
+    {
+        if (!file.seek(at) || file.write(bytes) != bytes.size())
+            throw std::runtime_error("cannot write the table");
+    }
+
+    QFile file;
+    QByteArray header;
+    qint64 headerSize = 0;
+    qint64 blockSize = 0;
+    QList<int> chain;
+};
+
+} // namespace
+
+qint64 paradoxRowField(const QString &path, int n, qint64 row)
+{
+    Blocks blocks(path);
+    const qint64 rowSize = Blocks::word(blocks.header, 0);
+    qint64 at = 0;
     for (int i = 0; i < n; ++i)
-        at += quint8(head[fieldInfo + 2 * i + 1]);
-    return at;
+        at += quint8(blocks.header[0x78 + 2 * i + 1]);
+    for (const int b : blocks.chain) {
+        const qint64 last = qint16(Blocks::word(blocks.block(b), 4));
+        const qint64 held = last < 0 ? 0 : last / rowSize + 1;
+        if (row < held)
+            return blocks.place(b) + 6 + row * rowSize + at;
+        row -= held;
+    }
+    throw std::runtime_error(("no such row in " + path).toStdString());
+}
+
+void linkParadoxBlock(const QString &path, int block, int next)
+{
+    Blocks blocks(path);
+    QByteArray head = blocks.block(block).left(2);
+    Blocks::setWord(head, 0, next);
+    blocks.write(blocks.place(block), head);
+}
+
+void loopFirstBlock(const QString &path)
+{
+    const int first = Blocks(path).chain.value(0);
+    if (first == 0)
+        throw std::runtime_error(("no block of rows in " + path).toStdString());
+    linkParadoxBlock(path, first, first);
+}
+
+void deleteLastRowOfFirstBlock(const QString &path)
+{
+    Blocks blocks(path);
+    const int first = blocks.chain.value(0);
+    QByteArray head = blocks.block(first).left(6);
+    Blocks::setWord(head, 4, Blocks::word(head, 4) - Blocks::word(blocks.header, 0));
+    blocks.write(blocks.place(first), head);
+    QByteArray count = blocks.header.mid(6, 4);
+    const quint32 rows = quint32(Blocks::word(count, 0)) | quint32(Blocks::word(count, 2)) << 16;
+    Blocks::setWord(count, 0, int((rows - 1) & 0xffff));
+    Blocks::setWord(count, 2, int((rows - 1) >> 16));
+    blocks.write(6, count);
+}
+
+void scatterParadoxBlocks(const QString &path, int farBlock)
+{
+    Blocks blocks(path);
+    const qsizetype k = blocks.chain.size();
+    QList<QByteArray> contents;
+    QList<int> moved;
+    for (qsizetype i = 0; i < k; ++i) {
+        contents << blocks.block(blocks.chain[i]);
+        moved << (i + 1 == k ? farBlock : int(k - i));
+    }
+    QByteArray empty(blocks.blockSize, '\0');
+    for (qsizetype n = 1; n <= k; ++n)
+        blocks.write(blocks.place(int(n)), empty);
+    for (qsizetype i = 0; i < k; ++i) {
+        Blocks::setWord(contents[i], 0, i + 1 == k ? 0 : moved[i + 1]);
+        Blocks::setWord(contents[i], 2, i == 0 ? 0 : moved[i - 1]);
+        blocks.write(blocks.place(moved[i]), contents[i]);
+    }
+    QByteArray header = blocks.header.left(16);
+    Blocks::setWord(header, 12, farBlock);
+    Blocks::setWord(header, 14, moved[0]);
+    blocks.write(0, header);
 }

@@ -32,11 +32,24 @@ void writeParadoxFolder(platform::Connection &source, const QList<platform::Tabl
 // Damages a table written here so that its first block of rows names itself as the next: a
 // reader that follows the chain goes round for ever.
 void loopFirstBlock(const QString &path);
+// The same for any block: block number `block` names block number `next` as its next.
+void linkParadoxBlock(const QString &path, int block, int next);
 
 // The data module's spelling of a table's file: "ServiceNote.DB", "Cost.db".
 QString paradoxFileName(const QString &table);
 
 // For damaging a table this writer wrote, as a disk or another program might: `bytes` in place
-// of those at `at` of the file, and where field `n` (from 0) of its first row is.
+// of those at `at` of the file, and where field `n` (from 0) of its row `row` (from 0, along
+// the chain of blocks) is.
 void patchParadoxFile(const QString &path, qint64 at, const QByteArray &bytes);
-qint64 paradoxFirstRowField(const QString &path, int n);
+qint64 paradoxRowField(const QString &path, int n, qint64 row = 0);
+
+// Moves a table's blocks of rows about as a table many times changed has them: the chain keeps
+// its order, but its blocks lie in the file in the reverse of it, and its last block is block
+// number `farBlock`, the file grown to hold it.
+void scatterParadoxBlocks(const QString &path, int farBlock);
+
+// Deletes the last row of the chain's first block as the old program deleted rows: its bytes
+// stay, but the block's offset of its last row and the header's count of rows leave it out.
+// pxlib's own deleting fails in a table with memo fields.
+void deleteLastRowOfFirstBlock(const QString &path);
