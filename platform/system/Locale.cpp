@@ -37,6 +37,9 @@ void initLocaleFromSystem()
     const QString group = system.groupSeparator();
     setThousandSeparator(group.size() == 1 ? group.at(0) : QLatin1Char(' '));
     setShortDateFormat(system.dateFormat(QLocale::ShortFormat));
+    // Qt's own widgets (a calendar's months, a spin box's numbers, the file types' names) follow
+    // the same conventions as the program's fields.
+    QLocale::setDefault(system);
 }
 
 QChar decimalSeparator() { return g_decimalSeparator; }

@@ -1,5 +1,6 @@
 #include "platform/widgets/Dialogs.h"
 
+#include "platform/system/Locale.h"
 #include "platform/widgets/BusyCursor.h"
 
 #include <QApplication>
@@ -7,8 +8,12 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
 
 #include <cstdio>
 
@@ -56,6 +61,47 @@ bool box(QWidget *parent, DialogDriver::Kind kind, const QString &text)
     return box.exec() == QMessageBox::Ok;
 }
 
+// Qt's own file dialog writes sizes and dates in the system's locale, English where the system
+// names none; it shows the program's dates and sizes instead.
+class ProgramFileDates : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case 1: return files->isDir(source) ? QString() : QLocale().formattedDataSize(files->size(source));
+        case 3: {
+            const QDateTime modified = files->lastModified(source);
+            return formatShortDate(modified.date()) + QLatin1Char(' ')
+                + modified.time().toString(QStringLiteral("HH:mm"));
+        }
+        default: return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
+
+QString fileDialog(QWidget *parent, const QString &caption, const QString &folder, const QString &filter,
+                   QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
+{
+    QFileDialog dialog(owner(parent), caption, folder, filter);
+    dialog.setFileMode(mode);
+    dialog.setAcceptMode(accept);
+    if (mode == QFileDialog::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    // A native dialog (Windows') speaks the system's language and takes no model.
+    dialog.setProxyModel(new ProgramFileDates(&dialog));
+    // Its columns were measured for Qt's shorter dates.
+    if (auto *details = dialog.findChild<QTreeView *>())
+        details->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
 } // namespace
 
 void error(QWidget *parent, const QString &text) { box(parent, DialogDriver::Kind::Error, text); }
@@ -91,7 +137,7 @@ QString openFileName(QWidget *parent, const QString &caption, const QString &fol
     const UsersTurn turn;
     if (g_driver)
         return g_driver->fileName(caption, filter, false);
-    return QFileDialog::getOpenFileName(owner(parent), caption, folder, filter);
+    return fileDialog(parent, caption, folder, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
 }
 
 QString withSuffix(QString path, const QString &suffix)
@@ -106,7 +152,7 @@ QString saveFileName(QWidget *parent, const QString &caption, const QString &fol
     const UsersTurn turn;
     if (g_driver)
         return g_driver->fileName(caption, filter, true);
-    return QFileDialog::getSaveFileName(owner(parent), caption, folder, filter);
+    return fileDialog(parent, caption, folder, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave);
 }
 
 QString folderName(QWidget *parent, const QString &caption, const QString &folder)
@@ -114,7 +160,7 @@ QString folderName(QWidget *parent, const QString &caption, const QString &folde
     const UsersTurn turn;
     if (g_driver)
         return g_driver->folderName(caption);
-    return QFileDialog::getExistingDirectory(owner(parent), caption, folder);
+    return fileDialog(parent, caption, folder, QString(), QFileDialog::Directory, QFileDialog::AcceptOpen);
 }
 
 void setDriver(DialogDriver *driver) { g_driver = driver; }
