@@ -141,9 +141,7 @@ void TImportWindow::showReport(const ImportReport &report)
     Report->horizontalHeader()->setStretchLastSection(true);
     Report->show();
 
-    QStringList notes;
-    if (!report.missingFiles().isEmpty())
-        notes << QStringLiteral("Таблиць немає в теці: ") + report.missingFiles().join(QStringLiteral(", "));
+    QStringList notes = missingFilesNotes(report);
     for (const RefusedRow &row : report.refusedRows)
         notes << QStringLiteral("Відмовлено: ") + refusedRowText(row);
     if (report.refusedRowCount > report.refusedRows.size())

@@ -222,9 +222,8 @@ int importPrevious(TDM4 &dm, const QStringList &args)
     const ImportReport report = importPreviousData(dm.database(), args[0], options);
     completeWorkingFolder(dm.workDir());
     out() << Qt::endl << closingTableText(report);
-    if (!report.missingFiles().isEmpty())
-        out() << QStringLiteral("Таблиць немає в теці: ") << report.missingFiles().join(QStringLiteral(", "))
-              << Qt::endl;
+    for (const QString &note : missingFilesNotes(report))
+        out() << note << Qt::endl;
     for (const RefusedRow &row : report.refusedRows)
         out() << QStringLiteral("Відмовлено: ") << refusedRowText(row) << Qt::endl;
     if (report.refusedRowCount > report.refusedRows.size())
