@@ -3,6 +3,7 @@
 #include "data/Data4.h"
 #include "data/import/PreviousDataImport.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -134,10 +135,9 @@ void TImportWindow::showReport(const ImportReport &report)
         }
     }
     Report->resizeColumnsToContents();
-    // Every table and the totals in sight, without scrolling.
-    Report->setMinimumSize(Report->horizontalHeader()->length() + 2 * Report->frameWidth(),
-                           Report->horizontalHeader()->sizeHint().height() + Report->verticalHeader()->length()
-                               + 2 * Report->frameWidth());
+    const QSize table(Report->horizontalHeader()->length() + 2 * Report->frameWidth(),
+                      Report->horizontalHeader()->sizeHint().height() + Report->verticalHeader()->length()
+                          + 2 * Report->frameWidth());
     Report->horizontalHeader()->setStretchLastSection(true);
     Report->show();
 
@@ -153,7 +153,10 @@ void TImportWindow::showReport(const ImportReport &report)
         Notes->setPlainText(notes.join(QLatin1Char('\n')));
         Notes->show();
     }
-    adjustSize();
+    // Every table and the totals in sight, without scrolling, where the screen has the room.
+    layout()->activate();
+    resize(size() + (table - Report->size()).expandedTo(QSize(0, 0)));
+    platform::fitToScreen(*this);
 }
 
 void TImportWindow::finish(const QString &status)
