@@ -147,6 +147,33 @@ TEST_F(QtTexts, FileDialogSpeaksUkrainianAndWritesTheProgramsDates)
     EXPECT_EQ(englishWords(menu), QStringList());
 }
 
+// The caller names what a file is (the restore dialog: a daily copy or one made by hand).
+TEST_F(QtTexts, AnOpenDialogNamesWhatEachFileIs)
+{
+    QTemporaryDir folder;
+    for (const char *name : {"daily.sqlite", "hand.sqlite"}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QStringList kinds;
+    whenOpen([&](QWidget &window) {
+        auto *view = window.findChild<QTreeView *>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == 2; }));
+        for (int row = 0; row < 2; ++row)
+            kinds << view->model()->index(row, 2, view->rootIndex()).data().toString();
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    platform::Dialogs::openFileName(
+        nullptr, QStringLiteral("Відновити"), folder.path(), QString(), [](const QString &path) {
+            return path.endsWith(QLatin1String("daily.sqlite")) ? QStringLiteral("щоденна") : QString();
+        });
+    ASSERT_EQ(kinds.size(), 2);
+    EXPECT_EQ(kinds[0], QStringLiteral("щоденна"));
+    EXPECT_NE(kinds[1], QStringLiteral("щоденна")) << "an empty name keeps the file's type";
+    EXPECT_FALSE(kinds[1].isEmpty());
+}
+
 TEST_F(QtTexts, TextFieldsMenusSpeakUkrainian)
 {
     QLineEdit line(QStringLiteral("текст"));
@@ -189,6 +216,10 @@ TEST_F(QtTexts, PrintDialogSpeaksUkrainian)
     QStringList texts;
     whenOpen([&](QWidget &window) {
         texts = ownTexts(window);
+        // The printer's own description and place, as the system names them.
+        for (const char *printers : {"type", "location"})
+            if (const auto *label = window.findChild<QLabel *>(QLatin1String(printers)))
+                texts.removeAll(label->text());
         QTest::keyClick(&window, Qt::Key_Escape);
     });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);

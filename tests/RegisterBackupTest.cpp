@@ -85,7 +85,7 @@ TEST_F(RegisterBackup, RestoreReplacesTheRegisterAndKeepsThePreviousOne)
 
 // A copy is one file, as a user carries it: any SQLite reader, not only the program's, reads it
 // without leaving files beside it, and restoring from it leaves its folder as it was but for the
-// replaced register kept in the backup folder.
+// replaced register kept in the backup folder. Each is named for what it is.
 TEST_F(RegisterBackup, ACopyIsOneFileAndRestoringLeavesItsFolderAsItWas)
 {
     const QString daily = makeDailyBackup(dir.path(), QDate(2027, 1, 3));
@@ -106,6 +106,13 @@ TEST_F(RegisterBackup, ACopyIsOneFileAndRestoringLeavesItsFolderAsItWas)
         EXPECT_EQ(after, before) << "restored: " << copy.toStdString();
         EXPECT_EQ(contentsOf(copy), bytes);
     }
+    // The restore dialog tells them apart.
+    const QStringList replaced = QDir(backupFolder(dir.path())).entryList({QStringLiteral("smeta-before-restore-*")});
+    ASSERT_EQ(replaced.size(), 2);
+    EXPECT_EQ(backupKind(daily), QStringLiteral("щоденна копія"));
+    EXPECT_EQ(backupKind(byHand), QStringLiteral("копія, зроблена вручну"));
+    EXPECT_EQ(backupKind(QDir(backupFolder(dir.path())).filePath(replaced.first())),
+              QStringLiteral("реєстр до відновлення"));
 }
 
 // A copy made by the first version, before the key counters and the change history, is a

@@ -61,12 +61,29 @@ bool box(QWidget *parent, DialogDriver::Kind kind, const QString &text)
     return box.exec() == QMessageBox::Ok;
 }
 
+// In the program's own words: Qt's writes "KiB" whatever the language.
+QString sizeText(qint64 bytes)
+{
+    static const char *const units[] = {"КБ", "МБ", "ГБ", "ТБ"};
+    if (bytes < 1024)
+        return QStringLiteral("%1 Б").arg(bytes);
+    double size = double(bytes) / 1024;
+    int unit = 0;
+    for (; size >= 1024 && unit < 3; ++unit)
+        size /= 1024;
+    return QLocale().toString(size, 'f', 1) + QLatin1Char(' ') + QString::fromUtf8(units[unit]);
+}
+
 // Qt's own file dialog writes sizes and dates in the system's locale, English where the system
-// names none; it shows the program's dates and sizes instead.
-class ProgramFileDates : public QIdentityProxyModel
+// names none; it shows the program's dates and sizes instead, and the caller's name of what a
+// file is.
+class ProgramFileDetails : public QIdentityProxyModel
 {
 public:
-    using QIdentityProxyModel::QIdentityProxyModel;
+    ProgramFileDetails(std::function<QString(const QString &)> kindOf, QObject *parent)
+        : QIdentityProxyModel(parent)
+        , m_kindOf(std::move(kindOf))
+    {}
 
     QVariant data(const QModelIndex &index, int role) const override
     {
@@ -75,19 +92,28 @@ public:
             return QIdentityProxyModel::data(index, role);
         const QModelIndex source = mapToSource(index);
         switch (index.column()) {
-        case 1: return files->isDir(source) ? QString() : QLocale().formattedDataSize(files->size(source));
+        case 1: return files->isDir(source) ? QString() : sizeText(files->size(source));
+        case 2:
+            if (m_kindOf && !files->isDir(source))
+                if (const QString kind = m_kindOf(files->filePath(source)); !kind.isEmpty())
+                    return kind;
+            break;
         case 3: {
             const QDateTime modified = files->lastModified(source);
             return formatShortDate(modified.date()) + QLatin1Char(' ')
                 + modified.time().toString(QStringLiteral("HH:mm"));
         }
-        default: return QIdentityProxyModel::data(index, role);
         }
+        return QIdentityProxyModel::data(index, role);
     }
+
+private:
+    std::function<QString(const QString &)> m_kindOf;
 };
 
 QString fileDialog(QWidget *parent, const QString &caption, const QString &folder, const QString &filter,
-                   QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
+                   QFileDialog::FileMode mode, QFileDialog::AcceptMode accept,
+                   const std::function<QString(const QString &)> &kindOf = {})
 {
     QFileDialog dialog(owner(parent), caption, folder, filter);
     dialog.setFileMode(mode);
@@ -95,10 +121,11 @@ QString fileDialog(QWidget *parent, const QString &caption, const QString &folde
     if (mode == QFileDialog::Directory)
         dialog.setOption(QFileDialog::ShowDirsOnly);
     // A native dialog (Windows') speaks the system's language and takes no model.
-    dialog.setProxyModel(new ProgramFileDates(&dialog));
-    // Its columns were measured for Qt's shorter dates.
+    dialog.setProxyModel(new ProgramFileDetails(kindOf, &dialog));
+    // Its columns were measured for Qt's own, shorter texts.
     if (auto *details = dialog.findChild<QTreeView *>())
-        details->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+        for (int column : {1, 2, 3})
+            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
@@ -132,12 +159,13 @@ int showModal(QDialog &dialog)
     return result;
 }
 
-QString openFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter)
+QString openFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter,
+                     const std::function<QString(const QString &)> &kindOf)
 {
     const UsersTurn turn;
     if (g_driver)
         return g_driver->fileName(caption, filter, false);
-    return fileDialog(parent, caption, folder, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
+    return fileDialog(parent, caption, folder, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen, kindOf);
 }
 
 QString withSuffix(QString path, const QString &suffix)
