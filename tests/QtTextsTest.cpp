@@ -103,6 +103,8 @@ class QtTexts : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // As the program starts.
+        platform::initLocaleFromSystem();
         if (!platform::installQtTexts())
             GTEST_SKIP() << "Qt's Ukrainian translation (qtbase_uk.qm, qt6-translations-l10n) is not installed";
     }
@@ -140,6 +142,10 @@ TEST_F(QtTexts, FileDialogSpeaksUkrainianAndWritesTheProgramsDates)
 
     EXPECT_TRUE(chosen.isEmpty()) << "Esc cancels";
     EXPECT_EQ(types.value(0), QStringLiteral("Тека"));
+    // The spreadsheet's type, from the system's list of file types: named in Ukrainian
+    // ("Електронна таблиця Microsoft Excel").
+    EXPECT_TRUE(types.value(1).contains(QRegularExpression(QStringLiteral("^[А-ЯҐЄІЇ]"))))
+        << types.value(1).toStdString();
     EXPECT_EQ(dates.value(1), platform::formatShortDate(written.date()) + QStringLiteral(" 14:05"));
     EXPECT_TRUE(texts.contains(QStringLiteral("Дата зміни"))) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(englishWords(texts), QStringList());
