@@ -186,7 +186,8 @@ int demo(TDM4 &dm, const QStringList &args)
         return usage();
     createDemoFolder(dm);
     priceEveryEstimate(dm, defaultTemplatePath(dm.workDir()));
-    out() << "demonstration data written to " << dm.workDir() << Qt::endl;
+    out() << QStringLiteral("Демонстраційні дані записано / demonstration data written: ")
+          << QDir::toNativeSeparators(dm.workDir()) << Qt::endl;
     return 0;
 }
 
@@ -399,10 +400,23 @@ int usage()
     return 2;
 }
 
+// Qt's windowless platform asks for the session's runtime folder, which a run from a plain
+// terminal, cron or ssh has none of; it needs nothing there, so Qt's note that it made one up
+// is no news to the user. Every other message goes on as before.
+QtMessageHandler g_qtMessages = nullptr;
+
+void passOnQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    g_qtMessages(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    g_qtMessages = qInstallMessageHandler(passOnQtMessage);
     QString database;
     argc = takeDatabaseOption(argc, argv, database);
     warnOfPassword(database);
