@@ -153,10 +153,12 @@ void TImportWindow::showReport(const ImportReport &report)
         Notes->setPlainText(notes.join(QLatin1Char('\n')));
         Notes->show();
     }
-    // Every table and the totals in sight, without scrolling, where the screen has the room.
-    layout()->activate();
-    resize(size() + (table - Report->size()).expandedTo(QSize(0, 0)));
-    platform::fitToScreen(*this);
+    // Every table and the totals in sight, without scrolling, where the screen has the room: the
+    // window laid out with the whole table in place of the table's own small size.
+    const QMargins margins = layout()->contentsMargins();
+    platform::fitToScreen(*this,
+                          QSize(qMax(width(), table.width() + margins.left() + margins.right()),
+                                layout()->sizeHint().height() - Report->sizeHint().height() + table.height()));
 }
 
 void TImportWindow::finish(const QString &status)

@@ -62,7 +62,7 @@ void ModeForm::showEvent(QShowEvent *event)
     if (saved.isEmpty() || !restoreGeometry(saved)) {
         if (const QScreen *screen = this->screen(); screen && m_centred)
             move(screen->availableGeometry().center() - rect().center());
-        fitToScreen(*this);
+        fitToScreen(*this, size());
     }
     guarded([this] { FormShow(); });
 }

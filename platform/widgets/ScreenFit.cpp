@@ -8,7 +8,7 @@
 
 namespace platform {
 
-void fitToScreen(QWidget &window)
+void fitToScreen(QWidget &window, const QSize &wanted)
 {
     const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen)
@@ -16,7 +16,7 @@ void fitToScreen(QWidget &window)
     const QRect room = screen->availableGeometry();
     const QRect inner = window.geometry(), outer = window.frameGeometry();
     const QSize frame = outer.size() - inner.size();
-    window.resize(inner.size().boundedTo(room.size() - frame));
+    window.resize(wanted.boundedTo(room.size() - frame));
     // A window's position is its frame's.
     const QSize size = window.size() + frame;
     window.move(std::clamp(outer.left(), room.left(), std::max(room.left(), room.right() + 1 - size.width())),
