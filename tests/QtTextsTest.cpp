@@ -217,6 +217,9 @@ TEST_F(QtTexts, StandardButtonsSpeakUkrainian)
 
 TEST_F(QtTexts, PrintDialogSpeaksUkrainian)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows' print dialog is the system's own, in the system's language";
+#endif
     QPrinter printer;
     QPrintDialog dialog(&printer);
     QStringList texts;
