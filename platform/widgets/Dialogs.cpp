@@ -61,7 +61,7 @@ bool box(QWidget *parent, DialogDriver::Kind kind, const QString &text)
     return box.exec() == QMessageBox::Ok;
 }
 
-// In the program's own words: Qt's writes "KiB" whatever the language.
+// In the program's own words and numbers: Qt's writes "KiB" whatever the language.
 QString sizeText(qint64 bytes)
 {
     static const char *const units[] = {"КБ", "МБ", "ГБ", "ТБ"};
@@ -71,7 +71,8 @@ QString sizeText(qint64 bytes)
     int unit = 0;
     for (; size >= 1024 && unit < 3; ++unit)
         size /= 1024;
-    return QLocale().toString(size, 'f', 1) + QLatin1Char(' ') + QString::fromUtf8(units[unit]);
+    return QString::number(size, 'f', 1).replace(QLatin1Char('.'), decimalSeparator()) + QLatin1Char(' ')
+        + QString::fromUtf8(units[unit]);
 }
 
 // Qt's own file dialog writes sizes and dates in the system's locale, English where the system
@@ -122,9 +123,12 @@ QString fileDialog(QWidget *parent, const QString &caption, const QString &folde
         dialog.setOption(QFileDialog::ShowDirsOnly);
     // A native dialog (Windows') speaks the system's language and takes no model.
     dialog.setProxyModel(new ProgramFileDetails(kindOf, &dialog));
+    // Room for a backup's long name, its size, its kind and date side by side.
+    const QFontMetrics text = dialog.fontMetrics();
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(text.averageCharWidth() * 130, text.height() * 28)));
     // Its columns were measured for Qt's own, shorter texts.
     if (auto *details = dialog.findChild<QTreeView *>())
-        for (int column : {1, 2, 3})
+        for (int column : {0, 1, 2, 3})
             details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
