@@ -18,6 +18,7 @@
 #include "platform/report/ReportSheet.h"
 #include "platform/script/Script.h"
 #include "platform/system/Locale.h"
+#include "platform/system/QtNotes.h"
 #include "platform/system/SystemFacts.h"
 #include "reporting/EstimatePrinting.h"
 #include "reporting/frxOriLib.h"
@@ -400,23 +401,11 @@ int usage()
     return 2;
 }
 
-// Qt's windowless platform asks for the session's runtime folder, which a run from a plain
-// terminal, cron or ssh has none of; it needs nothing there, so Qt's note that it made one up
-// is no news to the user. Every other message goes on as before.
-QtMessageHandler g_qtMessages = nullptr;
-
-void passOnQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
-        return;
-    g_qtMessages(type, context, message);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    g_qtMessages = qInstallMessageHandler(passOnQtMessage);
+    platform::passOverMissingRuntimeFolder();
     QString database;
     argc = takeDatabaseOption(argc, argv, database);
     warnOfPassword(database);

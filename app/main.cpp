@@ -5,6 +5,7 @@
 #include "app/WorkingFolder.h"
 #include "data/Data4.h"
 #include "platform/system/Locale.h"
+#include "platform/system/QtNotes.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ErrorReport.h"
 #include "platform/widgets/QtTexts.h"
@@ -20,6 +21,7 @@
 
 int main(int argc, char *argv[])
 {
+    platform::passOverMissingRuntimeFolder();
     QString database;
     argc = takeDatabaseOption(argc, argv, database);
     const QString passwordWarning = passwordOnCommandLineWarning(database);
