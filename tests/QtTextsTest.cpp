@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <functional>
@@ -213,6 +215,17 @@ TEST_F(QtTexts, StandardButtonsSpeakUkrainian)
         texts << b->text();
     EXPECT_EQ(englishWords(texts), QStringList());
     EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("Гаразд")) << "as the program's own dialogs say";
+}
+
+// The date fields' calendar, whatever the system's language.
+TEST_F(QtTexts, TheCalendarNamesItsMonthsInUkrainian)
+{
+    QCalendarWidget calendar;
+    calendar.setSelectedDate(QDate(2027, 1, 3));
+    calendar.show();
+    const auto *month = calendar.findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text(), QStringLiteral("січень"));
 }
 
 TEST_F(QtTexts, PrintDialogSpeaksUkrainian)
