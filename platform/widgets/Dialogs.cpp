@@ -126,11 +126,17 @@ QString fileDialog(QWidget *parent, const QString &caption, const QString &folde
     // Room for a backup's long name, its size, its kind and date side by side.
     const QFontMetrics text = dialog.fontMetrics();
     dialog.resize(dialog.sizeHint().expandedTo(QSize(text.averageCharWidth() * 130, text.height() * 28)));
-    // Its columns were measured for Qt's own, shorter texts.
-    if (auto *details = dialog.findChild<QTreeView *>())
-        for (int column : {0, 1, 2, 3})
-            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    // Its columns were measured for Qt's own, shorter texts. Qt keeps the columns' state for every
+    // Qt program of the user: they are left to be sized by hand again, as Qt's are.
+    QHeaderView *columns = dialog.findChild<QTreeView *>() ? dialog.findChild<QTreeView *>()->header() : nullptr;
+    const auto sizing = [&](QHeaderView::ResizeMode mode) {
+        for (int column = 0; columns && column < 4; ++column)
+            columns->setSectionResizeMode(column, mode);
+    };
+    sizing(QHeaderView::ResizeToContents);
+    const bool chosen = dialog.exec() == QDialog::Accepted;
+    sizing(QHeaderView::Interactive);
+    return chosen ? dialog.selectedFiles().value(0) : QString();
 }
 
 } // namespace
