@@ -125,7 +125,7 @@ QString fileDialog(QWidget *parent, const QString &caption, const QString &folde
     dialog.setProxyModel(new ProgramFileDetails(kindOf, &dialog));
     // Room for a backup's long name, its size, its kind and date side by side.
     const QFontMetrics text = dialog.fontMetrics();
-    dialog.resize(dialog.sizeHint().expandedTo(QSize(text.averageCharWidth() * 130, text.height() * 28)));
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(text.averageCharWidth() * 160, text.height() * 28)));
     // Its columns were measured for Qt's own, shorter texts. Qt keeps the columns' state for every
     // Qt program of the user: they are left to be sized by hand again, as Qt's are.
     QHeaderView *columns = dialog.findChild<QTreeView *>() ? dialog.findChild<QTreeView *>()->header() : nullptr;
