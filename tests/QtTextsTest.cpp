@@ -103,13 +103,18 @@ QStringList contextMenu(QWidget &widget)
 class QtTexts : public ::testing::Test
 {
 protected:
+    // As the program starts: once for the process.
     static void SetUpTestSuite()
     {
-        // As the program starts.
         platform::initLocaleFromSystem();
-        if (!platform::installQtTexts())
+        s_installed = platform::installQtTexts();
+    }
+    void SetUp() override
+    {
+        if (!s_installed)
             GTEST_SKIP() << "Qt's Ukrainian translation (qtbase_uk.qm, qt6-translations-l10n) is not installed";
     }
+    static inline bool s_installed = false;
 };
 
 TEST_F(QtTexts, FileDialogSpeaksUkrainianAndWritesTheProgramsDates)
