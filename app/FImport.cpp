@@ -3,6 +3,7 @@
 #include "data/Data4.h"
 #include "data/import/PreviousDataImport.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -134,16 +135,13 @@ void TImportWindow::showReport(const ImportReport &report)
         }
     }
     Report->resizeColumnsToContents();
-    // Every table and the totals in sight, without scrolling.
-    Report->setMinimumSize(Report->horizontalHeader()->length() + 2 * Report->frameWidth(),
-                           Report->horizontalHeader()->sizeHint().height() + Report->verticalHeader()->length()
-                               + 2 * Report->frameWidth());
+    const QSize table(Report->horizontalHeader()->length() + 2 * Report->frameWidth(),
+                      Report->horizontalHeader()->sizeHint().height() + Report->verticalHeader()->length()
+                          + 2 * Report->frameWidth());
     Report->horizontalHeader()->setStretchLastSection(true);
     Report->show();
 
-    QStringList notes;
-    if (!report.missingFiles().isEmpty())
-        notes << QStringLiteral("Таблиць немає в теці: ") + report.missingFiles().join(QStringLiteral(", "));
+    QStringList notes = missingFilesNotes(report);
     for (const RefusedRow &row : report.refusedRows)
         notes << QStringLiteral("Відмовлено: ") + refusedRowText(row);
     if (report.refusedRowCount > report.refusedRows.size())
@@ -155,7 +153,12 @@ void TImportWindow::showReport(const ImportReport &report)
         Notes->setPlainText(notes.join(QLatin1Char('\n')));
         Notes->show();
     }
-    adjustSize();
+    // Every table and the totals in sight, without scrolling, where the screen has the room: the
+    // window laid out with the whole table in place of the table's own small size.
+    const QMargins margins = layout()->contentsMargins();
+    platform::fitToScreen(*this,
+                          QSize(qMax(width(), table.width() + margins.left() + margins.right()),
+                                layout()->sizeHint().height() - Report->sizeHint().height() + table.height()));
 }
 
 void TImportWindow::finish(const QString &status)

@@ -42,7 +42,7 @@ QString backupWithDialog(TDM4 &dm, QWidget *parent)
 QString restoreWithDialog(TDM4 &dm, QWidget *parent)
 {
     const QString file = platform::Dialogs::openFileName(parent, QStringLiteral("Відновити реєстр з копії"),
-                                                         backupFolder(dm.workDir()), kFilter);
+                                                         backupFolder(dm.workDir()), kFilter, backupKind);
     if (file.isEmpty())
         return {};
     std::optional<RegisterRestore> restore;

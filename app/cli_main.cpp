@@ -19,6 +19,7 @@
 #include "platform/script/Script.h"
 #include "platform/system/HelperProcess.h"
 #include "platform/system/Locale.h"
+#include "platform/system/QtNotes.h"
 #include "platform/system/SystemFacts.h"
 #include "reporting/EstimatePrinting.h"
 #include "reporting/frxOriLib.h"
@@ -187,7 +188,8 @@ int demo(TDM4 &dm, const QStringList &args)
         return usage();
     createDemoFolder(dm);
     priceEveryEstimate(dm, defaultTemplatePath(dm.workDir()));
-    out() << "demonstration data written to " << dm.workDir() << Qt::endl;
+    out() << QStringLiteral("Демонстраційні дані записано / demonstration data written: ")
+          << QDir::toNativeSeparators(dm.workDir()) << Qt::endl;
     return 0;
 }
 
@@ -223,9 +225,8 @@ int importPrevious(TDM4 &dm, const QStringList &args)
     const ImportReport report = importPreviousData(dm.database(), args[0], options);
     completeWorkingFolder(dm.workDir());
     out() << Qt::endl << closingTableText(report);
-    if (!report.missingFiles().isEmpty())
-        out() << QStringLiteral("Таблиць немає в теці: ") << report.missingFiles().join(QStringLiteral(", "))
-              << Qt::endl;
+    for (const QString &note : missingFilesNotes(report))
+        out() << note << Qt::endl;
     for (const RefusedRow &row : report.refusedRows)
         out() << QStringLiteral("Відмовлено: ") << refusedRowText(row) << Qt::endl;
     if (report.refusedRowCount > report.refusedRows.size())
@@ -405,6 +406,7 @@ int usage()
 
 int main(int argc, char *argv[])
 {
+    platform::passOverMissingRuntimeFolder();
     QString database;
     argc = takeDatabaseOption(argc, argv, database);
     warnOfPassword(database);

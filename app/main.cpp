@@ -5,22 +5,23 @@
 #include "app/WorkingFolder.h"
 #include "data/Data4.h"
 #include "platform/system/Locale.h"
+#include "platform/system/QtNotes.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ErrorReport.h"
+#include "platform/widgets/QtTexts.h"
 
 #include <QFileInfo>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QLockFile>
 #include <QStatusBar>
 #include <QTextStream>
 #include <QTimer>
-#include <QTranslator>
 
 #include <memory>
 
 int main(int argc, char *argv[])
 {
+    platform::passOverMissingRuntimeFolder();
     QString database;
     argc = takeDatabaseOption(argc, argv, database);
     const QString passwordWarning = passwordOnCommandLineWarning(database);
@@ -32,11 +33,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/varnela.svg")));
     QGuiApplication::setDesktopFileName(QStringLiteral("varnela"));
     platform::initLocaleFromSystem();
-
-    // Qt's own buttons and dialogs speak Ukrainian, like the rest of the program.
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_uk"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    platform::installQtTexts();
 
     auto about = std::make_unique<TAbout>();
     about->show();

@@ -21,6 +21,7 @@ constexpr int kDailyKept = 14;
 constexpr int kMonthsKept = 12;
 
 const char kDailyName[] = "smeta-%1.sqlite";
+const char kBeforeRestore[] = "smeta-before-restore-";
 const QRegularExpression kDailyPattern(QStringLiteral("^smeta-(\\d{4}-\\d{2}-\\d{2})\\.sqlite$"));
 
 QString native(const QString &path) { return QDir::toNativeSeparators(path); }
@@ -82,6 +83,16 @@ void backupRegister(platform::Database &db, const QString &to)
         QFile::remove(to);
         throw;
     }
+}
+
+QString backupKind(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (kDailyPattern.match(name).hasMatch())
+        return QStringLiteral("щоденна копія");
+    if (name.startsWith(QLatin1String(kBeforeRestore)))
+        return QStringLiteral("реєстр до відновлення");
+    return QStringLiteral("копія, зроблена вручну");
 }
 
 QList<QDate> expiredDailyBackups(const QList<QDate> &days, const QDate &today)
@@ -165,9 +176,8 @@ RegisterRestore::~RegisterRestore()
 QString RegisterRestore::replace()
 {
     const QString stamp = platform::now().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    const QString kept =
-        freeName(madeFolder(backupFolder(QFileInfo(m_db.path()).absolutePath())),
-                 QStringLiteral("smeta-before-restore-") + stamp);
+    const QString kept = freeName(madeFolder(backupFolder(QFileInfo(m_db.path()).absolutePath())),
+                                  QLatin1String(kBeforeRestore) + stamp);
     if (QFileInfo::exists(m_db.path()))
         backupRegister(m_db, kept);
     m_db.close();

@@ -27,6 +27,11 @@ QString makeDailyBackup(const QString &workDir, const QDate &today);
 // and the newest copy of each of the 12 months up to today's.
 QList<QDate> expiredDailyBackups(const QList<QDate> &days, const QDate &today);
 
+// What a copy in the backup folder is, as the restore dialog tells them apart: "щоденна копія"
+// (the day's automatic copy), "реєстр до відновлення" (a register a restore replaced), "копія,
+// зроблена вручну" (any other register file).
+QString backupKind(const QString &path);
+
 // The register put back from a copy. The copy's rows are taken into a register made anew
 // beside the register and checked there, so nothing of the register changes before replace(),
 // and the chosen file is only read.

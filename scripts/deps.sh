@@ -21,6 +21,14 @@ else
   echo "Потрібно встановити пакети (Packages needed): ${missing[*]}; run as root or install sudo." >&2
   exit 1
 fi
-echo "Встановлення пакетів (Installing): ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another apt-get or the system's own updater may hold the package lock: wait for it rather than
+# fail, as long as a slow installation may take.
+lock=(-o DPkg::Lock::Timeout=600)
+echo "Встановлюю пакети Debian, потрібні Варнелі: ${missing[*]}"
+echo "Installing the Debian packages Varnela needs: ${missing[*]}"
+echo "Якщо пакети вже встановлює інша програма, чекаю до 10 хвилин (if another apt-get holds the lock, waiting up to 10 minutes)."
+if ! "${sudo[@]}" apt-get "${lock[@]}" update -qq ||
+  ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"; then
+  echo "Не вдалося встановити пакети: ${missing[*]} (apt-get failed; see its message above)." >&2
+  exit 1
+fi

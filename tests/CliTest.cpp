@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -18,6 +19,23 @@ TEST(Cli, CheckOpensAFreshFolderAndCountsEveryTable)
     EXPECT_TRUE(run.out.contains(QStringLiteral("CostValue\n")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("Cost: 0\n")));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("smeta.sqlite"))));
+}
+
+// Run from a plain terminal, with no session's runtime folder: the demonstration says what it
+// did in both languages, and nothing of Qt's runtime folder.
+TEST(Cli, DemoSaysWhatItWroteAndNothingOfTheRuntimeFolder)
+{
+    QTemporaryDir dir;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const CliRun run = cli(dir.path(), {QStringLiteral("demo")});
+    if (!runtime.isNull())
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out,
+              QStringLiteral("Демонстраційні дані записано / demonstration data written: %1\n")
+                  .arg(QDir::toNativeSeparators(dir.path())));
+    EXPECT_FALSE(run.err.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << run.err.toStdString();
 }
 
 TEST(Cli, CheckFailsClearlyOnADamagedDatabase)

@@ -284,6 +284,16 @@ TEST_F(ImportCli, BadFoldersAndRegistersAreToldAndChangeNothingHalfway)
         {"a folder without some tables", unchanged,
          [](const QString &p) { QFile::remove(p + QStringLiteral("/CostValue.DB")); }, false, false, 0,
          "Таблиць немає в теці: CostValue.db", 111},
+        // The program never opens ServiceKof: its file's absence is no loss, and said apart.
+        {"a folder without a table the program does not use", unchanged,
+         [](const QString &p) {
+             QFile::remove(p + QStringLiteral("/CostValue.DB"));
+             QFile::remove(p + QStringLiteral("/ServiceKof.db"));
+         },
+         false, false, 0,
+         "Таблиць немає в теці: CostValue.db\nФайлу ServiceKof.db у теці немає: програма цієї таблиці не "
+         "використовує, тож нічого не втрачено.",
+         111},
         {"a register that holds data", unchanged, none, true, false, 1, "Реєстр уже містить дані", 1},
         {"a register that holds data, replaced", unchanged, none, true, true, 0, "Попередній реєстр збережено в", -1},
     };

@@ -64,6 +64,14 @@ protected:
         return cells;
     }
 
+    // The closing table and notes grew the window: it still lies on its screen, «Закрити» in reach.
+    static void expectOnScreen(TImportWindow &w)
+    {
+        const QRect room = w.screen()->availableGeometry();
+        EXPECT_TRUE(room.contains(w.frameGeometry())) << "a window of " << w.height() << " on " << room.height();
+        EXPECT_TRUE(room.contains(QRect(w.Button->mapToGlobal(QPoint(0, 0)), w.Button->size())));
+    }
+
     // The previous program's Cost table written again with these options, after `sql` on its rows.
     void rewriteCost(const ParadoxFolderOptions &options, const QString &sql)
     {
@@ -122,6 +130,7 @@ TEST_F(ImportWindow, ShowsTheClosingTableAndTheRegisterIsReadAgain)
                   QStringList({QStringLiteral("Разом"), QString(), QStringLiteral("4"), QStringLiteral("4"),
                                QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0")}));
         EXPECT_TRUE(w.Notes->isHidden()) << "nothing missing, refused or replaced";
+        expectOnScreen(w);
         QTest::mouseClick(w.Button, Qt::LeftButton);
     });
     importWithWindow(dm, &parent, QStringLiteral(VARNELA_CLI));
@@ -134,6 +143,24 @@ TEST_F(ImportWindow, ShowsTheClosingTableAndTheRegisterIsReadAgain)
 }
 
 // Cancel, clicked while the import runs, stops it with the register as it was.
+TEST_F(ImportWindow, AFolderWithoutTheUnusedTableSaysItLosesNothingAndTheWindowFitsItsScreen)
+{
+    ASSERT_TRUE(QFile::remove(paradox.filePath(QStringLiteral("ServiceKof.db"))));
+    user([&](TImportWindow &w) {
+        waitForEnd(w);
+        EXPECT_EQ(w.Status->text(), QStringLiteral("Імпорт завершено."));
+        EXPECT_TRUE(w.Notes->isVisible());
+        EXPECT_EQ(w.Notes->toPlainText(),
+                  QStringLiteral("Файлу ServiceKof.db у теці немає: програма цієї таблиці не "
+                                 "використовує, тож нічого не втрачено."));
+        expectOnScreen(w);
+        QTest::mouseClick(w.Button, Qt::LeftButton);
+    });
+    importWithWindow(dm, &parent, QStringLiteral(VARNELA_CLI));
+    EXPECT_TRUE(dialogs.users.empty());
+    EXPECT_EQ(dm.TbCost.recordCount(), 2);
+}
+
 TEST_F(ImportWindow, CancelStopsTheImportAndLeavesTheRegisterAsItWas)
 {
     user([&](TImportWindow &w) {

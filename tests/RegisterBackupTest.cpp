@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sqlite3.h>
+
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
 #endif
@@ -79,6 +81,38 @@ TEST_F(RegisterBackup, RestoreReplacesTheRegisterAndKeepsThePreviousOne)
     ASSERT_TRUE(count->next());
     EXPECT_EQ(count->value(0, platform::FieldType::Integer).toInt(), 2);
     EXPECT_FALSE(QFile::exists(dm.database().path() + QStringLiteral(".restore")));
+}
+
+// A copy is one file, as a user carries it: any SQLite reader, not only the program's, reads it
+// without leaving files beside it, and restoring from it leaves its folder as it was but for the
+// replaced register kept in the backup folder. Each is named for what it is.
+TEST_F(RegisterBackup, ACopyIsOneFileAndRestoringLeavesItsFolderAsItWas)
+{
+    const QString daily = makeDailyBackup(dir.path(), QDate(2027, 1, 3));
+    const QString byHand = other.filePath(QStringLiteral("smeta-2027-01-03_10-15.sqlite"));
+    backupRegister(dm.database(), byHand);
+    for (const QString &copy : {daily, byHand}) {
+        const QDir folder = QFileInfo(copy).dir();
+        const QStringList before = folder.entryList(QDir::Files);
+        const QByteArray bytes = contentsOf(copy);
+        sqlite3 *reader = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(copy.toUtf8().constData(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(reader, "SELECT COUNT(*) FROM Cost", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(reader);
+        EXPECT_EQ(folder.entryList(QDir::Files), before) << "read by another program: " << copy.toStdString();
+        restore(copy);
+        QStringList after = folder.entryList(QDir::Files);
+        after.removeIf([](const QString &name) { return name.startsWith(QStringLiteral("smeta-before-restore-")); });
+        EXPECT_EQ(after, before) << "restored: " << copy.toStdString();
+        EXPECT_EQ(contentsOf(copy), bytes);
+    }
+    // The restore dialog tells them apart.
+    const QStringList replaced = QDir(backupFolder(dir.path())).entryList({QStringLiteral("smeta-before-restore-*")});
+    ASSERT_EQ(replaced.size(), 2);
+    EXPECT_EQ(backupKind(daily), QStringLiteral("щоденна копія"));
+    EXPECT_EQ(backupKind(byHand), QStringLiteral("копія, зроблена вручну"));
+    EXPECT_EQ(backupKind(QDir(backupFolder(dir.path())).filePath(replaced.first())),
+              QStringLiteral("реєстр до відновлення"));
 }
 
 // A copy made by the first version, before the key counters and the change history, is a

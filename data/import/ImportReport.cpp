@@ -10,6 +10,27 @@ QStringList ImportReport::missingFiles() const
     return files;
 }
 
+namespace {
+
+// The tables the old folder held that no operation of the program opens.
+const QStringList kUnusedTables = {QStringLiteral("ServiceKof")};
+
+} // namespace
+
+QStringList missingFilesNotes(const ImportReport &report)
+{
+    QStringList used, unused;
+    for (const QString &file : report.missingFiles())
+        (kUnusedTables.contains(file.chopped(3)) ? unused : used) << file;
+    QStringList notes;
+    if (!used.isEmpty())
+        notes << QStringLiteral("Таблиць немає в теці: ") + used.join(QStringLiteral(", "));
+    for (const QString &file : unused)
+        notes << QStringLiteral("Файлу %1 у теці немає: програма цієї таблиці не використовує, тож нічого не втрачено.")
+                     .arg(file);
+    return notes;
+}
+
 QList<QStringList> closingTableRows(const ImportReport &report)
 {
     QList<QStringList> rows;

@@ -50,5 +50,8 @@ inline const QStringList kClosingColumns = {
 QList<QStringList> closingTableRows(const ImportReport &report);
 // The closing table with its column titles, aligned for a terminal.
 QString closingTableText(const ImportReport &report);
+// What the closing notes say of the files the folder lacks: those of the tables the program reads,
+// then, apart, each of the tables it never opens (ServiceKof), which loses nothing.
+QStringList missingFilesNotes(const ImportReport &report);
 // "Cost, ключ 17, поле Cost_Number: текст довший за 20 символів …"
 QString refusedRowText(const RefusedRow &row);

@@ -111,6 +111,15 @@ void backupDatabase(const QString &from, const QString &to)
             const bool sourceFault = (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
             failOn(sourceFault ? from : to, rc, nullptr);
         }
+        // A copy is one file: in WAL mode, as the register is, whatever reads it would leave its
+        // -shm and -wal beside it.
+        rc = sqlite3_exec(target.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            const int failed = sqlite3_extended_errcode(target.db);
+            target.close();
+            removeDatabaseFile(part);
+            failOn(to, failed, nullptr);
+        }
     }
     try {
         moveIntoPlace(part, to);

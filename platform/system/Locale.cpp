@@ -37,6 +37,10 @@ void initLocaleFromSystem()
     const QString group = system.groupSeparator();
     setThousandSeparator(group.size() == 1 ? group.at(0) : QLatin1Char(' '));
     setShortDateFormat(system.dateFormat(QLocale::ShortFormat));
+    // Qt's own widgets (a calendar's months, the file types' names) speak the program's language,
+    // in the system's own variant of it where it has one.
+    QLocale::setDefault(system.language() == QLocale::Ukrainian ? system
+                                                                : QLocale(QLocale::Ukrainian, QLocale::Ukraine));
 }
 
 QChar decimalSeparator() { return g_decimalSeparator; }

@@ -13,7 +13,7 @@
 namespace platform {
 
 // Reads the separators and the short date format from the system locale (Ukrainian ones when
-// the system sets no locale).
+// the system sets no locale), and makes Ukrainian Qt's default locale.
 void initLocaleFromSystem();
 
 QChar decimalSeparator();

@@ -1,5 +1,6 @@
 #include "platform/widgets/Dialogs.h"
 
+#include "platform/system/Locale.h"
 #include "platform/widgets/BusyCursor.h"
 
 #include <QApplication>
@@ -7,8 +8,12 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
 
 #include <cstdio>
 
@@ -56,6 +61,84 @@ bool box(QWidget *parent, DialogDriver::Kind kind, const QString &text)
     return box.exec() == QMessageBox::Ok;
 }
 
+// In the program's own words and numbers: Qt's writes "KiB" whatever the language.
+QString sizeText(qint64 bytes)
+{
+    static const char *const units[] = {"КБ", "МБ", "ГБ", "ТБ"};
+    if (bytes < 1024)
+        return QStringLiteral("%1 Б").arg(bytes);
+    double size = double(bytes) / 1024;
+    int unit = 0;
+    for (; size >= 1024 && unit < 3; ++unit)
+        size /= 1024;
+    return QString::number(size, 'f', 1).replace(QLatin1Char('.'), decimalSeparator()) + QLatin1Char(' ')
+        + QString::fromUtf8(units[unit]);
+}
+
+// Qt's own file dialog writes sizes and dates in the system's locale, English where the system
+// names none; it shows the program's dates and sizes instead, and the caller's name of what a
+// file is.
+class ProgramFileDetails : public QIdentityProxyModel
+{
+public:
+    ProgramFileDetails(std::function<QString(const QString &)> kindOf, QObject *parent)
+        : QIdentityProxyModel(parent)
+        , m_kindOf(std::move(kindOf))
+    {}
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case 1: return files->isDir(source) ? QString() : sizeText(files->size(source));
+        case 2:
+            if (m_kindOf && !files->isDir(source))
+                if (const QString kind = m_kindOf(files->filePath(source)); !kind.isEmpty())
+                    return kind;
+            break;
+        case 3: {
+            const QDateTime modified = files->lastModified(source);
+            return formatShortDate(modified.date()) + QLatin1Char(' ')
+                + modified.time().toString(QStringLiteral("HH:mm"));
+        }
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    std::function<QString(const QString &)> m_kindOf;
+};
+
+QString fileDialog(QWidget *parent, const QString &caption, const QString &folder, const QString &filter,
+                   QFileDialog::FileMode mode, QFileDialog::AcceptMode accept,
+                   const std::function<QString(const QString &)> &kindOf = {})
+{
+    QFileDialog dialog(owner(parent), caption, folder, filter);
+    dialog.setFileMode(mode);
+    dialog.setAcceptMode(accept);
+    if (mode == QFileDialog::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    // A native dialog (Windows') speaks the system's language and takes no model.
+    dialog.setProxyModel(new ProgramFileDetails(kindOf, &dialog));
+    // Room for a backup's long name, its size, its kind and date side by side.
+    const QFontMetrics text = dialog.fontMetrics();
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(text.averageCharWidth() * 160, text.height() * 28)));
+    // Its columns were measured for Qt's own, shorter texts. Qt keeps the columns' state for every
+    // Qt program of the user: they are left to be sized by hand again, as Qt's are.
+    QHeaderView *columns = dialog.findChild<QTreeView *>() ? dialog.findChild<QTreeView *>()->header() : nullptr;
+    const auto sizing = [&](QHeaderView::ResizeMode mode) {
+        for (int column = 0; columns && column < 4; ++column)
+            columns->setSectionResizeMode(column, mode);
+    };
+    sizing(QHeaderView::ResizeToContents);
+    const bool chosen = dialog.exec() == QDialog::Accepted;
+    sizing(QHeaderView::Interactive);
+    return chosen ? dialog.selectedFiles().value(0) : QString();
+}
+
 } // namespace
 
 void error(QWidget *parent, const QString &text) { box(parent, DialogDriver::Kind::Error, text); }
@@ -86,12 +169,13 @@ int showModal(QDialog &dialog)
     return result;
 }
 
-QString openFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter)
+QString openFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter,
+                     const std::function<QString(const QString &)> &kindOf)
 {
     const UsersTurn turn;
     if (g_driver)
         return g_driver->fileName(caption, filter, false);
-    return QFileDialog::getOpenFileName(owner(parent), caption, folder, filter);
+    return fileDialog(parent, caption, folder, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen, kindOf);
 }
 
 QString withSuffix(QString path, const QString &suffix)
@@ -106,7 +190,7 @@ QString saveFileName(QWidget *parent, const QString &caption, const QString &fol
     const UsersTurn turn;
     if (g_driver)
         return g_driver->fileName(caption, filter, true);
-    return QFileDialog::getSaveFileName(owner(parent), caption, folder, filter);
+    return fileDialog(parent, caption, folder, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave);
 }
 
 QString folderName(QWidget *parent, const QString &caption, const QString &folder)
@@ -114,7 +198,7 @@ QString folderName(QWidget *parent, const QString &caption, const QString &folde
     const UsersTurn turn;
     if (g_driver)
         return g_driver->folderName(caption);
-    return QFileDialog::getExistingDirectory(owner(parent), caption, folder);
+    return fileDialog(parent, caption, folder, QString(), QFileDialog::Directory, QFileDialog::AcceptOpen);
 }
 
 void setDriver(DialogDriver *driver) { g_driver = driver; }

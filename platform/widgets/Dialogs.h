@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QDialog;
 class QDialogButtonBox;
 class QWidget;
@@ -39,7 +41,9 @@ bool confirm(QWidget *parent, const QString &text);
 int showModal(QDialog &dialog);
 // "Гаразд" and "Скасувати" for a dialog of the program's own, accepting and rejecting it.
 QDialogButtonBox *okCancelButtons(QDialog &dialog);
-QString openFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);
+// `kindOf` names what a file is, in place of its type (an empty text keeps the type).
+QString openFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter,
+                     const std::function<QString(const QString &path)> &kindOf = {});
 QString saveFileName(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);
 // A name typed without the extension gets it, as the save dialog's filter promised.
 QString withSuffix(QString path, const QString &suffix);

@@ -3,6 +3,7 @@
 #include "platform/widgets/CommandIcons.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/ErrorReport.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -61,6 +62,7 @@ void ModeForm::showEvent(QShowEvent *event)
     if (saved.isEmpty() || !restoreGeometry(saved)) {
         if (const QScreen *screen = this->screen(); screen && m_centred)
             move(screen->availableGeometry().center() - rect().center());
+        fitToScreen(*this, size());
     }
     guarded([this] { FormShow(); });
 }
