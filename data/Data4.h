@@ -51,21 +51,6 @@ public:
     const QString &workDir() const { return m_workDir; }
     platform::Database &database() { return m_database; }
 
-    // Named dataset access. A dataset name is "DM4." and a component name, in any letter
-    // case. Unknown names and fields give the defaults and raise nothing; errors of the store
-    // pass to the caller.
-    enum class Navigation { Next, Prior, Eof, Bof, First, Last };
-    void FillListFromQuery(const QString &sql, QStringList &list);
-    bool OpenQuerySQL(const QString &sql);
-    bool FilterDataset(const QString &name, const QString &filter);
-    int DatasetRecordCount(const QString &name);
-    bool NavigateDataset(const QString &name, Navigation operation);
-    QVariant GetDatasetValue(const QString &name, const QString &fieldName);
-    void SetDatasetValue(const QString &name, const QString &fieldName, const QVariant &value);
-    bool LocateDatasetRecord(const QString &name, const QString &fieldName, const QVariant &value);
-    // The table or query a dataset name stands for; null when it names none.
-    platform::Dataset *FindDataset(const QString &name) const;
-
     // Runs a whole operation on the current estimate (a calculation, a composition) in one
     // transaction that holds the estimate's row: another user's whole operation on it waits
     // until this one is written. Under the hold the sections are read again, so that the
