@@ -66,50 +66,14 @@ public:
     // row that `master` shows by its ID_ServiceList: the subsection query's, or a section's.
     void followCollectionRow(platform::DataSource &master);
 
-    // The number a new estimate made today is given: the one of the estimate created last,
-    // counted on.
-    QString proposedCostNumber(const QDate &today);
-
-    // The number that the next rate row or estimate section gets.
-    int NextNumber = 0;
-
 private:
-    void attachRecordRules();
-    void assignNextKey(platform::Dataset &dataset, const char *table, const char *keyField);
-    void recordKeyGiven(platform::Dataset &dataset);
-    void retakeKey(platform::Dataset &dataset);
     // The current section's parameter and value lines as the store holds them.
     void rereadSectionLines();
-
-    // The record rules, named by dataset and event.
-    void TbServiceNewRecord(platform::Dataset &);
-    void TbCostWritingInsert(platform::Dataset &);
-    void TbServiceLstNewRecord(platform::Dataset &);
-    void TbServiceLnkNewRecord(platform::Dataset &);
-    void TbSrvTableBeforeInsert(platform::Dataset &);
-    void TbSrvTableNewRecord(platform::Dataset &);
-    void TbSrvParamNewRecord(platform::Dataset &);
-    void TbSrvNoteNewRecord(platform::Dataset &);
-    void TbSrvCatNewRecord(platform::Dataset &);
-    void TbTypeParameterNewRecord(platform::Dataset &);
-    void TbListServiceNewRecord(platform::Dataset &);
-    void TbListServiceBeforePost(platform::Dataset &);
-    void TbListServiceLnkNewRecord(platform::Dataset &);
-    void TbListServiceLnkBeforePost(platform::Dataset &);
-    void TbCostNewRecord(platform::Dataset &);
-    void TbCostCalcFields(platform::Dataset &);
-    void TbCostLnkBeforeInsert(platform::Dataset &);
-    void TbCostLnkNewRecord(platform::Dataset &);
-    void TbCostBeforeDelete(platform::Dataset &);
-    void TbCostLnkBeforeDelete(platform::Dataset &);
-    void TbListServiceBeforeDelete(platform::Dataset &);
-    void TbServiceLnkBeforeDelete(platform::Dataset &);
 
     QString m_workDir;
     platform::Database m_database;
     bool m_lookupsStale = false;
     QList<platform::Dataset *> m_datasets;
-    QString m_proposedNumber; // offered to the estimate being added
 
 public:
     // Component names are the names report scripts and windows use: keep them as they are.
