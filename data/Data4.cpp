@@ -1,5 +1,6 @@
 #include "data/Data4.h"
 
+#include "data/RecordRules.h"
 #include "data/Schema.h"
 #include "platform/Errors.h"
 
@@ -132,7 +133,7 @@ TDM4::TDM4(const QString &workDir, QObject *parent)
          std::initializer_list<platform::Dataset *>{&TbServiceLst, &TbServiceLnk, &TbSrvCat, &TbSrvNote, &TbSrvParam})
         d->afterPost = d->afterDelete = stale;
 
-    attachRecordRules();
+    RecordRules::install(*this);
     DM4 = this;
 }
 

@@ -51,21 +51,6 @@ public:
     const QString &workDir() const { return m_workDir; }
     platform::Database &database() { return m_database; }
 
-    // Named dataset access. A dataset name is "DM4." and a component name, in any letter
-    // case. Unknown names and fields give the defaults and raise nothing; errors of the store
-    // pass to the caller.
-    enum class Navigation { Next, Prior, Eof, Bof, First, Last };
-    void FillListFromQuery(const QString &sql, QStringList &list);
-    bool OpenQuerySQL(const QString &sql);
-    bool FilterDataset(const QString &name, const QString &filter);
-    int DatasetRecordCount(const QString &name);
-    bool NavigateDataset(const QString &name, Navigation operation);
-    QVariant GetDatasetValue(const QString &name, const QString &fieldName);
-    void SetDatasetValue(const QString &name, const QString &fieldName, const QVariant &value);
-    bool LocateDatasetRecord(const QString &name, const QString &fieldName, const QVariant &value);
-    // The table or query a dataset name stands for; null when it names none.
-    platform::Dataset *FindDataset(const QString &name) const;
-
     // Runs a whole operation on the current estimate (a calculation, a composition) in one
     // transaction that holds the estimate's row: another user's whole operation on it waits
     // until this one is written. Under the hold the sections are read again, so that the
@@ -81,50 +66,14 @@ public:
     // row that `master` shows by its ID_ServiceList: the subsection query's, or a section's.
     void followCollectionRow(platform::DataSource &master);
 
-    // The number a new estimate made today is given: the one of the estimate created last,
-    // counted on.
-    QString proposedCostNumber(const QDate &today);
-
-    // The number that the next rate row or estimate section gets.
-    int NextNumber = 0;
-
 private:
-    void attachRecordRules();
-    void assignNextKey(platform::Dataset &dataset, const char *table, const char *keyField);
-    void recordKeyGiven(platform::Dataset &dataset);
-    void retakeKey(platform::Dataset &dataset);
     // The current section's parameter and value lines as the store holds them.
     void rereadSectionLines();
-
-    // The record rules, named by dataset and event.
-    void TbServiceNewRecord(platform::Dataset &);
-    void TbCostWritingInsert(platform::Dataset &);
-    void TbServiceLstNewRecord(platform::Dataset &);
-    void TbServiceLnkNewRecord(platform::Dataset &);
-    void TbSrvTableBeforeInsert(platform::Dataset &);
-    void TbSrvTableNewRecord(platform::Dataset &);
-    void TbSrvParamNewRecord(platform::Dataset &);
-    void TbSrvNoteNewRecord(platform::Dataset &);
-    void TbSrvCatNewRecord(platform::Dataset &);
-    void TbTypeParameterNewRecord(platform::Dataset &);
-    void TbListServiceNewRecord(platform::Dataset &);
-    void TbListServiceBeforePost(platform::Dataset &);
-    void TbListServiceLnkNewRecord(platform::Dataset &);
-    void TbListServiceLnkBeforePost(platform::Dataset &);
-    void TbCostNewRecord(platform::Dataset &);
-    void TbCostCalcFields(platform::Dataset &);
-    void TbCostLnkBeforeInsert(platform::Dataset &);
-    void TbCostLnkNewRecord(platform::Dataset &);
-    void TbCostBeforeDelete(platform::Dataset &);
-    void TbCostLnkBeforeDelete(platform::Dataset &);
-    void TbListServiceBeforeDelete(platform::Dataset &);
-    void TbServiceLnkBeforeDelete(platform::Dataset &);
 
     QString m_workDir;
     platform::Database m_database;
     bool m_lookupsStale = false;
     QList<platform::Dataset *> m_datasets;
-    QString m_proposedNumber; // offered to the estimate being added
 
 public:
     // Component names are the names report scripts and windows use: keep them as they are.

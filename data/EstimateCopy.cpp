@@ -2,6 +2,7 @@
 
 #include "data/ChangeLog.h"
 #include "data/Data4.h"
+#include "data/RecordRules.h"
 #include "platform/Errors.h"
 #include "platform/system/Clock.h"
 
@@ -53,7 +54,7 @@ int copyEstimate(TDM4 &dm, int idCost)
     // Another user adding an estimate meanwhile waits, so the two never get one number.
     c.lockTable(QStringLiteral("Cost"));
     const QDate today = platform::today();
-    const QString number = dm.proposedCostNumber(today);
+    const QString number = RecordRules::proposedCostNumber(dm, today);
     auto source = c.prepare(QStringLiteral("SELECT Cost_Number FROM Cost WHERE ID_Cost = ?"));
     source->bind(1, idCost);
     if (!source->next())

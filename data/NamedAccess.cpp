@@ -1,11 +1,10 @@
-// Datasets reached by name, and free SQL in QuerySQL: what report templates use to move
-// through the data, filter it, read and write it and run their own queries.
+#include "data/NamedAccess.h"
 
 #include "data/Data4.h"
 
 using platform::Dataset;
 
-platform::Dataset *TDM4::FindDataset(const QString &name) const
+platform::Dataset *NamedAccess::FindDataset(const QString &name) const
 {
     // Letter for letter as templates have always named datasets: no trimming, so
     // " DM4.TbCost" names nothing; a further "." in the dataset part matches nothing.
@@ -14,43 +13,45 @@ platform::Dataset *TDM4::FindDataset(const QString &name) const
     if (dot < 0 || !lower.left(dot + 1).startsWith(QLatin1String("dm4.")))
         return nullptr;
     const QString part = lower.mid(dot + 1);
-    for (Dataset *d : m_datasets) {
+    for (Dataset *d : m_dm.datasets()) {
         if (d->name().toLower() == part)
             return d;
     }
     return nullptr;
 }
 
-void TDM4::FillListFromQuery(const QString &sql, QStringList &list)
+void NamedAccess::FillListFromQuery(const QString &sql, QStringList &list)
 {
-    QuerySQL.close();
-    QuerySQL.setSql(sql);
-    QuerySQL.open();
+    platform::Query &query = m_dm.QuerySQL;
+    query.close();
+    query.setSql(sql);
+    query.open();
     list.clear();
     // A single row adds nothing: the lists were always meant to offer a choice.
-    if (QuerySQL.recordCount() > 1) {
-        for (QuerySQL.first(); !QuerySQL.eof(); QuerySQL.next()) {
-            const QString first = QuerySQL.field(0).asString();
-            const QString second = QuerySQL.fieldCount() > 1 ? QuerySQL.field(1).asString() : QString();
+    if (query.recordCount() > 1) {
+        for (query.first(); !query.eof(); query.next()) {
+            const QString first = query.field(0).asString();
+            const QString second = query.fieldCount() > 1 ? query.field(1).asString() : QString();
             if (!first.isEmpty())
                 list << (second.isEmpty() ? first : second);
         }
     }
-    QuerySQL.close();
+    query.close();
 }
 
-bool TDM4::OpenQuerySQL(const QString &sql)
+bool NamedAccess::OpenQuerySQL(const QString &sql)
 {
-    QuerySQL.close();
-    QuerySQL.setFiltered(false);
-    QuerySQL.setSql(sql);
+    platform::Query &query = m_dm.QuerySQL;
+    query.close();
+    query.setFiltered(false);
+    query.setSql(sql);
     // A template's text, shared by a whole office, must not change the register it prints.
-    QuerySQL.restrictToReading();
-    QuerySQL.open();
-    return QuerySQL.isActive();
+    query.restrictToReading();
+    query.open();
+    return query.isActive();
 }
 
-bool TDM4::FilterDataset(const QString &name, const QString &filter)
+bool NamedAccess::FilterDataset(const QString &name, const QString &filter)
 {
     Dataset *d = FindDataset(name);
     if (!d)
@@ -69,7 +70,7 @@ bool TDM4::FilterDataset(const QString &name, const QString &filter)
     return false;
 }
 
-int TDM4::DatasetRecordCount(const QString &name)
+int NamedAccess::DatasetRecordCount(const QString &name)
 {
     Dataset *d = FindDataset(name);
     if (!d)
@@ -78,7 +79,7 @@ int TDM4::DatasetRecordCount(const QString &name)
     return d->recordCount();
 }
 
-bool TDM4::NavigateDataset(const QString &name, Navigation operation)
+bool NamedAccess::NavigateDataset(const QString &name, Navigation operation)
 {
     Dataset *d = FindDataset(name);
     if (!d)
@@ -94,7 +95,7 @@ bool TDM4::NavigateDataset(const QString &name, Navigation operation)
     return false;
 }
 
-QVariant TDM4::GetDatasetValue(const QString &name, const QString &fieldName)
+QVariant NamedAccess::GetDatasetValue(const QString &name, const QString &fieldName)
 {
     Dataset *d = FindDataset(name);
     platform::Field *f = d ? d->findField(fieldName) : nullptr;
@@ -103,7 +104,7 @@ QVariant TDM4::GetDatasetValue(const QString &name, const QString &fieldName)
     return f->value();
 }
 
-void TDM4::SetDatasetValue(const QString &name, const QString &fieldName, const QVariant &value)
+void NamedAccess::SetDatasetValue(const QString &name, const QString &fieldName, const QVariant &value)
 {
     Dataset *d = FindDataset(name);
     if (!d || !d->findField(fieldName))
@@ -121,7 +122,7 @@ void TDM4::SetDatasetValue(const QString &name, const QString &fieldName, const 
     }
 }
 
-bool TDM4::LocateDatasetRecord(const QString &name, const QString &fieldName, const QVariant &value)
+bool NamedAccess::LocateDatasetRecord(const QString &name, const QString &fieldName, const QVariant &value)
 {
     Dataset *d = FindDataset(name);
     if (!d || !d->findField(fieldName))

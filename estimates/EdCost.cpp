@@ -1,6 +1,7 @@
 #include "estimates/EdCost.h"
 
 #include "data/Data4.h"
+#include "data/NamedAccess.h"
 #include "estimates/AreaParameters.h"
 #include "platform/Errors.h"
 #include "platform/db/RequiredFields.h"
@@ -147,8 +148,8 @@ void TNewCost::FormShow()
         {cbCust_Name, "Cust_Name"}, {cbAddress, "Address"}, {cbAgreement, "Agreement"}};
     for (const auto &[combo, field] : lists) {
         QStringList items;
-        m_dm.FillListFromQuery(QStringLiteral("Select %1, '' From Cost Order By %1").arg(QString::fromLatin1(field)),
-                               items);
+        NamedAccess(m_dm).FillListFromQuery(
+            QStringLiteral("Select %1, '' From Cost Order By %1").arg(QString::fromLatin1(field)), items);
         combo->clear();
         combo->addItems(items);
     }

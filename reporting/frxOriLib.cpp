@@ -1,6 +1,7 @@
 #include "reporting/frxOriLib.h"
 
 #include "data/Data4.h"
+#include "data/NamedAccess.h"
 #include "helpers/OriFunctions.h"
 #include "platform/Errors.h"
 #include "platform/script/Script.h"
@@ -32,14 +33,17 @@ const TypeDecl kTypes[] = {
     {"Pointer", TypeKind::Variant},
 };
 
-TDM4 &dm()
+NamedAccess named()
 {
     if (!DM4)
         throw platform::DatabaseError(QStringLiteral("Модуль даних не створено"));
-    return *DM4;
+    return NamedAccess(*DM4);
 }
 
-bool navigate(const std::vector<Value> &a, TDM4::Navigation how) { return dm().NavigateDataset(a[0].toText(), how); }
+bool navigate(const std::vector<Value> &a, NamedAccess::Navigation how)
+{
+    return named().NavigateDataset(a[0].toText(), how);
+}
 
 using Args = std::vector<Value>;
 
@@ -59,7 +63,7 @@ const Function kFunctions[] = {
     {"Function LocateData( DataBaseName, FieldName, SeekedText: String): Boolean //Выполняет поиск строки в базе "
      "данных",
      [](TfrxOriLib &, const Args &a) {
-         return Value(dm().LocateDatasetRecord(a[0].toText(), a[1].toText(), toVariant(a[2])));
+         return Value(named().LocateDatasetRecord(a[0].toText(), a[1].toText(), toVariant(a[2])));
      }},
     {"Function TxtToInt( Text: String): Integer //Преобразует текст в целое число",
      [](TfrxOriLib &, const Args &a) { return Value(TextToInt(a[0].toText())); }},
@@ -67,28 +71,28 @@ const Function kFunctions[] = {
      "запятой",
      [](TfrxOriLib &, const Args &a) { return Value(TextToFloat(a[0].toText(), a[1].toReal())); }},
     {"Function FilterData( DataBaseName, FilterText: String): Boolean //Фильтр базы данных",
-     [](TfrxOriLib &, const Args &a) { return Value(dm().FilterDataset(a[0].toText(), a[1].toText())); }},
+     [](TfrxOriLib &, const Args &a) { return Value(named().FilterDataset(a[0].toText(), a[1].toText())); }},
     {"Function QuerySQL( Text: String): Boolean //Выполнение SQL запроса для рабочих баз данных в DM4.QuerySQL",
-     [](TfrxOriLib &, const Args &a) { return Value(dm().OpenQuerySQL(a[0].toText())); }},
+     [](TfrxOriLib &, const Args &a) { return Value(named().OpenQuerySQL(a[0].toText())); }},
     {"Function RecordCount( DataBaseName: String): Integer //Возвращает количество записей в базе данных",
-     [](TfrxOriLib &, const Args &a) { return Value(dm().DatasetRecordCount(a[0].toText())); }},
+     [](TfrxOriLib &, const Args &a) { return Value(named().DatasetRecordCount(a[0].toText())); }},
     {"Function DataNext( DataBaseName: String): Boolean //Перемещение на следующую запись",
-     [](TfrxOriLib &, const Args &a) { return Value(navigate(a, TDM4::Navigation::Next)); }},
+     [](TfrxOriLib &, const Args &a) { return Value(navigate(a, NamedAccess::Navigation::Next)); }},
     {"Function DataPrior( DataBaseName: String): Boolean //Перемещение на предшествующую запись",
-     [](TfrxOriLib &, const Args &a) { return Value(navigate(a, TDM4::Navigation::Prior)); }},
+     [](TfrxOriLib &, const Args &a) { return Value(navigate(a, NamedAccess::Navigation::Prior)); }},
     {"Function DataEof( DataBaseName: String): Boolean //Признак перехода за последнюю запись",
-     [](TfrxOriLib &, const Args &a) { return Value(navigate(a, TDM4::Navigation::Eof)); }},
+     [](TfrxOriLib &, const Args &a) { return Value(navigate(a, NamedAccess::Navigation::Eof)); }},
     {"Function DataBof( DataBaseName: String): Boolean //Признак перехода за первую запись",
-     [](TfrxOriLib &, const Args &a) { return Value(navigate(a, TDM4::Navigation::Bof)); }},
+     [](TfrxOriLib &, const Args &a) { return Value(navigate(a, NamedAccess::Navigation::Bof)); }},
     {"Function DataFirst( DataBaseName: String): Boolean //Переход на первую запись",
-     [](TfrxOriLib &, const Args &a) { return Value(navigate(a, TDM4::Navigation::First)); }},
+     [](TfrxOriLib &, const Args &a) { return Value(navigate(a, NamedAccess::Navigation::First)); }},
     {"Function DataLast( DataBaseName: String): Boolean //Переход на последнюю запись",
-     [](TfrxOriLib &, const Args &a) { return Value(navigate(a, TDM4::Navigation::Last)); }},
+     [](TfrxOriLib &, const Args &a) { return Value(navigate(a, NamedAccess::Navigation::Last)); }},
     {"Function GetValue( DataBaseName, FieldName: String): Variant //Возвращает значение поля",
-     [](TfrxOriLib &, const Args &a) { return fromVariant(dm().GetDatasetValue(a[0].toText(), a[1].toText())); }},
+     [](TfrxOriLib &, const Args &a) { return fromVariant(named().GetDatasetValue(a[0].toText(), a[1].toText())); }},
     {"Procedure SetValue( DataBaseName, FieldName: String; Value: Variant) //Присваивает значение поля",
      [](TfrxOriLib &, const Args &a) {
-         dm().SetDatasetValue(a[0].toText(), a[1].toText(), toVariant(a[2]));
+         named().SetDatasetValue(a[0].toText(), a[1].toText(), toVariant(a[2]));
          return Value();
      }},
     {"Function ShortFamily( Family: String): String //Возвращает инициалы и фамилию",

@@ -1,3 +1,4 @@
+#include "data/NamedAccess.h"
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 #include "tests/support/DataModuleFixture.h"
@@ -5,7 +6,10 @@
 #include "tests/support/SqlRows.h"
 
 using namespace platform;
-using Nav = TDM4::Navigation;
+using Nav = NamedAccess::Navigation;
+
+// The suites bear the names of what they test; in here the class tested is ::NamedAccess.
+namespace named_access_test {
 
 namespace {
 
@@ -18,6 +22,8 @@ protected:
                            "('1', 'Коваль', 10), ('2', 'Мороз', NULL), ('3', 'коваль', 30)"));
         dm.TbCost.refresh();
     }
+
+    ::NamedAccess named{dm};
 };
 
 } // namespace
@@ -25,133 +31,133 @@ protected:
 TEST_F(NamedAccess, NamesResolveInAnyLetterCaseBehindTheirPrefix)
 {
     for (const char *name : {"DM4.TbCost", "dm4.tbcost", "Dm4.TBCOST"})
-        EXPECT_EQ(dm.DatasetRecordCount(QString::fromLatin1(name)), 3) << name;
+        EXPECT_EQ(named.DatasetRecordCount(QString::fromLatin1(name)), 3) << name;
     for (const char *name : {"TbCost", "DM5.TbCost", "xdm4.TbCost", " DM4.TbCost", "DM4.TbCost ", "DM4.",
                              "DM4.TbCost.Cost_Number", "DM4.DbCost", "DM4.Nothing", "", "dm4tbcost"})
-        EXPECT_EQ(dm.DatasetRecordCount(QString::fromLatin1(name)), 0) << name;
-    EXPECT_EQ(dm.FindDataset(QStringLiteral("DM4.QuerySQL")), &dm.QuerySQL);
+        EXPECT_EQ(named.DatasetRecordCount(QString::fromLatin1(name)), 0) << name;
+    EXPECT_EQ(named.FindDataset(QStringLiteral("DM4.QuerySQL")), &dm.QuerySQL);
 
     // Defaults for unknown names: nothing raised, nothing done.
     const QString unknown = QStringLiteral("DM4.Nothing");
-    EXPECT_FALSE(dm.FilterDataset(unknown, QStringLiteral("Area > 1")));
-    EXPECT_FALSE(dm.NavigateDataset(unknown, Nav::Eof));
-    EXPECT_EQ(dm.GetDatasetValue(unknown, QStringLiteral("Area")), QVariant(false));
-    EXPECT_FALSE(dm.LocateDatasetRecord(unknown, QStringLiteral("Area"), 10));
-    dm.SetDatasetValue(unknown, QStringLiteral("Area"), 10);
+    EXPECT_FALSE(named.FilterDataset(unknown, QStringLiteral("Area > 1")));
+    EXPECT_FALSE(named.NavigateDataset(unknown, Nav::Eof));
+    EXPECT_EQ(named.GetDatasetValue(unknown, QStringLiteral("Area")), QVariant(false));
+    EXPECT_FALSE(named.LocateDatasetRecord(unknown, QStringLiteral("Area"), 10));
+    named.SetDatasetValue(unknown, QStringLiteral("Area"), 10);
 }
 
 TEST_F(NamedAccess, NavigatesAndReportsOnlyTheFlags)
 {
     const QString cost = QStringLiteral("DM4.TbCost");
-    EXPECT_FALSE(dm.NavigateDataset(cost, Nav::First));
-    EXPECT_TRUE(dm.NavigateDataset(cost, Nav::Bof));
-    EXPECT_FALSE(dm.NavigateDataset(cost, Nav::Next)); // moved, all the same false
-    EXPECT_EQ(dm.GetDatasetValue(cost, QStringLiteral("cost_number")), QVariant(QStringLiteral("2")));
-    EXPECT_FALSE(dm.NavigateDataset(cost, Nav::Eof));
-    dm.NavigateDataset(cost, Nav::Last);
-    EXPECT_TRUE(dm.NavigateDataset(cost, Nav::Eof));
-    dm.NavigateDataset(cost, Nav::Prior);
-    EXPECT_EQ(dm.GetDatasetValue(cost, QStringLiteral("Cost_Number")), QVariant(QStringLiteral("2")));
+    EXPECT_FALSE(named.NavigateDataset(cost, Nav::First));
+    EXPECT_TRUE(named.NavigateDataset(cost, Nav::Bof));
+    EXPECT_FALSE(named.NavigateDataset(cost, Nav::Next)); // moved, all the same false
+    EXPECT_EQ(named.GetDatasetValue(cost, QStringLiteral("cost_number")), QVariant(QStringLiteral("2")));
+    EXPECT_FALSE(named.NavigateDataset(cost, Nav::Eof));
+    named.NavigateDataset(cost, Nav::Last);
+    EXPECT_TRUE(named.NavigateDataset(cost, Nav::Eof));
+    named.NavigateDataset(cost, Nav::Prior);
+    EXPECT_EQ(named.GetDatasetValue(cost, QStringLiteral("Cost_Number")), QVariant(QStringLiteral("2")));
 
     // An empty table is at its end at once.
-    EXPECT_TRUE(dm.NavigateDataset(QStringLiteral("DM4.TbService"), Nav::Eof));
+    EXPECT_TRUE(named.NavigateDataset(QStringLiteral("DM4.TbService"), Nav::Eof));
     // A closed one raises the store's error, as any other use of it would.
-    EXPECT_THROW(dm.DatasetRecordCount(QStringLiteral("DM4.TbServiceList")), DatabaseError);
+    EXPECT_THROW(named.DatasetRecordCount(QStringLiteral("DM4.TbServiceList")), DatabaseError);
 }
 
 TEST_F(NamedAccess, ReadsFieldsAsNullFalseOrValue)
 {
     const QString cost = QStringLiteral("DM4.TbCost");
-    dm.LocateDatasetRecord(cost, QStringLiteral("Cost_Number"), QStringLiteral("2"));
-    EXPECT_TRUE(dm.GetDatasetValue(cost, QStringLiteral("Area")).isNull());
-    const QVariant missing = dm.GetDatasetValue(cost, QStringLiteral("Nothing"));
+    named.LocateDatasetRecord(cost, QStringLiteral("Cost_Number"), QStringLiteral("2"));
+    EXPECT_TRUE(named.GetDatasetValue(cost, QStringLiteral("Area")).isNull());
+    const QVariant missing = named.GetDatasetValue(cost, QStringLiteral("Nothing"));
     EXPECT_EQ(missing.typeId(), QMetaType::Bool);
     EXPECT_FALSE(missing.toBool());
-    EXPECT_EQ(dm.GetDatasetValue(cost, QStringLiteral("Sum")), QVariant(0.0));
+    EXPECT_EQ(named.GetDatasetValue(cost, QStringLiteral("Sum")), QVariant(0.0));
 }
 
 TEST_F(NamedAccess, LocatesWholeValuesWithoutLetterCase)
 {
     const QString cost = QStringLiteral("DM4.TbCost");
-    EXPECT_TRUE(dm.LocateDatasetRecord(cost, QStringLiteral("Cust_Name"), QStringLiteral("КОВАЛЬ")));
-    EXPECT_EQ(dm.GetDatasetValue(cost, QStringLiteral("Cost_Number")), QVariant(QStringLiteral("1")));
-    EXPECT_FALSE(dm.LocateDatasetRecord(cost, QStringLiteral("Cust_Name"), QStringLiteral("Ков")));
-    EXPECT_FALSE(dm.LocateDatasetRecord(cost, QStringLiteral("Nothing"), 1));
-    EXPECT_TRUE(dm.LocateDatasetRecord(cost, QStringLiteral("Area"), 30));
-    EXPECT_EQ(dm.GetDatasetValue(cost, QStringLiteral("Cost_Number")), QVariant(QStringLiteral("3")));
+    EXPECT_TRUE(named.LocateDatasetRecord(cost, QStringLiteral("Cust_Name"), QStringLiteral("КОВАЛЬ")));
+    EXPECT_EQ(named.GetDatasetValue(cost, QStringLiteral("Cost_Number")), QVariant(QStringLiteral("1")));
+    EXPECT_FALSE(named.LocateDatasetRecord(cost, QStringLiteral("Cust_Name"), QStringLiteral("Ков")));
+    EXPECT_FALSE(named.LocateDatasetRecord(cost, QStringLiteral("Nothing"), 1));
+    EXPECT_TRUE(named.LocateDatasetRecord(cost, QStringLiteral("Area"), 30));
+    EXPECT_EQ(named.GetDatasetValue(cost, QStringLiteral("Cost_Number")), QVariant(QStringLiteral("3")));
 }
 
 TEST_F(NamedAccess, FiltersSwitchWithTheirText)
 {
     const QString cost = QStringLiteral("DM4.TbCost");
-    EXPECT_FALSE(dm.FilterDataset(cost, QStringLiteral("Area >= 10")));
+    EXPECT_FALSE(named.FilterDataset(cost, QStringLiteral("Area >= 10")));
     EXPECT_TRUE(dm.TbCost.isFiltered());
-    EXPECT_EQ(dm.DatasetRecordCount(cost), 2);
+    EXPECT_EQ(named.DatasetRecordCount(cost), 2);
 
-    EXPECT_THROW(dm.FilterDataset(cost, QStringLiteral("Area >>")), DatabaseError);
+    EXPECT_THROW(named.FilterDataset(cost, QStringLiteral("Area >>")), DatabaseError);
     EXPECT_EQ(dm.TbCost.filter(), QStringLiteral("Area >= 10")); // left as it was
-    EXPECT_EQ(dm.DatasetRecordCount(cost), 2);
+    EXPECT_EQ(named.DatasetRecordCount(cost), 2);
 
-    EXPECT_FALSE(dm.FilterDataset(cost, QStringLiteral("   ")));
+    EXPECT_FALSE(named.FilterDataset(cost, QStringLiteral("   ")));
     EXPECT_FALSE(dm.TbCost.isFiltered());
-    EXPECT_EQ(dm.DatasetRecordCount(cost), 3);
+    EXPECT_EQ(named.DatasetRecordCount(cost), 3);
 }
 
 TEST_F(NamedAccess, WritesGoStraightToTheFile)
 {
     const QString cost = QStringLiteral("DM4.TbCost");
-    dm.LocateDatasetRecord(cost, QStringLiteral("Cost_Number"), QStringLiteral("2"));
-    dm.SetDatasetValue(cost, QStringLiteral("sum_full"), 1234.5);
-    EXPECT_EQ(dm.GetDatasetValue(cost, QStringLiteral("Sum_Full")), QVariant(1234.5));
-    EXPECT_EQ(dm.GetDatasetValue(cost, QStringLiteral("Sum")), QVariant(1234.5));
+    named.LocateDatasetRecord(cost, QStringLiteral("Cost_Number"), QStringLiteral("2"));
+    named.SetDatasetValue(cost, QStringLiteral("sum_full"), 1234.5);
+    EXPECT_EQ(named.GetDatasetValue(cost, QStringLiteral("Sum_Full")), QVariant(1234.5));
+    EXPECT_EQ(named.GetDatasetValue(cost, QStringLiteral("Sum")), QVariant(1234.5));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Sum_Full FROM Cost WHERE Cost_Number = '2'")).toDouble(), 1234.5);
     EXPECT_EQ(dm.TbCost.state(), Dataset::State::Browse);
 
     // A value the field refuses leaves the row and the file as they were.
-    EXPECT_THROW(dm.SetDatasetValue(cost, QStringLiteral("Area"), QStringLiteral("багато")), ConversionError);
+    EXPECT_THROW(named.SetDatasetValue(cost, QStringLiteral("Area"), QStringLiteral("багато")), ConversionError);
     EXPECT_EQ(dm.TbCost.state(), Dataset::State::Browse);
     EXPECT_TRUE(scalar(QStringLiteral("SELECT Area FROM Cost WHERE Cost_Number = '2'")).isNull());
-    dm.SetDatasetValue(cost, QStringLiteral("Nothing"), 1);
+    named.SetDatasetValue(cost, QStringLiteral("Nothing"), 1);
 }
 
 TEST_F(NamedAccess, FillsListsOnlyFromSeveralRows)
 {
     QStringList list{QStringLiteral("was")};
-    dm.FillListFromQuery(QStringLiteral("Select Cust_Name, '' From Cost Where Cost_Number = '1'"), list);
+    named.FillListFromQuery(QStringLiteral("Select Cust_Name, '' From Cost Where Cost_Number = '1'"), list);
     EXPECT_TRUE(list.isEmpty());
     EXPECT_FALSE(dm.QuerySQL.isActive());
 
     sql(QStringLiteral("INSERT INTO Cost (Cost_Number, Cust_Name) VALUES ('4', ''), ('5', ' ')"));
-    dm.FillListFromQuery(QStringLiteral("Select Cust_Name, '' From Cost Order By Cust_Name"), list);
+    named.FillListFromQuery(QStringLiteral("Select Cust_Name, '' From Cost Order By Cust_Name"), list);
     EXPECT_EQ(list, (QStringList{" ", "коваль", "Коваль", "Мороз"}));
-    dm.FillListFromQuery(
+    named.FillListFromQuery(
         QStringLiteral("Select Cust_Name, Cost_Number From Cost Where Cost_Number < '3' Order By Cost_Number"), list);
     EXPECT_EQ(list, (QStringList{"1", "2"}));
 
     list = QStringList{QStringLiteral("kept")};
-    EXPECT_THROW(dm.FillListFromQuery(QStringLiteral("Select Nothing From Cost"), list), DatabaseError);
+    EXPECT_THROW(named.FillListFromQuery(QStringLiteral("Select Nothing From Cost"), list), DatabaseError);
     EXPECT_EQ(list, QStringList{"kept"});
 }
 
 TEST_F(NamedAccess, OpenQuerySqlReadsAndNeverWrites)
 {
     EXPECT_TRUE(
-        dm.OpenQuerySQL(QStringLiteral("Select Cost_Number, Area From Cost Where Area > 5 Order by Area desc")));
+        named.OpenQuerySQL(QStringLiteral("Select Cost_Number, Area From Cost Where Area > 5 Order by Area desc")));
     const QString query = QStringLiteral("DM4.QuerySQL");
-    EXPECT_EQ(dm.DatasetRecordCount(query), 2);
-    EXPECT_EQ(dm.GetDatasetValue(query, QStringLiteral("Cost_Number")), QVariant(QStringLiteral("3")));
-    dm.NavigateDataset(query, Nav::Next);
-    EXPECT_EQ(dm.GetDatasetValue(query, QStringLiteral("Area")), QVariant(10.0));
+    EXPECT_EQ(named.DatasetRecordCount(query), 2);
+    EXPECT_EQ(named.GetDatasetValue(query, QStringLiteral("Cost_Number")), QVariant(QStringLiteral("3")));
+    named.NavigateDataset(query, Nav::Next);
+    EXPECT_EQ(named.GetDatasetValue(query, QStringLiteral("Area")), QVariant(10.0));
 
     // The filter goes off with a new statement; its text stays.
-    dm.FilterDataset(query, QStringLiteral("Area > 20"));
-    dm.OpenQuerySQL(QStringLiteral("Select * From Cost"));
-    EXPECT_EQ(dm.DatasetRecordCount(query), 3);
+    named.FilterDataset(query, QStringLiteral("Area > 20"));
+    named.OpenQuerySQL(QStringLiteral("Select * From Cost"));
+    EXPECT_EQ(named.DatasetRecordCount(query), 3);
     EXPECT_EQ(dm.QuerySQL.filter(), QStringLiteral("Area > 20"));
 
     for (const char *sql :
          {"Delete From Cost", "Update Cost Set Area = 0", "Select 1; Delete From Cost", "Drop Table Cost"}) {
-        EXPECT_THROW(dm.OpenQuerySQL(QString::fromLatin1(sql)), DatabaseError) << sql;
+        EXPECT_THROW(named.OpenQuerySQL(QString::fromLatin1(sql)), DatabaseError) << sql;
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Cost WHERE Area > 0")).toInt(), 2);
 }
@@ -225,7 +231,7 @@ TEST_F(TemplateQuery, RefusesEveryStatementThatWouldChangeAnything)
         if (!(test_store::onServer() ? h.onServer : h.inFile))
             continue;
         try {
-            dm.OpenQuerySQL(QString::fromLatin1(h.sql));
+            named.OpenQuerySQL(QString::fromLatin1(h.sql));
             ADD_FAILURE() << "ran: " << h.sql;
         } catch (const DatabaseError &e) {
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("Запит шаблону може лише читати дані: ")))
@@ -254,7 +260,7 @@ TEST_F(TemplateQuery, ReadsAsBefore)
         {"Select Count(*) From Cost c Join CostLnk l On l.ID_Cost = c.ID_Cost", "1"},
     };
     for (const auto &[sql, value] : reads) {
-        ASSERT_TRUE(dm.OpenQuerySQL(QString::fromUtf8(sql))) << sql;
+        ASSERT_TRUE(named.OpenQuerySQL(QString::fromUtf8(sql))) << sql;
         EXPECT_EQ(dm.QuerySQL.field(0).asString(), QString::fromUtf8(value)) << sql;
         // Read again, as a filter or a refresh of the report's dataset does.
         dm.QuerySQL.refresh();
@@ -276,8 +282,8 @@ TEST_F(TemplateQuery, InsideTheProgramsStepLeavesItsWrites)
     Connection &c = dm.database().connection();
     platform::inOneStep(c, [&] {
         c.execute(QStringLiteral("INSERT INTO Cost (Cost_Number) VALUES ('7')"));
-        EXPECT_THROW(dm.OpenQuerySQL(QStringLiteral("Delete From CostParam Returning ID_CostParam")), DatabaseError);
-        ASSERT_TRUE(dm.OpenQuerySQL(QStringLiteral("Select Count(*) From Cost")));
+        EXPECT_THROW(named.OpenQuerySQL(QStringLiteral("Delete From CostParam Returning ID_CostParam")), DatabaseError);
+        ASSERT_TRUE(named.OpenQuerySQL(QStringLiteral("Select Count(*) From Cost")));
         EXPECT_EQ(dm.QuerySQL.field(0).asInteger(), 4);
         c.execute(QStringLiteral("INSERT INTO Cost (Cost_Number) VALUES ('8')"));
     });
@@ -295,8 +301,10 @@ TEST_F(TemplateQuery, LeavesTheSessionAsItWas)
     const QString objects = QStringLiteral("SELECT COUNT(*) FROM pg_largeobject_metadata");
     const QStringList before = state() << scalar(objects).toString();
     for (const char *sql : {"Select set_config('search_path', 'pg_catalog', false)", "Select lo_create(0)"}) {
-        ASSERT_TRUE(dm.OpenQuerySQL(QString::fromLatin1(sql))) << sql;
+        ASSERT_TRUE(named.OpenQuerySQL(QString::fromLatin1(sql))) << sql;
         EXPECT_EQ(state() << scalar(objects).toString(), before) << sql;
     }
-    EXPECT_TRUE(dm.OpenQuerySQL(QStringLiteral("Select * From Cost")));
+    EXPECT_TRUE(named.OpenQuerySQL(QStringLiteral("Select * From Cost")));
 }
+
+} // namespace named_access_test

@@ -1,4 +1,5 @@
 #include "platform/system/TextOrder.h"
+#include "data/NamedAccess.h"
 #include "data/Schema.h"
 #include "estimates/CostSearch.h"
 #include "platform/db/Database.h"
@@ -90,7 +91,7 @@ TEST_F(UkrainianOrder, TheRegisterSearchAndFreeQueryListNamesAlphabetically)
     dm.TbCost.open();
     EXPECT_EQ(customers(dm.TbCost), kInOrder);
 
-    ASSERT_TRUE(dm.OpenQuerySQL(QStringLiteral("SELECT Cust_Name FROM Cost ORDER BY Cust_Name")));
+    ASSERT_TRUE(NamedAccess(dm).OpenQuerySQL(QStringLiteral("SELECT Cust_Name FROM Cost ORDER BY Cust_Name")));
     EXPECT_EQ(customers(dm.QuerySQL), kInOrder);
 
     CostSearch search(dm);
