@@ -4,6 +4,8 @@
 #include "platform/script/Operators.h"
 #include "platform/script/RuntimeErrors.h"
 
+#include <QScopeGuard>
+
 #include <cmath>
 #include <cstdint>
 
@@ -131,21 +133,12 @@ void Interpreter::releaseStack()
 Value Interpreter::enter(const Chunk &chunk)
 {
     Entry entry(m_stackBase);
-    const size_t savedBase = m_base, savedTop = m_top;
-    const int savedFrame = m_frame;
-    struct Restore
-    {
-        Interpreter &in;
-        size_t base, top;
-        int frame;
-        ~Restore()
-        {
-            in.m_base = base;
-            in.m_top = top;
-            in.m_frame = frame;
-            in.releaseStack();
-        }
-    } restore{*this, savedBase, savedTop, savedFrame};
+    const auto restore = qScopeGuard([this, base = m_base, top = m_top, frame = m_frame] {
+        m_base = base;
+        m_top = top;
+        m_frame = frame;
+        releaseStack();
+    });
     m_base = m_top;
     m_top = m_base + size_t(chunk.frameSize);
     m_frame = -1;
@@ -216,20 +209,13 @@ Value Interpreter::invoke(int index, size_t base)
         arg = type.convert(arg);
     }
 
-    struct Restore
-    {
-        Interpreter &in;
-        size_t base, top;
-        int frame;
-        ~Restore()
-        {
-            in.m_base = base;
-            in.m_top = top;
-            in.m_frame = frame;
-            in.m_frames.pop_back();
-            --in.m_depth;
-        }
-    } restore{*this, m_base, m_top, m_frame};
+    const auto restore = qScopeGuard([this, base = m_base, top = m_top, frame = m_frame] {
+        m_base = base;
+        m_top = top;
+        m_frame = frame;
+        m_frames.pop_back();
+        --m_depth;
+    });
     m_frames.push_back(Frame{base, outerFrame, &routine});
     m_frame = int(m_frames.size()) - 1;
     m_base = base;
