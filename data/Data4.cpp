@@ -1,7 +1,10 @@
 #include "data/Data4.h"
 
 #include "data/Schema.h"
+#include "data/StaleSums.h"
 #include "platform/Errors.h"
+
+#include <QScopeGuard>
 
 using platform::FieldType;
 
@@ -132,6 +135,13 @@ TDM4::TDM4(const QString &workDir, QObject *parent)
          std::initializer_list<platform::Dataset *>{&TbServiceLst, &TbServiceLnk, &TbSrvCat, &TbSrvNote, &TbSrvParam})
         d->afterPost = d->afterDelete = stale;
 
+    // The writes of this program that may mark or unmark sums, and every reading of the register.
+    for (const auto signal : {&platform::Dataset::rowChanged, &platform::Dataset::rowRemoved}) {
+        for (platform::Dataset *d : std::initializer_list<platform::Dataset *>{&TbCost, &TbCostLnk, &TbCostValue})
+            connect(d, signal, this, &TDM4::sumMarksUnread);
+    }
+    connect(&TbCost, &platform::Dataset::reset, this, &TDM4::sumMarksUnread);
+
     attachRecordRules();
     DM4 = this;
 }
@@ -255,8 +265,31 @@ void TDM4::rereadSectionLines()
     }
 }
 
+bool TDM4::sumIsStale(int idCost)
+{
+    if (!m_staleSums) {
+        try {
+            m_staleSums = estimatesWithStaleSums(m_database.connection());
+        } catch (const platform::Error &) {
+            // Asked while painting: a store that cannot answer marks nothing until it is read again.
+            m_staleSums.emplace();
+        }
+    }
+    return m_staleSums->contains(idCost);
+}
+
+void TDM4::sumMarksUnread()
+{
+    if (!m_staleSums)
+        return;
+    m_staleSums.reset();
+    emit sumMarksChanged();
+}
+
 void TDM4::withEstimateHeld(const std::function<void()> &operation)
 {
+    // Whatever the operation wrote, also when it failed.
+    const auto unread = qScopeGuard([this] { sumMarksUnread(); });
     bool gone = false;
     try {
         platform::inOneStep(m_database.connection(), [&] {
@@ -267,7 +300,14 @@ void TDM4::withEstimateHeld(const std::function<void()> &operation)
                 throw platform::DatabaseError(
                     QStringLiteral("Кошторис %1 видалив інший користувач. Реєстр кошторисів перечитано.")
                         .arg(TbCost.fieldByName(QStringLiteral("Cost_Number")).asString()));
+            if (id.isNull()) {
+                operation();
+                return;
+            }
+            const int idCost = id.asInteger();
+            const EstimateLines before = linesOf(m_database.connection(), idCost);
             operation();
+            settleMark(m_database.connection(), idCost, before);
         });
     } catch (const platform::Error &) {
         // A server may refuse a row after it was posted and shown: the estimate's rows are read

@@ -10,7 +10,10 @@
 
 #include <QObject>
 
+#include <QSet>
+
 #include <functional>
+#include <optional>
 
 class TDM4 : public QObject
 {
@@ -88,7 +91,19 @@ public:
     // The number that the next rate row or estimate section gets.
     int NextNumber = 0;
 
+    // Whether the estimate's sums no longer follow its value lines (StaleSums.h), as the store
+    // told it when the register's rows were last read or this program last wrote what changes
+    // it; another user's change shows when the register is read again, as their sums do.
+    bool sumIsStale(int idCost);
+
+signals:
+    // What sumIsStale tells may have changed.
+    void sumMarksChanged();
+
 private:
+    // The marks are read again when next asked.
+    void sumMarksUnread();
+
     void attachRecordRules();
     void assignNextKey(platform::Dataset &dataset, const char *table, const char *keyField);
     void recordKeyGiven(platform::Dataset &dataset);
@@ -125,6 +140,7 @@ private:
     bool m_lookupsStale = false;
     QList<platform::Dataset *> m_datasets;
     QString m_proposedNumber; // offered to the estimate being added
+    std::optional<QSet<int>> m_staleSums; // unread: null
 
 public:
     // Component names are the names report scripts and windows use: keep them as they are.

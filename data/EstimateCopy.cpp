@@ -2,6 +2,7 @@
 
 #include "data/ChangeLog.h"
 #include "data/Data4.h"
+#include "data/StaleSums.h"
 #include "platform/Errors.h"
 #include "platform/system/Clock.h"
 
@@ -79,6 +80,8 @@ int copyEstimate(TDM4 &dm, int idCost)
         for (const char *detail : {"CostParam", "CostValue"})
             copyRows(dm, detail, "ID_CostLnk", section, {{QStringLiteral("ID_CostLnk"), sectionCopy}});
     }
+    // The copied lines marked the copy; its sums are as current as the original's.
+    markAsOriginal(c, idCost, copy);
     transaction.commit();
     return copy;
 }

@@ -2,6 +2,7 @@
 // through the data, filter it, read and write it and run their own queries.
 
 #include "data/Data4.h"
+#include "data/StaleSums.h"
 
 using platform::Dataset;
 
@@ -113,6 +114,14 @@ void TDM4::SetDatasetValue(const QString &name, const QString &fieldName, const 
         d->edit();
         d->fieldByName(fieldName).setValue(value);
         d->post();
+        // The template writes the sums at print, perhaps the very values they had: they now
+        // follow the value lines it read.
+        if (d == &TbCost
+            && (fieldName.compare(QLatin1String("Sum_Full"), Qt::CaseInsensitive) == 0
+                || fieldName.compare(QLatin1String("Sum_Real"), Qt::CaseInsensitive) == 0)) {
+            sumsWritten(m_database.connection(), TbCost.fieldByName(QStringLiteral("ID_Cost")).asInteger());
+            sumMarksUnread();
+        }
     } catch (...) {
         // A value the row refused leaves the row as it was.
         if (started && d->isEditing())

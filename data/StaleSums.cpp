@@ -1,0 +1,76 @@
+#include "data/StaleSums.h"
+
+#include "platform/db/Connection.h"
+
+platform::ChangeMark staleSumMark()
+{
+    return {QStringLiteral("StaleSum"),
+            QStringLiteral("Cost"),
+            QStringLiteral("ID_Cost"),
+            QStringLiteral("CostLnk"),
+            QStringLiteral("ID_CostLnk"),
+            QStringLiteral("CostValue"),
+            {QStringLiteral("Sum_Full"), QStringLiteral("Sum_Real")}};
+}
+
+QSet<int> estimatesWithStaleSums(platform::Connection &c)
+{
+    auto read = c.prepare(QStringLiteral("SELECT ID_Cost FROM StaleSum"));
+    QSet<int> marked;
+    while (read->next())
+        marked.insert(read->value(0, platform::FieldType::Integer).toInt());
+    return marked;
+}
+
+void sumsWritten(platform::Connection &c, int idCost)
+{
+    auto clear = c.prepare(QStringLiteral("DELETE FROM StaleSum WHERE ID_Cost = ?"));
+    clear->bind(1, idCost);
+    clear->runWrite();
+}
+
+void markAsOriginal(platform::Connection &c, int from, int to)
+{
+    sumsWritten(c, to);
+    auto mark = c.prepare(QStringLiteral("INSERT INTO StaleSum (ID_Cost) SELECT ? FROM StaleSum WHERE ID_Cost = ?"));
+    mark->bind(1, to);
+    mark->bind(2, from);
+    mark->runWrite();
+}
+
+void allSumsWritten(platform::Connection &c) { c.execute(QStringLiteral("DELETE FROM StaleSum")); }
+
+EstimateLines linesOf(platform::Connection &c, int idCost)
+{
+    using platform::FieldType;
+    const FieldType types[] = {FieldType::Integer, FieldType::Integer, FieldType::Integer, FieldType::Integer,
+                               FieldType::Integer, FieldType::Text,    FieldType::Float,   FieldType::Float,
+                               FieldType::Float,   FieldType::Float,   FieldType::Text,    FieldType::Float,
+                               FieldType::Float,   FieldType::Float};
+    auto read = c.prepare(QStringLiteral(
+        "SELECT v.ID_CostLnk, v.ID_TypeValue, v.ID_TypeCalc, v.ID_ServiceTbl, v.ID_TypeParameter, v.Name, v.A, v.B, "
+        "v.DaysA, v.DaysB, v.Formula, v.Kof, v.ParamA, v.ParamB FROM CostValue v JOIN CostLnk l "
+        "ON l.ID_CostLnk = v.ID_CostLnk WHERE l.ID_Cost = ?"));
+    read->bind(1, idCost);
+    EstimateLines found;
+    while (read->next()) {
+        QStringList line;
+        for (int column = 0; column < int(std::size(types)); ++column) {
+            const QVariant value = read->value(column, types[column]);
+            line << (value.isNull() ? QStringLiteral("\\N") : value.toString());
+        }
+        found.lines << line.join(QLatin1Char('\x1f'));
+    }
+    // Written anew, the lines come back in another order of keys.
+    found.lines.sort();
+    auto mark = c.prepare(QStringLiteral("SELECT 1 FROM StaleSum WHERE ID_Cost = ?"));
+    mark->bind(1, idCost);
+    found.marked = mark->next();
+    return found;
+}
+
+void settleMark(platform::Connection &c, int idCost, const EstimateLines &before)
+{
+    if (!before.marked && linesOf(c, idCost).lines == before.lines)
+        sumsWritten(c, idCost);
+}
