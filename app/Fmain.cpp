@@ -340,9 +340,7 @@ void TMain::attachData(TDM4 &dm)
     DBGridCost->setObjectName(QStringLiteral("DBGridCost"));
     // A sum whose value lines changed since it was written shows greyed, and says why.
     DBGridCost->datasetModel()->setRemark(QStringLiteral("Sum"), [&dm](int row) {
-        const platform::Field *id = dm.TbCost.findField(QStringLiteral("ID_Cost"));
-        return id && dm.sumIsStale(dm.TbCost.rowValue(row, id->index()).toInt()) ? QString::fromUtf8(kStaleSumHint)
-                                                                                 : QString();
+        return dm.sumIsStaleAt(row) ? QString::fromUtf8(kStaleSumHint) : QString();
     });
     connect(&dm, &TDM4::sumMarksChanged, DBGridCost->datasetModel(), &platform::DatasetModel::remarksChanged);
     DBGridCostLnk = new platform::DbGrid(dm.DbCostLnk,

@@ -140,7 +140,11 @@ TDM4::TDM4(const QString &workDir, QObject *parent)
         for (platform::Dataset *d : std::initializer_list<platform::Dataset *>{&TbCost, &TbCostLnk, &TbCostValue})
             connect(d, signal, this, &TDM4::sumMarksUnread);
     }
-    connect(&TbCost, &platform::Dataset::reset, this, &TDM4::sumMarksUnread);
+    // The grid shows a register read again anew.
+    connect(&TbCost, &platform::Dataset::reset, this, [this] {
+        m_sumMarksRead.clear();
+        m_staleSums.clear();
+    });
 
     attachRecordRules();
     DM4 = this;
@@ -265,24 +269,49 @@ void TDM4::rereadSectionLines()
     }
 }
 
-bool TDM4::sumIsStale(int idCost)
+bool TDM4::sumIsStale(qint64 idCost)
 {
-    if (!m_staleSums) {
-        try {
-            m_staleSums = estimatesWithStaleSums(m_database.connection());
-        } catch (const platform::Error &) {
-            // Asked while painting: a store that cannot answer marks nothing until it is read again.
-            m_staleSums.emplace();
+    if (!m_sumMarksRead.contains(idCost))
+        readSumMarks({idCost});
+    return m_staleSums.contains(idCost);
+}
+
+bool TDM4::sumIsStaleAt(int row)
+{
+    const qint64 id = TbCost.rowKey(row);
+    if (id < 0)
+        return false;
+    if (!m_sumMarksRead.contains(id)) {
+        // The rows about it, which a grid paints next, it among them.
+        QList<qint64> ids;
+        for (int r = std::max(0, row - kMarksReadTogether / 2);
+             r < TbCost.rowCount() && ids.size() < kMarksReadTogether; ++r) {
+            const qint64 key = TbCost.rowKey(r);
+            if (key >= 0 && !m_sumMarksRead.contains(key))
+                ids << key;
         }
+        readSumMarks(ids);
     }
-    return m_staleSums->contains(idCost);
+    return m_staleSums.contains(id);
+}
+
+void TDM4::readSumMarks(const QList<qint64> &ids)
+{
+    try {
+        m_staleSums += markedAmong(m_database.connection(), ids);
+    } catch (const platform::Error &) {
+        // Asked while painting: a store that cannot answer marks nothing until it is read again.
+    }
+    for (const qint64 id : ids)
+        m_sumMarksRead.insert(id);
 }
 
 void TDM4::sumMarksUnread()
 {
-    if (!m_staleSums)
+    if (m_sumMarksRead.isEmpty())
         return;
-    m_staleSums.reset();
+    m_sumMarksRead.clear();
+    m_staleSums.clear();
     emit sumMarksChanged();
 }
 

@@ -13,7 +13,6 @@
 #include <QSet>
 
 #include <functional>
-#include <optional>
 
 class TDM4 : public QObject
 {
@@ -92,9 +91,12 @@ public:
     int NextNumber = 0;
 
     // Whether the estimate's sums no longer follow its value lines (StaleSums.h), as the store
-    // told it when the register's rows were last read or this program last wrote what changes
+    // told it since the register's rows were last read or this program last wrote what changes
     // it; another user's change shows when the register is read again, as their sums do.
-    bool sumIsStale(int idCost);
+    bool sumIsStale(qint64 idCost);
+    // The same of the register's row at that position. A grid asks it of every row it paints:
+    // the marks of the rows about it are read with it, however long the register.
+    bool sumIsStaleAt(int row);
 
 signals:
     // What sumIsStale tells may have changed.
@@ -103,6 +105,7 @@ signals:
 private:
     // The marks are read again when next asked.
     void sumMarksUnread();
+    void readSumMarks(const QList<qint64> &ids);
 
     void attachRecordRules();
     void assignNextKey(platform::Dataset &dataset, const char *table, const char *keyField);
@@ -140,7 +143,8 @@ private:
     bool m_lookupsStale = false;
     QList<platform::Dataset *> m_datasets;
     QString m_proposedNumber; // offered to the estimate being added
-    std::optional<QSet<int>> m_staleSums; // unread: null
+    QSet<qint64> m_sumMarksRead; // the estimates whose marks are known
+    QSet<qint64> m_staleSums;
 
 public:
     // Component names are the names report scripts and windows use: keep them as they are.

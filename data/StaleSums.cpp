@@ -13,12 +13,19 @@ platform::ChangeMark staleSumMark()
             {QStringLiteral("Sum_Full"), QStringLiteral("Sum_Real")}};
 }
 
-QSet<int> estimatesWithStaleSums(platform::Connection &c)
+QSet<qint64> markedAmong(platform::Connection &c, const QList<qint64> &ids)
 {
-    auto read = c.prepare(QStringLiteral("SELECT ID_Cost FROM StaleSum"));
-    QSet<int> marked;
+    Q_ASSERT(ids.size() <= kMarksReadTogether);
+    if (ids.isEmpty())
+        return {};
+    // Always as many places, so that the store prepares the question once.
+    auto read = c.prepare(QStringLiteral("SELECT ID_Cost FROM StaleSum WHERE ID_Cost IN (%1)")
+                              .arg(QStringList(kMarksReadTogether, QStringLiteral("?")).join(QLatin1Char(','))));
+    for (int i = 0; i < kMarksReadTogether; ++i)
+        read->bind(i + 1, ids.value(i, ids.first()));
+    QSet<qint64> marked;
     while (read->next())
-        marked.insert(read->value(0, platform::FieldType::Integer).toInt());
+        marked.insert(read->value(0, platform::FieldType::Integer).toLongLong());
     return marked;
 }
 

@@ -21,8 +21,10 @@ platform::ChangeMark staleSumMark();
 // What the register and the card say of a marked sum.
 inline constexpr char kStaleSumHint[] = "Суму не перераховано після зміни — надрукуйте кошторис";
 
-// The estimates marked now.
-QSet<int> estimatesWithStaleSums(platform::Connection &c);
+// How many estimates' marks are read with one question at most.
+inline constexpr int kMarksReadTogether = 128;
+// Those of the estimates that are marked now.
+QSet<qint64> markedAmong(platform::Connection &c, const QList<qint64> &ids);
 // The estimate's sums were written, perhaps with the values they had: the mark comes off.
 void sumsWritten(platform::Connection &c, int idCost);
 // The copy `to` of the estimate `from` is marked as its original is.

@@ -147,11 +147,12 @@ TEST_F(StaleSums, CopiesImportsAndUpgradesKeepTheMarksAsTheyShould)
         platform::Database upgraded(file, varnelaSchema());
         platform::Connection &c = upgraded.connection();
         EXPECT_EQ(upgraded.settledFrom(), 4);
-        EXPECT_EQ(estimatesWithStaleSums(c), QSet<int>{});
+        const QString marks = QStringLiteral("SELECT ID_Cost FROM StaleSum");
+        EXPECT_EQ(sqlRows(c, marks), QStringList{});
         c.execute(QStringLiteral("UPDATE CostValue SET Kof = 2 WHERE ID_CostLnk IN "
                                  "(SELECT ID_CostLnk FROM CostLnk WHERE ID_Cost = %1)")
                       .arg(written));
-        EXPECT_EQ(estimatesWithStaleSums(c), QSet<int>{written});
+        EXPECT_EQ(sqlRows(c, marks), QStringList{QString::number(written)});
     }
 
     // The previous program's sums come as it left them, with their lines.
