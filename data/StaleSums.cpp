@@ -31,6 +31,11 @@ QSet<qint64> markedAmong(platform::Connection &c, const QList<qint64> &ids)
 
 void sumsWritten(platform::Connection &c, int idCost)
 {
+    // A reader, who may print what the template would write as it stands, may not delete.
+    auto marked = c.prepare(QStringLiteral("SELECT 1 FROM StaleSum WHERE ID_Cost = ?"));
+    marked->bind(1, idCost);
+    if (!marked->next())
+        return;
     auto clear = c.prepare(QStringLiteral("DELETE FROM StaleSum WHERE ID_Cost = ?"));
     clear->bind(1, idCost);
     clear->runWrite();

@@ -25,7 +25,9 @@ inline constexpr char kStaleSumHint[] = "Суму не перераховано 
 inline constexpr int kMarksReadTogether = 128;
 // Those of the estimates that are marked now.
 QSet<qint64> markedAmong(platform::Connection &c, const QList<qint64> &ids);
-// The estimate's sums were written, perhaps with the values they had: the mark comes off.
+// The estimate's sums were written, perhaps with the values they had: the mark comes off. An
+// estimate not marked is left alone, so that a reader's print that writes nothing anew writes
+// nothing at all.
 void sumsWritten(platform::Connection &c, int idCost);
 // The copy `to` of the estimate `from` is marked as its original is.
 void markAsOriginal(platform::Connection &c, int from, int to);
