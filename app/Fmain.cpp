@@ -8,6 +8,7 @@
 #include "app/Support.h"
 #include "data/Data4.h"
 #include "data/EstimateCopy.h"
+#include "data/StaleSums.h"
 #include "estimates/CardParameters.h"
 #include "estimates/Composition.h"
 #include "estimates/EdCost.h"
@@ -19,6 +20,7 @@
 #include "platform/report/Report.h"
 #include "platform/sheet/DatasetSheet.h"
 #include "platform/widgets/CommandIcons.h"
+#include "platform/widgets/DatasetModel.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbNavigator.h"
 #include "platform/widgets/Dialogs.h"
@@ -354,6 +356,11 @@ void TMain::attachData(TDM4 &dm)
                                       {QStringLiteral("Area"), QStringLiteral("Площа, кв.м"), 88},
                                       {QStringLiteral("Sum"), QStringLiteral("Сума, грн."), 93}}));
     DBGridCost->setObjectName(QStringLiteral("DBGridCost"));
+    // A sum whose value lines changed since it was written shows greyed, and says why.
+    DBGridCost->datasetModel()->setRemark(QStringLiteral("Sum"), [&dm](int row) {
+        return dm.sumIsStaleAt(row) ? QString::fromUtf8(kStaleSumHint) : QString();
+    });
+    connect(&dm, &TDM4::sumMarksChanged, DBGridCost->datasetModel(), &platform::DatasetModel::remarksChanged);
     DBGridCostLnk = new platform::DbGrid(dm.DbCostLnk,
                                          {{QStringLiteral("Number"), QStringLiteral("Номер"), 50},
                                           {QStringLiteral("Name"), QStringLiteral("Назва разділу"), 380}});

@@ -2,7 +2,10 @@
 
 #include "data/RecordRules.h"
 #include "data/Schema.h"
+#include "data/StaleSums.h"
 #include "platform/Errors.h"
+
+#include <QScopeGuard>
 
 using platform::FieldType;
 
@@ -133,6 +136,17 @@ TDM4::TDM4(const QString &workDir, QObject *parent)
          std::initializer_list<platform::Dataset *>{&TbServiceLst, &TbServiceLnk, &TbSrvCat, &TbSrvNote, &TbSrvParam})
         d->afterPost = d->afterDelete = stale;
 
+    // The writes of this program that may mark or unmark sums, and every reading of the register.
+    for (const auto signal : {&platform::Dataset::rowChanged, &platform::Dataset::rowRemoved}) {
+        for (platform::Dataset *d : std::initializer_list<platform::Dataset *>{&TbCost, &TbCostLnk, &TbCostValue})
+            connect(d, signal, this, &TDM4::sumMarksUnread);
+    }
+    // The grid shows a register read again anew.
+    connect(&TbCost, &platform::Dataset::reset, this, [this] {
+        m_sumMarksRead.clear();
+        m_staleSums.clear();
+    });
+
     RecordRules::install(*this);
     DM4 = this;
 }
@@ -256,8 +270,62 @@ void TDM4::rereadSectionLines()
     }
 }
 
+bool TDM4::sumIsStale(qint64 idCost)
+{
+    if (!m_sumMarksRead.contains(idCost))
+        readSumMarks({idCost});
+    return m_staleSums.contains(idCost);
+}
+
+bool TDM4::sumIsStaleAt(int row)
+{
+    const qint64 id = TbCost.rowKey(row);
+    if (id < 0)
+        return false;
+    if (!m_sumMarksRead.contains(id)) {
+        // The rows about it, which a grid paints next, it among them.
+        QList<qint64> ids;
+        for (int r = std::max(0, row - kMarksReadTogether / 2);
+             r < TbCost.rowCount() && ids.size() < kMarksReadTogether; ++r) {
+            const qint64 key = TbCost.rowKey(r);
+            if (key >= 0 && !m_sumMarksRead.contains(key))
+                ids << key;
+        }
+        readSumMarks(ids);
+    }
+    return m_staleSums.contains(id);
+}
+
+void TDM4::readSumMarks(const QList<qint64> &ids)
+{
+    try {
+        m_staleSums += markedAmong(m_database.connection(), ids);
+    } catch (const platform::Error &) {
+        // Asked while painting: a store that cannot answer marks nothing until it is read again.
+    }
+    for (const qint64 id : ids)
+        m_sumMarksRead.insert(id);
+}
+
+void TDM4::sumsWrittenAtPrint(qint64 idCost)
+{
+    sumsWritten(m_database.connection(), int(idCost));
+    sumMarksUnread();
+}
+
+void TDM4::sumMarksUnread()
+{
+    if (m_sumMarksRead.isEmpty())
+        return;
+    m_sumMarksRead.clear();
+    m_staleSums.clear();
+    emit sumMarksChanged();
+}
+
 void TDM4::withEstimateHeld(const std::function<void()> &operation)
 {
+    // Whatever the operation wrote, also when it failed.
+    const auto unread = qScopeGuard([this] { sumMarksUnread(); });
     bool gone = false;
     try {
         platform::inOneStep(m_database.connection(), [&] {
@@ -268,7 +336,14 @@ void TDM4::withEstimateHeld(const std::function<void()> &operation)
                 throw platform::DatabaseError(
                     QStringLiteral("Кошторис %1 видалив інший користувач. Реєстр кошторисів перечитано.")
                         .arg(TbCost.fieldByName(QStringLiteral("Cost_Number")).asString()));
+            if (id.isNull()) {
+                operation();
+                return;
+            }
+            const int idCost = id.asInteger();
+            const EstimateLines before = linesOf(m_database.connection(), idCost);
             operation();
+            settleMark(m_database.connection(), idCost, before);
         });
     } catch (const platform::Error &) {
         // A server may refuse a row after it was posted and shown: the estimate's rows are read

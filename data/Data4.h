@@ -10,6 +10,8 @@
 
 #include <QObject>
 
+#include <QSet>
+
 #include <functional>
 
 class TDM4 : public QObject
@@ -66,7 +68,26 @@ public:
     // row that `master` shows by its ID_ServiceList: the subsection query's, or a section's.
     void followCollectionRow(platform::DataSource &master);
 
+    // Whether the estimate's sums no longer follow its value lines (StaleSums.h), as the store
+    // told it since the register's rows were last read or this program last wrote what changes
+    // it; another user's change shows when the register is read again, as their sums do.
+    bool sumIsStale(qint64 idCost);
+    // The same of the register's row at that position. A grid asks it of every row it paints:
+    // the marks of the rows about it are read with it, however long the register.
+    bool sumIsStaleAt(int row);
+    // The template wrote the estimate's sums, perhaps the very values they had: they follow
+    // the value lines it read.
+    void sumsWrittenAtPrint(qint64 idCost);
+
+signals:
+    // What sumIsStale tells may have changed.
+    void sumMarksChanged();
+
 private:
+    // The marks are read again when next asked.
+    void sumMarksUnread();
+    void readSumMarks(const QList<qint64> &ids);
+
     // The current section's parameter and value lines as the store holds them.
     void rereadSectionLines();
 
@@ -74,6 +95,8 @@ private:
     platform::Database m_database;
     bool m_lookupsStale = false;
     QList<platform::Dataset *> m_datasets;
+    QSet<qint64> m_sumMarksRead; // the estimates whose marks are known
+    QSet<qint64> m_staleSums;
 
 public:
     // Component names are the names report scripts and windows use: keep them as they are.

@@ -3,6 +3,7 @@
 #include "data/ChangeLog.h"
 #include "data/Data4.h"
 #include "data/RecordRules.h"
+#include "data/StaleSums.h"
 #include "platform/Errors.h"
 #include "platform/system/Clock.h"
 
@@ -80,6 +81,8 @@ int copyEstimate(TDM4 &dm, int idCost)
         for (const char *detail : {"CostParam", "CostValue"})
             copyRows(dm, detail, "ID_CostLnk", section, {{QStringLiteral("ID_CostLnk"), sectionCopy}});
     }
+    // The copied lines marked the copy; its sums are as current as the original's.
+    markAsOriginal(c, idCost, copy);
     transaction.commit();
     return copy;
 }

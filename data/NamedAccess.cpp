@@ -114,6 +114,12 @@ void NamedAccess::SetDatasetValue(const QString &name, const QString &fieldName,
         d->edit();
         d->fieldByName(fieldName).setValue(value);
         d->post();
+        // The template writes the sums at print, perhaps the very values they had: they now
+        // follow the value lines it read.
+        if (d == &m_dm.TbCost
+            && (fieldName.compare(QLatin1String("Sum_Full"), Qt::CaseInsensitive) == 0
+                || fieldName.compare(QLatin1String("Sum_Real"), Qt::CaseInsensitive) == 0))
+            m_dm.sumsWrittenAtPrint(m_dm.TbCost.fieldByName(QStringLiteral("ID_Cost")).asInteger());
     } catch (...) {
         // A value the row refused leaves the row as it was.
         if (started && d->isEditing())

@@ -68,11 +68,13 @@ QString reasonInHeader(const QString &file)
 // What of the program's tables the file lacks or holds otherwise; empty when all is there.
 QStringList shapeFaults(platform::Connection &c, const platform::Schema &schema)
 {
-    // An older register keeps neither the key counters nor the change history; they are made
-    // anew for it.
+    // An older register keeps neither the key counters nor the change history nor the marks of
+    // sums; they are made anew for it.
     QStringList madeByUpgrades{keyCounterTable().name};
     for (const platform::RowHistory &h : schema.histories)
         madeByUpgrades << h.name;
+    for (const platform::ChangeMark &m : schema.marks)
+        madeByUpgrades << m.name;
     QStringList missing, faults;
     for (const platform::TableDef &t : schema.tables) {
         auto kind = c.prepare(

@@ -108,10 +108,13 @@ QList<TableRows> copyRegister(const QString &from, const QString &to,
     for (const TableDef &t : tables) {
         if (progress)
             progress(t.name);
-        // The copy's triggers wrote every copied estimate into its history as created: the
-        // source's history takes their place. The schema lists a history after what it watches.
+        // The copy's triggers wrote every copied estimate into its history as created and
+        // marked its sums: the source's history and marks take their place (none, from a file
+        // older than the marks). The schema lists them after what they watch.
         const auto &histories = target.schema().histories;
-        if (std::any_of(histories.begin(), histories.end(), [&](const auto &h) { return h.name == t.name; }))
+        const auto &marks = target.schema().marks;
+        if (std::any_of(histories.begin(), histories.end(), [&](const auto &h) { return h.name == t.name; })
+            || std::any_of(marks.begin(), marks.end(), [&](const auto &m) { return m.name == t.name; }))
             out.execute(QStringLiteral("DELETE FROM %1").arg(quoted(t.name)));
         counts.append({t.name, lacking.contains(t.name) ? 0 : copyTable(in, out, t), 0});
     }

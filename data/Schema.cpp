@@ -2,6 +2,7 @@
 
 #include "data/ChangeLog.h"
 #include "data/KeyCounter.h"
+#include "data/StaleSums.h"
 #include "platform/db/Database.h"
 
 using platform::FieldDef;
@@ -32,7 +33,7 @@ TableDef table(const char *name, Keys keys, QList<FieldDef> fields, QList<QStrin
 platform::Schema varnelaSchema()
 {
     platform::Schema schema;
-    schema.version = 4;
+    schema.version = 5;
     const QList<TableDef> fourteen = {
         table("Service", Keys::Program,
               {key("ID_Service"), text("Name", 250), date("Date"), stamp("Created"), stamp("Edited")}, {index("Date")}),
@@ -97,8 +98,10 @@ platform::Schema varnelaSchema()
     schema.tables = fourteen;
     const platform::RowHistory history = changeLogHistory(*std::find_if(
         fourteen.begin(), fourteen.end(), [](const TableDef &t) { return t.name == QLatin1String("Cost"); }));
-    schema.tables << keyCounterTable() << history.table();
+    const platform::ChangeMark staleSums = staleSumMark();
+    schema.tables << keyCounterTable() << history.table() << staleSums.table();
     schema.histories << history;
+    schema.marks << staleSums;
     const QList<TableDef> all = schema.tables;
     schema.upgrades = {
         [fourteen](platform::Connection &c) { startKeyCounters(c, fourteen); }, // 1 -> 2
@@ -109,6 +112,9 @@ platform::Schema varnelaSchema()
         },
         // 3 -> 4: the change history. Its table and triggers are made as a missing table is,
         // after the upgrades; the estimates already there start with no history.
+        [](platform::Connection &) {},
+        // 4 -> 5: the marks of sums that no longer follow their value lines, made as the
+        // history's are; the sums already there count as written.
         [](platform::Connection &) {},
     };
     return schema;

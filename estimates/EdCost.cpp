@@ -2,6 +2,7 @@
 
 #include "data/Data4.h"
 #include "data/NamedAccess.h"
+#include "data/StaleSums.h"
 #include "estimates/AreaParameters.h"
 #include "platform/Errors.h"
 #include "platform/db/RequiredFields.h"
@@ -100,6 +101,7 @@ TNewCost::TNewCost(TDM4 &dm, QWidget *parent)
         if (QLatin1String(r.field) == QLatin1String("Sum")) {
             edit->setReadOnly(true);
             edit->setFocusPolicy(Qt::NoFocus);
+            m_sum = edit;
         }
         QString label = QString::fromUtf8(r.label);
         if (r.indented)
@@ -154,6 +156,13 @@ void TNewCost::FormShow()
         combo->addItems(items);
     }
     showUnboundFields();
+    // The sum to pay as the register shows it: greyed, and why, when its lines changed since.
+    const bool stale = m_dm.sumIsStale(m_dm.TbCost.fieldByName(QStringLiteral("ID_Cost")).asInteger());
+    QPalette greyed = palette();
+    if (stale)
+        greyed.setBrush(QPalette::Text, greyed.brush(QPalette::Disabled, QPalette::Text));
+    m_sum->setPalette(greyed);
+    m_sum->setToolTip(stale ? QString::fromUtf8(kStaleSumHint) : QString());
 }
 
 // The lists and the date box hold their own text, not bound to the estimate's fields.

@@ -43,6 +43,7 @@ private:
 
     TDM4 &m_dm;
     QList<platform::DbEdit *> m_edits;
+    platform::DbEdit *m_sum = nullptr; // the sum to pay, which nobody types
 };
 
 // Created on first use and kept.

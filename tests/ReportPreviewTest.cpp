@@ -24,6 +24,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -391,6 +392,46 @@ TEST_F(Preview, ANewPreviewFindsTheSettingsTheLastOneLeft)
     EXPECT_EQ(platform::report::PreviewSettings().folder(), folder.filePath(QStringLiteral("тека")));
     // The quick export goes where the user saved last.
     EXPECT_EQ(second.quickExport(), folder.filePath(QStringLiteral("тека/Кошторис.pdf")));
+}
+
+// The quick PDF goes where the user last saved or exported from the working folder it is made
+// in, else into that folder itself: another working folder's choice sends none of its files there.
+TEST_F(Preview, TheQuickPdfGoesWhereItsOwnWorkingFolderSavedLast)
+{
+    const QString previous = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+    QTemporaryDir first, second;
+    ASSERT_TRUE(QDir(first.path()).mkdir(QStringLiteral("кошториси")));
+    ASSERT_TRUE(QDir(second.path()).mkdir(QStringLiteral("копії")));
+    const auto workIn = [](const QTemporaryDir &workDir) { ASSERT_TRUE(QDir::setCurrent(workDir.path())); };
+    const auto quickPdf = [&](const QTemporaryDir &workDir) {
+        workIn(workDir);
+        return ReportPreview(prepared()).quickExport();
+    };
+    const auto in = [](const QTemporaryDir &workDir, const char *file) {
+        return workDir.filePath(QString::fromUtf8(file));
+    };
+
+    // The fixture saved from another working folder: nothing chosen here yet.
+    EXPECT_EQ(quickPdf(first), in(first, "Кошторис.pdf"));
+    workIn(second);
+    {
+        ReportPreview preview(prepared());
+        dialogs.fileNames << in(second, "копії/звіт.fp3");
+        trigger(preview, "save");
+    }
+    EXPECT_EQ(quickPdf(first), in(first, "Кошторис (2).pdf"));
+    EXPECT_EQ(quickPdf(second), in(second, "копії/Кошторис.pdf"));
+    workIn(first);
+    {
+        ReportPreview preview(prepared());
+        dialogs.fileNames << in(first, "кошториси/звіт");
+        trigger(preview, "export");
+    }
+    EXPECT_TRUE(QFile::exists(in(first, "кошториси/звіт.pdf")));
+    EXPECT_EQ(quickPdf(first), in(first, "кошториси/Кошторис.pdf"));
+    EXPECT_EQ(quickPdf(second), in(second, "копії/Кошторис (2).pdf"));
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

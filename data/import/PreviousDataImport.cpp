@@ -3,6 +3,7 @@
 #include "data/ChangeLog.h"
 #include "data/KeyCounter.h"
 #include "data/RegisterBackup.h"
+#include "data/StaleSums.h"
 #include "data/import/FieldConversion.h"
 #include "data/import/ParadoxProcess.h"
 #include "platform/db/Database.h"
@@ -77,7 +78,7 @@ qint64 orphansOf(Connection &c, const QString &table)
 // counters, and the change history, which an import adds to and never replaces.
 bool isOwnBookkeeping(const QString &table)
 {
-    return table == keyCounterTable().name || table == QLatin1String(kChangeLogTable);
+    return table == keyCounterTable().name || table == QLatin1String(kChangeLogTable) || table == staleSumMark().name;
 }
 
 // Our fourteen tables.
@@ -315,6 +316,8 @@ ImportReport importPreviousData(platform::Database &target, const QString &folde
             progress.finished = true;
             tell();
         }
+        // The previous program's sums come as it left them, with their lines.
+        allSumsWritten(c);
         transaction.commit();
     } catch (...) {
         // The copy kept for a replace that did not happen is of no use.

@@ -16,6 +16,7 @@
 namespace platform {
 
 class DatabaseError;
+struct ChangeMark;
 struct RowHistory;
 
 // A prepared statement. Parameters are named (":idServiceList") or positional ("?").
@@ -131,6 +132,11 @@ public:
     // next into a watched table ("copied", "з 12/2026"), in place of their own "created"; empty
     // ones give it back. A server forgets them when the transaction ends.
     virtual void noteHistory(const QString &action, const QString &details) = 0;
+    // The triggers that keep a change mark (see ChangeMark.h), made anew as it now stands; run
+    // after its tables exist. Before an upgrade rebuilds tables, what of them would stand in its
+    // way is taken away.
+    virtual QStringList changeMarkStatements(const ChangeMark &mark) const = 0;
+    virtual QStringList changeMarkRemovals(const ChangeMark &mark) const = 0;
     // A nested step (see Savepoint); a store that allows steps only inside a transaction
     // opens one for the outermost step and closes it with that step.
     virtual void beginStep();

@@ -186,6 +186,12 @@ void Database::settleSchema()
                                   .arg(where));
     }
     c.prepareForTables();
+    if (*version > 0) {
+        for (const ChangeMark &m : m_schema.marks) {
+            for (const QString &statement : c.changeMarkRemovals(m))
+                c.execute(statement);
+        }
+    }
     for (int v = *version; v >= 1 && v < m_schema.version; ++v)
         m_schema.upgrades.at(v - 1)(c);
     for (const TableDef &t : m_schema.tables) {
@@ -194,6 +200,10 @@ void Database::settleSchema()
     }
     for (const RowHistory &h : m_schema.histories) {
         for (const QString &statement : c.historyStatements(h))
+            c.execute(statement);
+    }
+    for (const ChangeMark &m : m_schema.marks) {
+        for (const QString &statement : c.changeMarkStatements(m))
             c.execute(statement);
     }
     c.setSchemaVersion(m_schema.version);

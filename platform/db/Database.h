@@ -3,6 +3,7 @@
 // One database, a file or a server's, with the tables a program declares. The tables are
 // created when missing and brought up to the program's schema version when older.
 
+#include "platform/db/ChangeMark.h"
 #include "platform/db/Connection.h"
 #include "platform/db/FieldType.h"
 #include "platform/db/RowHistory.h"
@@ -24,6 +25,9 @@ struct Schema
     // Kept by the store's triggers, which are made anew with every upgrade; their tables are
     // among `tables`.
     QList<RowHistory> histories;
+    // Kept by the store's triggers as the histories are; their tables are among `tables`, after
+    // the tables they watch.
+    QList<ChangeMark> marks;
 };
 
 class Database

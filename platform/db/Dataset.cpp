@@ -658,6 +658,8 @@ QVariant Dataset::rowValue(int row, int field)
     return r.values[std::size_t(field)];
 }
 
+qint64 Dataset::rowKey(int row) const { return row >= 0 && row < rowCount() ? m_rows[std::size_t(row)].key : -1; }
+
 void Dataset::ensureCalculated(Row &row)
 {
     if (row.calculated || m_calculatedDefs.isEmpty())

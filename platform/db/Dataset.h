@@ -133,6 +133,9 @@ public:
     // For grids: every cached row, an unposted new row included.
     int rowCount() const { return int(m_rows.size()); }
     QVariant rowValue(int row, int field);
+    // The update table's key of a cached row, without reading a row not read yet; -1 when it has
+    // none (a new row not posted, a dataset without a key).
+    qint64 rowKey(int row) const;
 
     Handler beforeInsert;
     Handler onNewRecord;

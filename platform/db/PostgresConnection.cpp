@@ -1,6 +1,7 @@
 #include "platform/db/PostgresConnection.h"
 
 #include "platform/Errors.h"
+#include "platform/db/ChangeMark.h"
 #include "platform/db/PostgresDialect.h"
 #include "platform/db/RowHistory.h"
 #include "platform/db/ServerAddress.h"
@@ -1148,6 +1149,58 @@ QStringList PostgresConnection::historyStatements(const RowHistory &history) con
             .arg(watched, history.watched.name),
     };
 }
+
+// The marks are the register's own schema's, whatever the writing session's path. An estimator
+// who may write the detail rows may write the marks too (the office's grants reach every table).
+QStringList PostgresConnection::changeMarkStatements(const ChangeMark &mark) const
+{
+    const auto q = [](const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); };
+    const QString function = mark.name.toLower();
+    QStringList written;
+    for (const QString &f : mark.writtenFields)
+        written << QStringLiteral("NEW.%1 IS DISTINCT FROM OLD.%1").arg(q(f));
+    return {
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1_set() RETURNS trigger LANGUAGE plpgsql "
+                       "SET search_path FROM CURRENT AS $body$\n"
+                       "DECLARE\n"
+                       "  links integer[];\n"
+                       "BEGIN\n"
+                       "  IF TG_OP = 'INSERT' THEN\n"
+                       "    links := ARRAY[NEW.%5];\n"
+                       "  ELSIF TG_OP = 'DELETE' THEN\n"
+                       "    links := ARRAY[OLD.%5];\n"
+                       "  ELSE\n"
+                       "    links := ARRAY[OLD.%5, NEW.%5];\n"
+                       "  END IF;\n"
+                       // A detail row whose link names no owner (one left behind) marks nothing.
+                       "  INSERT INTO %2 (%3) SELECT %3 FROM %4 WHERE %5 = ANY (links) AND %3 IS NOT NULL "
+                       "ON CONFLICT DO NOTHING;\n"
+                       "  RETURN NULL;\n"
+                       "END\n"
+                       "$body$")
+            .arg(function, q(mark.name), q(mark.ownerKey), q(mark.link), q(mark.linkKey)),
+        QStringLiteral("CREATE OR REPLACE TRIGGER %1_set AFTER INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW "
+                       "EXECUTE FUNCTION %1_set()")
+            .arg(function, q(mark.detail)),
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1_clear() RETURNS trigger LANGUAGE plpgsql "
+                       "SET search_path FROM CURRENT AS $body$\n"
+                       "BEGIN\n"
+                       "  DELETE FROM %2 WHERE %3 = OLD.%3;\n"
+                       "  RETURN NULL;\n"
+                       "END\n"
+                       "$body$")
+            .arg(function, q(mark.name), q(mark.ownerKey)),
+        QStringLiteral("CREATE OR REPLACE TRIGGER %1_written AFTER UPDATE ON %2 FOR EACH ROW WHEN (%3) "
+                       "EXECUTE FUNCTION %1_clear()")
+            .arg(function, q(mark.owner), written.join(QLatin1String(" OR "))),
+        QStringLiteral("CREATE OR REPLACE TRIGGER %1_gone AFTER DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %1_clear()")
+            .arg(function, q(mark.owner)),
+    };
+}
+
+// The server reads a trigger function's body only when it runs: a table it names may be
+// rebuilt under it.
+QStringList PostgresConnection::changeMarkRemovals(const ChangeMark &) const { return {}; }
 
 void PostgresConnection::noteHistory(const QString &action, const QString &details)
 {

@@ -51,6 +51,8 @@ public:
     QString engineName() const override;
     QStringList historyStatements(const RowHistory &history) const override;
     void noteHistory(const QString &action, const QString &details) override;
+    QStringList changeMarkStatements(const ChangeMark &mark) const override;
+    QStringList changeMarkRemovals(const ChangeMark &mark) const override;
     void knowNames(const QStringList &names) override;
     // Makes the Ukrainian collation the text columns use in the current schema, once.
     void prepareForTables() override;

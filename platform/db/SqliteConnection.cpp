@@ -1,6 +1,7 @@
 #include "platform/db/SqliteConnection.h"
 
 #include "platform/Errors.h"
+#include "platform/db/ChangeMark.h"
 #include "platform/db/RowHistory.h"
 #include "platform/system/DateValue.h"
 #include "platform/system/FileIdentity.h"
@@ -718,6 +719,53 @@ QStringList SqliteConnection::historyStatements(const RowHistory &history) const
     statements << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 VALUES (OLD.%4, OLD.%5, '%6', ''); END")
                       .arg(trigger("delete"), quoted(history.watched.name), insert, key, label,
                            QLatin1String(kDeletedAction));
+    return statements;
+}
+
+namespace {
+
+QString markTrigger(const ChangeMark &mark, const char *event)
+{
+    return quoted(mark.name + QLatin1Char('_') + QLatin1String(event));
+}
+
+} // namespace
+
+// A trigger on the detail rows names the table between: renaming a rebuilt copy of that table
+// to its own name fails while the trigger stands.
+QStringList SqliteConnection::changeMarkRemovals(const ChangeMark &mark) const
+{
+    QStringList statements;
+    for (const char *event : {"insert", "update", "delete", "written", "gone"})
+        statements << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(markTrigger(mark, event));
+    return statements;
+}
+
+QStringList SqliteConnection::changeMarkStatements(const ChangeMark &mark) const
+{
+    const auto trigger = [&](const char *event) { return markTrigger(mark, event); };
+    const QString ownerKey = quoted(mark.ownerKey);
+    const QString linkKey = quoted(mark.linkKey);
+    // A detail row whose link names no owner (one left behind) marks nothing.
+    const QString set =
+        QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %2 FROM %3 WHERE %4 IN (%5) AND %2 IS NOT NULL")
+            .arg(quoted(mark.name), ownerKey, quoted(mark.link), linkKey);
+    QStringList written;
+    for (const QString &f : mark.writtenFields)
+        written << QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(quoted(f));
+    const QString clear = QStringLiteral("DELETE FROM %1 WHERE %2 = OLD.%2").arg(quoted(mark.name), ownerKey);
+    QStringList statements = changeMarkRemovals(mark);
+    const QString detail = quoted(mark.detail);
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3; END")
+                      .arg(trigger("insert"), detail, set.arg(QStringLiteral("NEW.") + linkKey));
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 BEGIN %3; END")
+                      .arg(trigger("update"), detail, set.arg(QStringLiteral("OLD.%1, NEW.%1").arg(linkKey)));
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3; END")
+                      .arg(trigger("delete"), detail, set.arg(QStringLiteral("OLD.") + linkKey));
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 WHEN %3 BEGIN %4; END")
+                      .arg(trigger("written"), quoted(mark.owner), written.join(QLatin1String(" OR ")), clear);
+    statements << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3; END")
+                      .arg(trigger("gone"), quoted(mark.owner), clear);
     return statements;
 }
 

@@ -50,6 +50,8 @@ public:
     QString engineName() const override;
     QStringList historyStatements(const RowHistory &history) const override;
     void noteHistory(const QString &action, const QString &details) override;
+    QStringList changeMarkStatements(const ChangeMark &mark) const override;
+    QStringList changeMarkRemovals(const ChangeMark &mark) const override;
 
     // Opened for reading only, because the file or its folder is protected from writing.
     bool isReadOnly() const { return m_readOnly; }

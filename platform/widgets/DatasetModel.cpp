@@ -3,6 +3,9 @@
 #include "platform/db/Dataset.h"
 #include "platform/widgets/ErrorReport.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 namespace platform {
 
 DatasetModel::DatasetModel(Dataset &dataset, QList<GridColumn> columns, QObject *parent)
@@ -50,6 +53,21 @@ void DatasetModel::resolveFields()
     }
 }
 
+void DatasetModel::setRemark(const QString &field, std::function<QString(int row)> remark)
+{
+    m_remarkField = field;
+    m_remark = std::move(remark);
+    remarksChanged();
+}
+
+void DatasetModel::remarksChanged()
+{
+    for (int column = 0; column < columnCount(); ++column) {
+        if (m_columns[column].field.compare(m_remarkField, Qt::CaseInsensitive) == 0 && rowCount() > 0)
+            emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::ForegroundRole, Qt::ToolTipRole});
+    }
+}
+
 int DatasetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_dataset.rowCount(); }
 
 int DatasetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
@@ -63,6 +81,17 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
         return {};
     const Field &field = m_dataset.field(fieldIndex);
     switch (role) {
+    case Qt::ForegroundRole:
+    case Qt::ToolTipRole: {
+        if (!m_remark || m_columns[index.column()].field.compare(m_remarkField, Qt::CaseInsensitive) != 0)
+            return {};
+        const QString remark = m_remark(index.row());
+        if (remark.isEmpty())
+            return {};
+        if (role == Qt::ToolTipRole)
+            return remark;
+        return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+    }
     case Qt::DisplayRole: return field.displayTextOf(m_dataset.rowValue(index.row(), fieldIndex));
     case Qt::EditRole: return field.textOf(m_dataset.rowValue(index.row(), fieldIndex));
     case Qt::TextAlignmentRole:

@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QList>
 
+#include <functional>
+
 namespace platform {
 
 class Dataset;
@@ -21,6 +23,10 @@ public:
     Dataset &dataset() const { return m_dataset; }
     const QList<GridColumn> &columns() const { return m_columns; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // A remark on the cells of one field's column, row by row: a cell that has one shows greyed,
+    // with the remark as its hint. remarksChanged() has them asked again.
+    void setRemark(const QString &field, std::function<QString(int row)> remark);
+    void remarksChanged();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -35,6 +41,8 @@ private:
     Dataset &m_dataset;
     QList<GridColumn> m_columns;
     QList<int> m_fieldIndexes; // -1 for a field the dataset does not have
+    QString m_remarkField;
+    std::function<QString(int row)> m_remark;
     bool m_readOnly = false;
     int m_indicatorRow = -1;
 };

@@ -10,8 +10,34 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QStyledItemDelegate>
 
 namespace platform {
+
+namespace {
+
+// A cell greyed by its own colour stays so on the current row: its text there is the highlight's,
+// halfway to the highlight itself.
+class CellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!index.data(Qt::ForegroundRole).isValid())
+            return;
+        const QColor text = option->palette.color(QPalette::HighlightedText);
+        const QColor back = option->palette.color(QPalette::Highlight);
+        option->palette.setColor(
+            QPalette::HighlightedText,
+            QColor((text.red() + back.red()) / 2, (text.green() + back.green()) / 2, (text.blue() + back.blue()) / 2));
+    }
+};
+
+} // namespace
 
 DbGrid::DbGrid(DataSource &source, QList<GridColumn> columns, QWidget *parent)
     : QTableView(parent)
@@ -34,6 +60,7 @@ DbGrid::DbGrid(DataSource &source, QList<GridColumn> columns, QWidget *parent)
     connect(m_model, &QAbstractItemModel::rowsMoved, this, release);
     connect(m_model, &QAbstractItemModel::modelReset, this, release);
     setModel(m_model);
+    setItemDelegate(new CellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
