@@ -746,10 +746,12 @@ QStringList SqliteConnection::changeMarkStatements(const ChangeMark &mark) const
     const auto trigger = [&](const char *event) { return markTrigger(mark, event); };
     const QString ownerKey = quoted(mark.ownerKey);
     const QString linkKey = quoted(mark.linkKey);
-    // A detail row whose link names no owner (one left behind) marks nothing.
+    // A detail row whose link names no owner (one left behind) marks nothing. The links are
+    // compared one by one: a list after IN makes the trigger build a table for it at every row.
     const QString set =
-        QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %2 FROM %3 WHERE %4 IN (%5) AND %2 IS NOT NULL")
-            .arg(quoted(mark.name), ownerKey, quoted(mark.link), linkKey);
+        QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %2 FROM %3 WHERE (%5) AND %2 IS NOT NULL")
+            .arg(quoted(mark.name), ownerKey, quoted(mark.link));
+    const auto linkIs = [&](const char *row) { return QStringLiteral("%1 = %2.%1").arg(linkKey, QLatin1String(row)); };
     QStringList written;
     for (const QString &f : mark.writtenFields)
         written << QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(quoted(f));
@@ -757,11 +759,11 @@ QStringList SqliteConnection::changeMarkStatements(const ChangeMark &mark) const
     QStringList statements = changeMarkRemovals(mark);
     const QString detail = quoted(mark.detail);
     statements << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3; END")
-                      .arg(trigger("insert"), detail, set.arg(QStringLiteral("NEW.") + linkKey));
+                      .arg(trigger("insert"), detail, set.arg(linkIs("NEW")));
     statements << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 BEGIN %3; END")
-                      .arg(trigger("update"), detail, set.arg(QStringLiteral("OLD.%1, NEW.%1").arg(linkKey)));
+                      .arg(trigger("update"), detail, set.arg(linkIs("OLD") + QLatin1String(" OR ") + linkIs("NEW")));
     statements << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3; END")
-                      .arg(trigger("delete"), detail, set.arg(QStringLiteral("OLD.") + linkKey));
+                      .arg(trigger("delete"), detail, set.arg(linkIs("OLD")));
     statements << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 WHEN %3 BEGIN %4; END")
                       .arg(trigger("written"), quoted(mark.owner), written.join(QLatin1String(" OR ")), clear);
     statements << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3; END")
