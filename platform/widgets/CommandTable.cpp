@@ -1,4 +1,4 @@
-#include "platform/report/CommandSet.h"
+#include "platform/widgets/CommandTable.h"
 
 #include "platform/widgets/CommandIcons.h"
 
@@ -8,9 +8,9 @@
 
 #include <stdexcept>
 
-namespace platform::report {
+namespace platform {
 
-void CommandSet::declare(const std::vector<Command> &commands)
+void CommandTable::declare(const std::vector<Command> &commands)
 {
     for (const Command &c : commands) {
         if (m_actions.contains(c.name))
@@ -39,7 +39,7 @@ void CommandSet::declare(const std::vector<Command> &commands)
     }
 }
 
-QAction *CommandSet::operator[](const QString &name) const
+QAction *CommandTable::operator[](const QString &name) const
 {
     QAction *action = m_actions.value(name);
     if (!action)
@@ -47,7 +47,7 @@ QAction *CommandSet::operator[](const QString &name) const
     return action;
 }
 
-void CommandSet::place(QWidget *menuOrBar, const QStringList &names) const
+void CommandTable::place(QWidget *menuOrBar, const QStringList &names) const
 {
     for (const QString &name : names) {
         if (!name.isEmpty()) {
@@ -61,17 +61,17 @@ void CommandSet::place(QWidget *menuOrBar, const QStringList &names) const
     }
 }
 
-void CommandSet::makeChoice(const QStringList &names) const
+void CommandTable::makeChoice(const QStringList &names) const
 {
     auto *group = new QActionGroup(m_window);
     for (const QString &name : names)
         group->addAction((*this)[name]);
 }
 
-void CommandSet::updateAvailable() const
+void CommandTable::updateAvailable() const
 {
     for (const auto &[action, available] : m_availability)
         action->setEnabled(available());
 }
 
-} // namespace platform::report
+} // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 
-// The commands of a report window, each declared once as a row: its object name, text, hint,
+// The commands of a window, each declared once as a row: its object name, text, hint,
 // shortcut, icon, what it runs and when it can run. Menus and toolbars then list the commands
 // by name; a name that no row declares is a mistake in the window's code and stops the window
 // from being built, so it cannot ship as a missing or dead menu item.
@@ -18,7 +18,7 @@
 class QAction;
 class QWidget;
 
-namespace platform::report {
+namespace platform {
 
 struct Command
 {
@@ -35,11 +35,11 @@ struct Command
     std::function<void(bool)> set = {};
 };
 
-class CommandSet
+class CommandTable
 {
 public:
     // The commands belong to the window; their shortcuts work anywhere in it.
-    explicit CommandSet(QWidget *window)
+    explicit CommandTable(QWidget *window)
         : m_window(window)
     {}
 
@@ -61,4 +61,4 @@ private:
     std::vector<std::pair<QAction *, std::function<bool()>>> m_availability;
 };
 
-} // namespace platform::report
+} // namespace platform
