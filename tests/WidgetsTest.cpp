@@ -470,6 +470,35 @@ TEST(CommandTable, AMisspeltOrTwiceDeclaredNameStopsTheWindowAndADeclaredKeyRuns
     EXPECT_EQ(saved, 1);
 }
 
+// A context menu words a command its own way and shows its key, and the key still runs it once;
+// a place a command has no words for cannot hold it.
+TEST(CommandTable, AContextMenuWordsItsCommandsItsOwnWay)
+{
+    QWidget window;
+    CommandTable commands(&window);
+    int printed = 0;
+    constexpr int kContext = 1;
+    commands.declare(
+        {{.name = "print", .key = Qt::CTRL | Qt::Key_P, .run = [&] { ++printed; }, .words = {{kContext, "Перегляд"}}},
+         {.name = "save", .text = "Зберегти"}});
+    QMenu menu;
+    EXPECT_THROW(commands.place(&menu, {"print"}), std::logic_error);
+    EXPECT_THROW(commands.place(&menu, {"print"}, kContext + 1), std::logic_error);
+    QMenu context;
+    commands.place(&context, {"print", "", "save"}, kContext);
+    ASSERT_EQ(context.actions().size(), 3);
+    EXPECT_EQ(context.actions()[0]->text(), QStringLiteral("Перегляд"));
+    EXPECT_EQ(context.actions()[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(context.actions()[2]->text(), QStringLiteral("Зберегти"));
+    context.actions()[0]->trigger();
+    EXPECT_EQ(printed, 1);
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(printed, 2);
+}
+
 // A window opens where and as large as it was last left, in every run after the first.
 TEST(ModeFormGeometry, IsRememberedPerKindOfWindow)
 {
