@@ -6,7 +6,7 @@
 std::vector<platform::Command> mainCommands(TMain &main)
 {
     const auto run = [&main](void (TMain::*handler)()) {
-        return [&main, handler] { platform::guarded([&] { (main.*handler)(); }); };
+        return platform::guardedCommand([&main, handler] { (main.*handler)(); });
     };
     // clang-format off
     return {
