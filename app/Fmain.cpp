@@ -19,7 +19,6 @@
 #include "helpers/PluralForm.h"
 #include "platform/report/Report.h"
 #include "platform/sheet/DatasetSheet.h"
-#include "platform/widgets/CommandIcons.h"
 #include "platform/widgets/DatasetModel.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbNavigator.h"
@@ -54,10 +53,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <stdexcept>
-#include <string>
-#include <string_view>
-
 TMain *Main = nullptr;
 
 namespace {
@@ -80,31 +75,8 @@ const SortButton kSortButtons[] = {
     {"sbSortSum", "Сортування за сумою кошториса", "Order By Sum_Full"},
 };
 
-// What the toolbar and the menus hold, in their order, by handler.
-constexpr const char *kSeparator = "-";
-// The navigator needs the register's data source: it takes its place once the data exists.
-constexpr const char *kNavigator = "navigator";
-const char *const kToolBar[] = {"nCostDeleteClick",  kNavigator,        "nCostAppendClick", "nCostCopyClick",
-                                "nCostEditClick",    kSeparator,        "N19Click",         "tbSaveClick",
-                                "nRefreshClick",
-                                "nCalcClick",        "nEditParamClick", kSeparator,         "nPrintSmetaClick",
-                                "nFROpenClick",      "nFREditClick",    kSeparator,         "nListServiceClick",
-                                "nListTemplateClick"};
-// A menu without a title is a command standing on the bar itself.
-struct MenuOfBar
-{
-    const char *title;
-    std::vector<const char *> items;
-};
-const char *const kRegisterMenu[] = {"nCostAppendClick", "nCostCopyClick",  "nCostEditClick", "nCostDeleteClick",
-                                     kSeparator,         "nEditParamClick", "nCalcClick",     "nPrintSmetaClick",
-                                     kSeparator,         "nRefreshClick",   kSeparator,       "nHistoryClick"};
-const char *const kSectionMenu[] = {"N4Click", kSeparator, "N5Click", "N6Click", kSeparator, "nEditParamClick"};
-
 // How long a message said in passing stays in the status bar, in milliseconds.
 constexpr int kPassingMessageTime = 15000;
-
-bool is(const char *item, const char *mark) { return std::string_view(item) == mark; }
 
 // The datasets the start-up opens, in its order: Save refreshes and then flushes them.
 QList<platform::Dataset *> savedDatasets(TDM4 &dm)
@@ -133,6 +105,7 @@ TMain::TMain(QWidget *parent)
     HelpFile = QString(WorkDir + QStringLiteral("\\smeta.hlp")).replace(QLatin1Char('\\'), QLatin1Char('/'));
     resize(1024, 768);
 
+    m_commands.declare(mainCommands(*this));
     buildToolBar();
     buildMenus();
 
@@ -168,94 +141,52 @@ TMain::~TMain()
         Main = nullptr;
 }
 
-QAction *TMain::place(const char *handler, const char *MainCommand::*words)
-{
-    const MainCommand &c = mainCommand(handler);
-    if (!(c.*words))
-        throw std::logic_error(std::string(handler) + " has no words for that place");
-    auto *action = new QAction(platform::commandIcon(c.icon), QString::fromUtf8(c.*words), this);
-    action->setObjectName(QString::fromLatin1(handler));
-    // A key held by two actions of one window would fire neither: the main menu's item holds it,
-    // or else the toolbar's button. A context menu's item shows it too, and takes it only while
-    // that menu is open.
-    if (c.shortcut != QKeyCombination() && (words != &MainCommand::hint || !c.menuWords))
-        action->setShortcut(c.shortcut);
-    connect(action, &QAction::triggered, this, [this, run = c.run] { platform::guarded([&] { (this->*run)(); }); });
-    return action;
-}
-
 QList<QAction *> TMain::commandActions(const QString &handler) const
 {
-    const MainCommand &c = mainCommand(handler.toStdString());
     QList<QAction *> actions;
-    for (QAction *a : findChildren<QAction *>(QString::fromLatin1(c.handler), Qt::FindDirectChildrenOnly))
+    for (QAction *a : findChildren<QAction *>(m_commands[handler]->objectName(), Qt::FindDirectChildrenOnly))
         actions << a;
     return actions;
 }
 
-void TMain::fillMenu(QMenu *menu, std::span<const char *const> items, const char *MainCommand::*words)
-{
-    for (const char *item : items) {
-        if (is(item, kSeparator))
-            menu->addSeparator();
-        else
-            menu->addAction(place(item, words));
-    }
-}
-
+// In their order, by handler; "" is a separator.
 void TMain::buildToolBar()
 {
     QToolBar *bar = addToolBar(QStringLiteral("Команди"));
     bar->setObjectName(QStringLiteral("ToolBar"));
     bar->setMovable(false);
     bar->setIconSize(QSize(22, 22)); // the size the icon set is drawn for
-    for (const char *item : kToolBar) {
-        if (is(item, kSeparator)) {
-            bar->addSeparator();
-        } else if (is(item, kNavigator)) {
-            m_navigatorAction = bar->addWidget(new QWidget(bar));
-        } else {
-            const MainCommand &c = mainCommand(item);
-            QAction *a = place(item, &MainCommand::hint);
-            const QString key = QKeySequence(c.shortcut).toString(QKeySequence::NativeText);
-            a->setToolTip(key.isEmpty() ? QString::fromUtf8(c.hint)
-                                        : QStringLiteral("%1 (%2)").arg(QString::fromUtf8(c.hint), key));
-            bar->addAction(a);
-            bar->widgetForAction(a)->setObjectName(QString::fromLatin1(c.button));
-        }
-    }
+    m_commands.place(bar, {"nCostDeleteClick"});
+    // The navigator needs the register's data source: it takes this place once the data exists.
+    m_navigatorAction = bar->addWidget(new QWidget(bar));
+    m_commands.place(bar,
+                     {"nCostAppendClick", "nCostCopyClick", "nCostEditClick", "", "N19Click", "tbSaveClick",
+                      "nRefreshClick", "nCalcClick", "nEditParamClick", "", "nPrintSmetaClick", "nFROpenClick",
+                      "nFREditClick", "", "nListServiceClick", "nListTemplateClick"});
 }
 
 void TMain::buildMenus()
 {
-    const MenuOfBar menus[] = {
-        {"Кошторис",
-         {"nCostAppendClick", "nCostCopyClick", "nCostEditClick", "nCostDeleteClick", kSeparator, "nRefreshClick",
-          kSeparator, "nImportClick", "nCostExcelClick", kSeparator, "nBackupClick", "nRestoreClick", kSeparator,
-          "nHistoryClick"}},
-        {"Пошук", {"N19Click", "N20Click"}},
-        {nullptr, {"nCalcClick"}},
-        {"Списки", {"nListServiceClick", "nListTemplateClick", "N1Click"}},
-        {"Друк", {"nPrintSmetaClick", kSeparator, "nFROpenClick", "nFREditClick", "nFRCreateClick"}},
-        {nullptr, {"N13Click"}},
-    };
     QMenuBar *bar = menuBar();
-    for (const MenuOfBar &m : menus) {
-        if (m.title) {
-            fillMenu(bar->addMenu(QString::fromUtf8(m.title)), m.items, &MainCommand::menuWords);
-            continue;
-        }
-        // The bar shows words, not pictures.
-        QAction *a = place(m.items.front(), &MainCommand::menuWords);
-        a->setIcon(QIcon());
-        bar->addAction(a);
-    }
+    m_commands.place(bar->addMenu(QStringLiteral("Кошторис")),
+                     {"nCostAppendClick", "nCostCopyClick", "nCostEditClick", "nCostDeleteClick", "", "nRefreshClick",
+                      "", "nImportClick", "nCostExcelClick", "", "nBackupClick", "nRestoreClick", "", "nHistoryClick"});
+    m_commands.place(bar->addMenu(QStringLiteral("Пошук")), {"N19Click", "N20Click"});
+    // Two commands stand on the bar itself, in words without pictures.
+    m_commands.place(bar, {"nCalcClick"}, kMenuBar);
+    m_commands.place(bar->addMenu(QStringLiteral("Списки")), {"nListServiceClick", "nListTemplateClick", "N1Click"});
+    m_commands.place(bar->addMenu(QStringLiteral("Друк")),
+                     {"nPrintSmetaClick", "", "nFROpenClick", "nFREditClick", "nFRCreateClick"});
+    m_commands.place(bar, {"N13Click"}, kMenuBar);
     pMenuCost = new QMenu(this);
     pMenuCost->setObjectName(QStringLiteral("pMenuCost"));
-    fillMenu(pMenuCost, kRegisterMenu, &MainCommand::registerWords);
+    m_commands.place(pMenuCost,
+                     {"nCostAppendClick", "nCostCopyClick", "nCostEditClick", "nCostDeleteClick", "", "nEditParamClick",
+                      "nCalcClick", "nPrintSmetaClick", "", "nRefreshClick", "", "nHistoryClick"},
+                     kRegisterMenu);
     pMenuCostLnk = new QMenu(this);
     pMenuCostLnk->setObjectName(QStringLiteral("pMenuCostLnk"));
-    fillMenu(pMenuCostLnk, kSectionMenu, &MainCommand::sectionWords);
+    m_commands.place(pMenuCostLnk, {"N4Click", "", "N5Click", "N6Click", "", "nEditParamClick"}, kSectionMenu);
     for (QWidget *menu : std::initializer_list<QWidget *>{bar, pMenuCost, pMenuCostLnk})
         platform::giveMnemonics(menu);
     platform::walkMenusOnly(bar);

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/widgets/CommandTable.h"
+
 #include <QMainWindow>
 
 #include <memory>
-#include <span>
 #include <vector>
 
 class QAction;
@@ -16,7 +17,6 @@ class TDM4;
 class TEditParam;
 class TNewCost;
 class TSeekCost;
-struct MainCommand;
 struct UnpricedSection;
 
 namespace platform {
@@ -70,8 +70,8 @@ public:
     void N19Click();         // search
     void N20Click();         // search on
 
-    // The menu items, tool button and context items of a command, named by its handler
-    // ("nCalcClick").
+    // The actions of a command, named by its handler ("nCalcClick"): its own, which the toolbar
+    // and the main menu show, and its items in the context menus and on the bar.
     QList<QAction *> commandActions(const QString &handler) const;
     QToolButton *sortButton(const QString &name) const;
 
@@ -92,9 +92,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // The command's action for one place, in the words it shows there.
-    QAction *place(const char *handler, const char *MainCommand::*words);
-    void fillMenu(QMenu *menu, std::span<const char *const> items, const char *MainCommand::*words);
     void buildMenus();
     void buildToolBar();
     void buildSortStrip(QWidget *strip);
@@ -107,6 +104,7 @@ private:
     // Every calculation the user starts says which sections it could not price.
     void tellUnpriced(const std::vector<UnpricedSection> &sections);
 
+    platform::CommandTable m_commands{this};
     TDM4 *m_dm = nullptr;
     QButtonGroup *m_sortGroup = nullptr;
     QList<QToolButton *> m_sortButtons;

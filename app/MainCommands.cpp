@@ -1,70 +1,57 @@
 #include "app/MainCommands.h"
 
 #include "app/Fmain.h"
+#include "platform/widgets/ErrorReport.h"
 
-#include <stdexcept>
-#include <string>
-
-namespace {
-
-// clang-format off
-const MainCommand kCommands[] = {
-    // handler, run, icon, shortcut, button, hint, main menu, register menu, section menu
-    {"nCostAppendClick", &TMain::nCostAppendClick, "document-new", {}, "tbNew", "Створити", "Створити", "Створити", nullptr},
-    {"nCostCopyClick", &TMain::nCostCopyClick, "edit-copy", Qt::CTRL | Qt::SHIFT | Qt::Key_N, "tbCopy",
-     "Копіювати кошторис", "Копіювати кошторис", "Копіювати кошторис", nullptr},
-    {"nCostEditClick", &TMain::nCostEditClick, "document-edit", {}, "tbEdit", "Змінити", "Змінити", "Змінити", nullptr},
-    {"nCostDeleteClick", &TMain::nCostDeleteClick, "edit-delete", {}, "tbDelete", "Видалити", "Видалити", "Видалити",
-     nullptr},
-    {"N19Click", &TMain::N19Click, "edit-find", Qt::CTRL | Qt::Key_F, "tbFind", "Знайти ...", "Знайти ...", nullptr,
-     nullptr},
-    {"N20Click", &TMain::N20Click, "go-down-search", Qt::Key_F3, nullptr, nullptr, "Продовжити", nullptr, nullptr},
-    {"tbSaveClick", &TMain::tbSaveClick, "document-save", Qt::CTRL | Qt::Key_S, "tbSave", "Зберегти", nullptr, nullptr, nullptr},
-    {"nRefreshClick", &TMain::nRefreshClick, "view-refresh", Qt::Key_F5, "tbRefresh", "Оновити", "Оновити", "Оновити",
-     nullptr},
-    {"nCalcClick", &TMain::nCalcClick, "view-time-schedule-calculus", Qt::Key_F9, "tbCalc", "Обчислити", "Розрахунок",
-     "Обчислити", nullptr},
-    {"nEditParamClick", &TMain::nEditParamClick, "document-properties", Qt::Key_F4, "tbEditParam",
-     "Змінити параметри кошториса", nullptr, "Параметри", "Змінити параметри"},
-    {"nPrintSmetaClick", &TMain::nPrintSmetaClick, "document-print", Qt::CTRL | Qt::Key_P, "tbPrint", "Друк кошторису",
-     "Кошториса", "Перегляд", nullptr},
-    {"nFROpenClick", &TMain::nFROpenClick, "document-open", Qt::CTRL | Qt::Key_O, "tbFROpen", "Відкрити шаблон",
-     "Відкрити", nullptr, nullptr},
-    {"nFREditClick", &TMain::nFREditClick, "tool_pagelayout", {}, "tbFREdit", "Змінити шаблон", "Змінити", nullptr,
-     nullptr},
-    {"nFRCreateClick", &TMain::nFRCreateClick, "template", {}, nullptr, nullptr, "Створити", nullptr, nullptr},
-    {"nListServiceClick", &TMain::nListServiceClick, "view-list-tree", {}, "tbListService", "Збірники цін",
-     "Збірники цін", nullptr, nullptr},
-    {"nListTemplateClick", &TMain::nListTemplateClick, "view-list-text", {}, "tbListTemplate", "Шаблони кошторисів",
-     "Шаблони", nullptr, nullptr},
-    {"N1Click", &TMain::N1Click, "view-list-details", {}, nullptr, nullptr, "Параметрів", nullptr, nullptr},
-    {"N4Click", &TMain::N4Click, "document-new-from-template", {}, nullptr, nullptr, nullptr, nullptr,
-     "Створити кошторис за шаблоном"},
-    {"N5Click", &TMain::N5Click, "list-add", {}, nullptr, nullptr, nullptr, nullptr, "Додати розділ"},
-    {"N6Click", &TMain::N6Click, "list-remove", {}, nullptr, nullptr, nullptr, nullptr, "Видалити розділ"},
-    {"nImportClick", &TMain::nImportClick, "document-import", {}, nullptr, nullptr,
-     "Імпорт даних попередньої версії…", nullptr, nullptr},
-    {"nCostExcelClick", &TMain::nCostExcelClick, "x-office-spreadsheet", {}, nullptr, nullptr, "Реєстр у Excel…",
-     nullptr, nullptr},
-    {"nBackupClick", &TMain::nBackupClick, "document-save-as", {}, nullptr, nullptr, "Резервна копія…", nullptr,
-     nullptr},
-    {"nRestoreClick", &TMain::nRestoreClick, "document-revert", {}, nullptr, nullptr, "Відновити з копії…", nullptr,
-     nullptr},
-    {"nHistoryClick", &TMain::nHistoryClick, "view-history", {}, nullptr, nullptr, "Історія змін", "Історія змін",
-     nullptr},
-    {"N13Click", &TMain::N13Click, "help-contents", Qt::Key_F1, nullptr, nullptr, "?", nullptr, nullptr},
-};
-// clang-format on
-
-} // namespace
-
-std::span<const MainCommand> mainCommands() { return kCommands; }
-
-const MainCommand &mainCommand(std::string_view handler)
+std::vector<platform::Command> mainCommands(TMain &main)
 {
-    for (const MainCommand &c : kCommands) {
-        if (handler == c.handler)
-            return c;
-    }
-    throw std::logic_error("the main window has no command " + std::string(handler));
+    const auto run = [&main](void (TMain::*handler)()) {
+        return platform::guardedCommand([&main, handler] { (main.*handler)(); });
+    };
+    // clang-format off
+    return {
+        {.name = "nCostAppendClick", .text = "Створити", .icon = "document-new", .run = run(&TMain::nCostAppendClick),
+         .tip = "Створити", .button = "tbNew"},
+        {.name = "nCostCopyClick", .text = "Копіювати кошторис", .key = Qt::CTRL | Qt::SHIFT | Qt::Key_N, .icon = "edit-copy",
+         .run = run(&TMain::nCostCopyClick), .tip = "Копіювати кошторис", .button = "tbCopy"},
+        {.name = "nCostEditClick", .text = "Змінити", .icon = "document-edit", .run = run(&TMain::nCostEditClick),
+         .tip = "Змінити", .button = "tbEdit"},
+        {.name = "nCostDeleteClick", .text = "Видалити", .icon = "edit-delete", .run = run(&TMain::nCostDeleteClick),
+         .tip = "Видалити", .button = "tbDelete"},
+        {.name = "N19Click", .text = "Знайти ...", .key = Qt::CTRL | Qt::Key_F, .icon = "edit-find", .run = run(&TMain::N19Click),
+         .tip = "Знайти ...", .button = "tbFind"},
+        {.name = "N20Click", .text = "Продовжити", .key = Qt::Key_F3, .icon = "go-down-search", .run = run(&TMain::N20Click)},
+        {.name = "tbSaveClick", .key = Qt::CTRL | Qt::Key_S, .icon = "document-save", .run = run(&TMain::tbSaveClick),
+         .tip = "Зберегти", .button = "tbSave"},
+        {.name = "nRefreshClick", .text = "Оновити", .key = Qt::Key_F5, .icon = "view-refresh", .run = run(&TMain::nRefreshClick),
+         .tip = "Оновити", .button = "tbRefresh"},
+        {.name = "nCalcClick", .text = "Розрахунок", .key = Qt::Key_F9, .icon = "view-time-schedule-calculus",
+         .run = run(&TMain::nCalcClick), .tip = "Обчислити", .button = "tbCalc", .words = {{kRegisterMenu, "Обчислити"}}},
+        {.name = "nEditParamClick", .key = Qt::Key_F4, .icon = "document-properties", .run = run(&TMain::nEditParamClick),
+         .tip = "Змінити параметри кошториса", .button = "tbEditParam",
+         .words = {{kRegisterMenu, "Параметри"}, {kSectionMenu, "Змінити параметри"}}},
+        {.name = "nPrintSmetaClick", .text = "Кошториса", .key = Qt::CTRL | Qt::Key_P, .icon = "document-print",
+         .run = run(&TMain::nPrintSmetaClick), .tip = "Друк кошторису", .button = "tbPrint", .words = {{kRegisterMenu, "Перегляд"}}},
+        {.name = "nFROpenClick", .text = "Відкрити", .key = Qt::CTRL | Qt::Key_O, .icon = "document-open",
+         .run = run(&TMain::nFROpenClick), .tip = "Відкрити шаблон", .button = "tbFROpen"},
+        {.name = "nFREditClick", .text = "Змінити", .icon = "tool_pagelayout", .run = run(&TMain::nFREditClick),
+         .tip = "Змінити шаблон", .button = "tbFREdit"},
+        {.name = "nFRCreateClick", .text = "Створити", .icon = "template", .run = run(&TMain::nFRCreateClick)},
+        {.name = "nListServiceClick", .text = "Збірники цін", .icon = "view-list-tree", .run = run(&TMain::nListServiceClick),
+         .tip = "Збірники цін", .button = "tbListService"},
+        {.name = "nListTemplateClick", .text = "Шаблони", .icon = "view-list-text", .run = run(&TMain::nListTemplateClick),
+         .tip = "Шаблони кошторисів", .button = "tbListTemplate"},
+        {.name = "N1Click", .text = "Параметрів", .icon = "view-list-details", .run = run(&TMain::N1Click)},
+        {.name = "N4Click", .icon = "document-new-from-template", .run = run(&TMain::N4Click),
+         .words = {{kSectionMenu, "Створити кошторис за шаблоном"}}},
+        {.name = "N5Click", .icon = "list-add", .run = run(&TMain::N5Click), .words = {{kSectionMenu, "Додати розділ"}}},
+        {.name = "N6Click", .icon = "list-remove", .run = run(&TMain::N6Click), .words = {{kSectionMenu, "Видалити розділ"}}},
+        {.name = "nImportClick", .text = "Імпорт даних попередньої версії…", .icon = "document-import", .run = run(&TMain::nImportClick)},
+        {.name = "nCostExcelClick", .text = "Реєстр у Excel…", .icon = "x-office-spreadsheet", .run = run(&TMain::nCostExcelClick)},
+        {.name = "nBackupClick", .text = "Резервна копія…", .icon = "document-save-as", .run = run(&TMain::nBackupClick)},
+        {.name = "nRestoreClick", .text = "Відновити з копії…", .icon = "document-revert", .run = run(&TMain::nRestoreClick)},
+        {.name = "nHistoryClick", .text = "Історія змін", .icon = "view-history", .run = run(&TMain::nHistoryClick)},
+        {.name = "N13Click", .text = "?", .key = Qt::Key_F1, .icon = "help-contents", .run = run(&TMain::N13Click)},
+    };
+    // clang-format on
 }

@@ -1,28 +1,14 @@
 #pragma once
 
-#include <QKeyCombination>
+#include "platform/widgets/CommandTable.h"
 
-#include <span>
-#include <string_view>
+#include <vector>
 
 class TMain;
 
-// One command of the main window: what it runs, and each place that shows it with the words it
-// shows there. A place whose words are missing does not hold the command.
-struct MainCommand
-{
-    const char *handler;
-    void (TMain::*run)();
-    const char *icon;
-    QKeyCombination shortcut;
-    const char *button;        // the toolbar button's name,
-    const char *hint;          // and its hint
-    const char *menuWords;     // the main menu
-    const char *registerWords; // the register's context menu
-    const char *sectionWords;  // the section grid's context menu
-};
+// The places that word the main window's commands otherwise than its main menu.
+enum MainPlace { kRegisterMenu = 1, kSectionMenu, kMenuBar };
 
-std::span<const MainCommand> mainCommands();
-
-// The command of that handler; a name no command has is a fault of the program, thrown at once.
-const MainCommand &mainCommand(std::string_view handler);
+// Every command of the main window, run on `main`: its text is its words in the main menu, its
+// tip its tool button's hint.
+std::vector<platform::Command> mainCommands(TMain &main);

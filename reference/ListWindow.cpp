@@ -3,7 +3,6 @@
 #include "data/Data4.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
-#include "platform/widgets/CommandIcons.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbNavigator.h"
@@ -21,20 +20,9 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-// The main window's pictures for the same commands.
-constexpr const char *kDeleteIcon = "edit-delete";
-constexpr const char *kCreateIcon = "document-new";
-constexpr const char *kChangeIcon = "document-edit";
-constexpr const char *kChooseIcon = "dialog-ok-apply";
-
-} // namespace
 
 TListWindow::TListWindow(ReferenceWindows &windows, ListConfig config, QWidget *parent)
     : ModeForm(parent)
@@ -50,14 +38,8 @@ TListWindow::TListWindow(ReferenceWindows &windows, ListConfig config, QWidget *
     ToolBar6->setObjectName(QStringLiteral("ToolBar6"));
     ToolBar6->setIconSize(QSize(16, 16));
     layout->addWidget(ToolBar6);
-    addTool(QStringLiteral("ToolButton1"), QStringLiteral("Видалити"), kDeleteIcon, [this] { ToolButton1Click(); });
     DBNavigator = new platform::DbNavigator(*m_config.source, ToolBar6);
     DBNavigator->setObjectName(QStringLiteral("DBNavigator"));
-    ToolBar6->addWidget(DBNavigator);
-    addTool(QStringLiteral("ToolButton3"), QStringLiteral("Створити"), kCreateIcon, [this] { ToolButton3Click(); });
-    addTool(QStringLiteral("ToolButton26"), QStringLiteral("Змінити"), kChangeIcon, [this] { ToolButton26Click(); });
-    addToolSeparator(QStringLiteral("ToolButton4"));
-    addTool(QStringLiteral("ToolButton2"), QStringLiteral("Обрати"), kChooseIcon, [this] { ToolButton2Click(); });
 
     DBGrid1 = new platform::DbGrid(*m_config.source, m_config.columns, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -93,24 +75,34 @@ TListWindow::TListWindow(ReferenceWindows &windows, ListConfig config, QWidget *
     status->setSizeGripEnabled(false);
     layout->addWidget(status);
 
-    // The grid's commands again, their shortcuts acting while the grid has the focus. Enter
-    // chooses, except in a grid whose cells are edited, where it keeps its meaning.
+    // The grid's commands, with the main window's pictures for them, on the tool bar and in the
+    // popup; their keys act while the grid has the focus. Enter chooses, except in a grid whose
+    // cells are edited, where it keeps its meaning.
+    m_commands = std::make_unique<platform::CommandTable>(DBGrid1, Qt::WidgetShortcut);
+    const QKeySequence choose = editsInGrid() ? QKeySequence() : QKeySequence(Qt::Key_Return);
+    // clang-format off
+    m_commands->declare({
+        {.name = "ToolButton3Click", .text = "Створити", .key = Qt::CTRL | Qt::Key_N, .icon = "document-new",
+         .run = platform::guardedCommand([this] { ToolButton3Click(); }), .button = "ToolButton3"},
+        {.name = "ToolButton26Click", .text = "Змінити", .key = Qt::CTRL | Qt::Key_E, .icon = "document-edit",
+         .run = platform::guardedCommand([this] { ToolButton26Click(); }), .button = "ToolButton26"},
+        {.name = "ToolButton1Click", .text = "Видалити", .key = Qt::CTRL | Qt::Key_D, .icon = "edit-delete",
+         .run = platform::guardedCommand([this] { ToolButton1Click(); }), .button = "ToolButton1"},
+        {.name = "ToolButton2Click", .text = "Обрати", .key = choose, .icon = "dialog-ok-apply",
+         .run = platform::guardedCommand([this] { ToolButton2Click(); }), .button = "ToolButton2"},
+    });
+    // clang-format on
+    addTools({"ToolButton1Click"});
+    ToolBar6->addWidget(DBNavigator);
+    addTools({"ToolButton3Click", "ToolButton26Click", "", "ToolButton2Click"});
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    MenuItem4 = addMenuItem(QStringLiteral("MenuItem4"), QStringLiteral("Створити"), Qt::CTRL | Qt::Key_N,
-                            [this] { ToolButton3Click(); });
-    MenuItem4->setIcon(platform::commandIcon(kCreateIcon));
-    MenuItem5 = addMenuItem(QStringLiteral("MenuItem5"), QStringLiteral("Змінити"), Qt::CTRL | Qt::Key_E,
-                            [this] { ToolButton26Click(); });
-    MenuItem5->setIcon(platform::commandIcon(kChangeIcon));
-    MenuItem6 = addMenuItem(QStringLiteral("MenuItem6"), QStringLiteral("Видалити"), Qt::CTRL | Qt::Key_D,
-                            [this] { ToolButton1Click(); });
-    MenuItem6->setIcon(platform::commandIcon(kDeleteIcon));
-    N1 = PopupMenu1->addSeparator();
-    N1->setObjectName(editsInGrid() ? QStringLiteral("N4") : QStringLiteral("N1"));
-    N3 = addMenuItem(QStringLiteral("N3"), QStringLiteral("Обрати"),
-                     editsInGrid() ? QKeySequence() : QKeySequence(Qt::Key_Return), [this] { ToolButton2Click(); });
-    N3->setIcon(platform::commandIcon(kChooseIcon));
+    m_commands->place(PopupMenu1,
+                      {"ToolButton3Click", "ToolButton26Click", "ToolButton1Click", "", "ToolButton2Click"});
+    MenuItem4 = (*m_commands)[QStringLiteral("ToolButton3Click")];
+    MenuItem5 = (*m_commands)[QStringLiteral("ToolButton26Click")];
+    MenuItem6 = (*m_commands)[QStringLiteral("ToolButton1Click")];
+    N3 = (*m_commands)[QStringLiteral("ToolButton2Click")];
     platform::giveMnemonics(PopupMenu1);
     if (!editsInGrid()) {
         // Both keys called Enter choose.
@@ -125,29 +117,19 @@ TListWindow::TListWindow(ReferenceWindows &windows, ListConfig config, QWidget *
             [this] { platform::guarded([this] { DBGrid1DblClick(); }); });
 }
 
-QToolButton *TListWindow::addTool(const QString &name, const QString &hint, const char *icon, std::function<void()> run)
+void TListWindow::addCommands(const std::vector<platform::Command> &commands, const QStringList &tools)
 {
-    QAction *action = ToolBar6->addAction(platform::commandIcon(icon), hint);
-    action->setToolTip(hint);
-    connect(action, &QAction::triggered, this, [run = std::move(run)] { platform::guarded(run); });
-    auto *button = qobject_cast<QToolButton *>(ToolBar6->widgetForAction(action));
-    button->setObjectName(name);
-    button->setFixedHeight(23);
-    return button;
+    m_commands->declare(commands);
+    addTools(tools);
 }
 
-void TListWindow::addToolSeparator(const QString &name) { ToolBar6->addSeparator()->setObjectName(name); }
-
-QAction *TListWindow::addMenuItem(const QString &name, const QString &text, const QKeySequence &shortcut,
-                                  std::function<void()> run)
+void TListWindow::addTools(const QStringList &names)
 {
-    QAction *action = PopupMenu1->addAction(text);
-    action->setObjectName(name);
-    action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WidgetShortcut);
-    connect(action, &QAction::triggered, this, [run = std::move(run)] { platform::guarded(run); });
-    DBGrid1->addAction(action);
-    return action;
+    m_commands->place(ToolBar6, names);
+    for (const QString &name : names) {
+        if (!name.isEmpty())
+            ToolBar6->widgetForAction((*m_commands)[name])->setFixedHeight(23);
+    }
 }
 
 QString TListWindow::showAsIs()

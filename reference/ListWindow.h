@@ -1,14 +1,15 @@
 #pragma once
 
+#include "platform/widgets/CommandTable.h"
 #include "platform/widgets/GridColumn.h"
 #include "platform/widgets/ModeForm.h"
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMenu;
 class QToolBar;
-class QToolButton;
 class ReferenceWindows;
 
 namespace platform {
@@ -67,24 +68,24 @@ public:
     QAction *MenuItem4;
     QAction *MenuItem5;
     QAction *MenuItem6;
-    QAction *N1;
     QAction *N3;
 
 protected:
-    // A tool button at the end of the tool bar, with the icon the main window uses for it.
-    QToolButton *addTool(const QString &name, const QString &hint, const char *icon, std::function<void()> run);
-    void addToolSeparator(const QString &name);
+    // More commands of this list, its keys acting in the grid; the tool bar shows those named,
+    // at its end ("" for a separator).
+    void addCommands(const std::vector<platform::Command> &commands, const QStringList &tools = {});
+    platform::CommandTable &commands() const { return *m_commands; }
     ReferenceWindows &windows() const { return m_windows; }
 
     void done(int result) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QAction *addMenuItem(const QString &name, const QString &text, const QKeySequence &shortcut,
-                         std::function<void()> run);
+    void addTools(const QStringList &names);
     bool editsInGrid() const { return !m_config.makeCard; }
 
     ReferenceWindows &m_windows;
     ListConfig m_config;
+    std::unique_ptr<platform::CommandTable> m_commands;
     platform::ModeForm *m_card = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "reference/LstServiceLnk.h"
 
 #include "data/Data4.h"
+#include "platform/widgets/ErrorReport.h"
 #include "reference/EdServiceLnk.h"
 #include "reference/LstSrvCat.h"
 #include "reference/LstSrvNote.h"
@@ -32,16 +33,20 @@ ListConfig config(ReferenceWindows &windows)
 TListServiceLnk::TListServiceLnk(ReferenceWindows &windows, QWidget *parent)
     : TListWindow(windows, config(windows), parent)
 {
-    addToolSeparator(QStringLiteral("ToolButton7"));
-    addTool(QStringLiteral("ToolButton8"), QStringLiteral("Категорії"), "category", [this] { ToolButton8Click(); });
-    addTool(QStringLiteral("ToolButton6"), QStringLiteral("Параметри"), "document-properties",
-            [this] { ToolButton6Click(); });
-    addTool(QStringLiteral("ToolButton5"), QStringLiteral("Таблиця значень"), "insert-table",
-            [this] { ToolButton5Click(); });
-    addTool(QStringLiteral("ToolButton9"), QStringLiteral("Примітки"), "note", [this] { ToolButton9Click(); });
-    addToolSeparator(QStringLiteral("ToolButton11"));
-    addTool(QStringLiteral("ToolButton10"), QStringLiteral("Зберегти"), "document-save",
-            [this] { ToolButton10Click(); });
+    // clang-format off
+    addCommands({
+        {.name = "ToolButton8Click", .text = "Категорії", .icon = "category",
+         .run = platform::guardedCommand([this] { ToolButton8Click(); }), .button = "ToolButton8"},
+        {.name = "ToolButton6Click", .text = "Параметри", .icon = "document-properties",
+         .run = platform::guardedCommand([this] { ToolButton6Click(); }), .button = "ToolButton6"},
+        {.name = "ToolButton5Click", .text = "Таблиця значень", .icon = "insert-table",
+         .run = platform::guardedCommand([this] { ToolButton5Click(); }), .button = "ToolButton5"},
+        {.name = "ToolButton9Click", .text = "Примітки", .icon = "note",
+         .run = platform::guardedCommand([this] { ToolButton9Click(); }), .button = "ToolButton9"},
+        {.name = "ToolButton10Click", .text = "Зберегти", .icon = "document-save",
+         .run = platform::guardedCommand([this] { ToolButton10Click(); }), .button = "ToolButton10"},
+    }, {"", "ToolButton8Click", "ToolButton6Click", "ToolButton5Click", "ToolButton9Click", "", "ToolButton10Click"});
+    // clang-format on
 }
 
 // The contents lists are shown with whatever mode word they last had: nobody reads what

@@ -38,9 +38,8 @@ ListConfig config(ReferenceWindows &windows)
 TListSrvTable::TListSrvTable(ReferenceWindows &windows, QWidget *parent)
     : TListWindow(windows, config(windows), parent)
 {
-    N2 = new QAction(QStringLiteral("Вставити"), this);
-    N2->setObjectName(QStringLiteral("N2"));
-    connect(N2, &QAction::triggered, this, [this] { platform::guarded([this] { N2Click(); }); });
+    addCommands({{.name = "N2Click", .text = "Вставити", .run = platform::guardedCommand([this] { N2Click(); })}});
+    N2 = commands()[QStringLiteral("N2Click")];
     PopupMenu1->insertAction(N3, N2);
     platform::giveMnemonics(PopupMenu1);
 }

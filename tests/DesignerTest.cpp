@@ -1,7 +1,6 @@
 // The report designer driven offscreen: its geometry and history without widgets, and the
 // window itself over the data module's report datasets.
 
-#include "platform/report/CommandSet.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/designer/DataTree.h"
 #include "platform/report/designer/DesignDocument.h"
@@ -28,7 +27,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -231,28 +229,6 @@ TEST(DesignDocumentTest, ScriptCheckGivesTheLineOfTheError)
     EXPECT_FALSE(p.ok);
     EXPECT_EQ(p.line, 4);
     EXPECT_GT(p.column, 0);
-}
-
-// ---- The commands' table ---------------------------------------------------------------
-
-// Both report windows list their menus and toolbars by command name: a slip of the pen there
-// must stop every test that opens the window, not ship a menu item that is missing or dead.
-TEST(CommandTable, AMisspeltOrTwiceDeclaredNameStopsTheWindowAndADeclaredKeyRuns)
-{
-    QWidget window;
-    CommandSet commands(&window);
-    int saved = 0;
-    commands.declare({{"save", QStringLiteral("Зберегти"), QKeySequence::Save, nullptr, [&] { ++saved; }}});
-    QMenu menu;
-    EXPECT_THROW(commands.place(&menu, {"save", "", "sav"}), std::logic_error);
-    EXPECT_THROW(commands.makeChoice({"snap"}), std::logic_error);
-    EXPECT_THROW(commands.declare({{"save", QStringLiteral("Зберегти ще раз")}}), std::logic_error);
-    EXPECT_EQ(commands.find(QStringLiteral("sav")), nullptr);
-
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(saved, 1);
 }
 
 // ---- The window ----------------------------------------------------------------------

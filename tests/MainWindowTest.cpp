@@ -31,6 +31,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <optional>
@@ -114,46 +115,83 @@ TEST_F(MainWindow, ShowsTheCaptionAndEveryCommandInItsPlaces)
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Варнела 1.0.1.0 LT"));
     EXPECT_TRUE(main->HelpFile.endsWith(QStringLiteral("/smeta.hlp")));
     EXPECT_FALSE(main->HelpFile.contains(QLatin1Char('\\')));
-    struct Case
-    {
-        const char *handler;
-        int places;
-        bool enabled;
-    };
-    const Case cases[] = {
-        {"nCostAppendClick", 3, true},
-        {"nCostCopyClick", 3, true},
-        {"nBackupClick", 1, true},
-        {"nRestoreClick", 1, true},
-        {"nCostDeleteClick", 3, true},
-        {"tbSaveClick", 1, true},
-        {"N13Click", 1, true},
-        {"nCalcClick", 3, true},
-        {"nEditParamClick", 3, true},
-        {"nPrintSmetaClick", 3, true},
-        {"N6Click", 1, true},
-        {"N1Click", 1, true},
-        {"nListServiceClick", 2, true},
-        {"nListTemplateClick", 2, true},
-        {"N4Click", 1, true},
-        {"N5Click", 1, true},
-        {"N19Click", 2, true},
-        {"N20Click", 1, true},
-    };
-    for (const Case &c : cases) {
-        const QList<QAction *> actions = main->commandActions(QString::fromLatin1(c.handler));
-        EXPECT_EQ(actions.size(), c.places) << c.handler;
-        for (QAction *a : actions)
-            EXPECT_EQ(a->isEnabled(), c.enabled) << c.handler;
+    // A command no place shows, or a place naming no command, is a slip of the table.
+    for (const platform::Command &c : mainCommands(*main)) {
+        int places = 0;
+        for (QAction *a : main->commandActions(c.name)) {
+            EXPECT_TRUE(a->isEnabled()) << c.name.toStdString();
+            for (QObject *place : a->associatedObjects())
+                places +=
+                    qobject_cast<QMenu *>(place) || qobject_cast<QMenuBar *>(place) || qobject_cast<QToolBar *>(place);
+        }
+        EXPECT_GT(places, 0) << c.name.toStdString();
     }
     EXPECT_EQ(main->commandActions(QStringLiteral("N19Click")).last()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
-    // A command no place shows, or a place naming no command, is a slip of the table.
-    for (const MainCommand &c : mainCommands())
-        EXPECT_FALSE(main->commandActions(QString::fromLatin1(c.handler)).isEmpty()) << c.handler;
     EXPECT_THROW(main->commandActions(QStringLiteral("nCalcClik")), std::logic_error);
     expectEveryToolHasAPicture(*main);
     EXPECT_TRUE(main->sortButton(QStringLiteral("sbSortDate"))->isChecked());
     QAbstractItemModelTester tester(main->DBGridCost->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+}
+
+// Each place words its commands its own way, in its own order, naming the keys that run them.
+TEST_F(MainWindow, EachPlaceShowsItsCommandsInItsOwnWordsAndOrder)
+{
+    const auto items = [](const QWidget *place) {
+        QStringList words;
+        for (const QAction *a : place->actions()) {
+            const QString key = a->shortcut().toString(QKeySequence::NativeText);
+            words << (a->isSeparator() ? QStringLiteral("-")
+                          : key.isEmpty()
+                          ? QString(a->text()).remove(QLatin1Char('&'))
+                          : QStringLiteral("%1 %2").arg(QString(a->text()).remove(QLatin1Char('&')), key));
+        }
+        return words;
+    };
+    QStringList bar;
+    QList<QStringList> menus;
+    for (const QAction *a : main->menuBar()->actions()) {
+        bar << QString(a->text()).remove(QLatin1Char('&'));
+        if (a->menu())
+            menus << items(a->menu());
+    }
+    EXPECT_EQ(bar, QString::fromUtf8("Кошторис|Пошук|Розрахунок|Списки|Друк|?").split(QLatin1Char('|')));
+    const char *const expected[] = {
+        "Створити|Копіювати кошторис Ctrl+Shift+N|Змінити|Видалити|-|Оновити F5|-|Імпорт даних попередньої "
+        "версії…|Реєстр у Excel…|-|Резервна копія…|Відновити з копії…|-|Історія змін",
+        "Знайти ... Ctrl+F|Продовжити F3",
+        "Збірники цін|Шаблони|Параметрів",
+        "Кошториса Ctrl+P|-|Відкрити Ctrl+O|Змінити|Створити",
+    };
+    ASSERT_EQ(menus.size(), std::size(expected));
+    for (int i = 0; i < menus.size(); ++i)
+        EXPECT_EQ(menus[i], QString::fromUtf8(expected[i]).split(QLatin1Char('|'))) << i;
+    EXPECT_EQ(items(main->pMenuCost),
+              QString::fromUtf8("Створити|Копіювати кошторис Ctrl+Shift+N|Змінити|Видалити|-|Параметри F4|Обчислити "
+                                "F9|Перегляд Ctrl+P|-|Оновити F5|-|Історія змін")
+                  .split(QLatin1Char('|')));
+    EXPECT_EQ(items(main->pMenuCostLnk),
+              QString::fromUtf8("Створити кошторис за шаблоном|-|Додати розділ|Видалити розділ|-|Змінити параметри F4")
+                  .split(QLatin1Char('|')));
+
+    QStringList tools;
+    auto *toolBar = main->findChild<QToolBar *>(QStringLiteral("ToolBar"));
+    for (QAction *a : toolBar->actions()) {
+        QWidget *w = toolBar->widgetForAction(a);
+        if (a->isSeparator())
+            tools << QStringLiteral("-");
+        else if (auto *button = qobject_cast<QToolButton *>(w))
+            tools << button->objectName() + QLatin1Char(' ') + button->toolTip();
+        else
+            tools << QString::fromLatin1(w->metaObject()->className());
+    }
+    EXPECT_EQ(tools,
+              QString::fromUtf8("tbDelete Видалити|platform::DbNavigator|tbNew Створити|tbCopy Копіювати кошторис "
+                                "(Ctrl+Shift+N)|tbEdit Змінити|-|tbFind Знайти ... (Ctrl+F)|tbSave Зберегти "
+                                "(Ctrl+S)|tbRefresh Оновити (F5)|tbCalc Обчислити (F9)|tbEditParam Змінити "
+                                "параметри кошториса (F4)|-|tbPrint Друк кошторису (Ctrl+P)|tbFROpen Відкрити "
+                                "шаблон (Ctrl+O)|tbFREdit Змінити шаблон|-|tbListService Збірники "
+                                "цін|tbListTemplate Шаблони кошторисів")
+                  .split(QLatin1Char('|')));
 }
 
 TEST_F(MainWindow, KeysRunTheirCommandsAndTheHintsNameThem)

@@ -2,6 +2,7 @@
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookup.h"
+#include "platform/widgets/DbNavigator.h"
 #include "platform/widgets/DbRadioGroup.h"
 #include "reference/EdService.h"
 #include "reference/EdSrvNote.h"
@@ -23,6 +24,7 @@
 #include "tests/support/ToolPictures.h"
 #include "tests/support/Typing.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -31,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QToolBar>
 #include <QToolButton>
 
 using platform::Dataset;
@@ -140,6 +143,63 @@ TEST_F(ReferenceWindowsTest, TheModeWordTellsTheOutcome)
     });
     EXPECT_EQ(list.showWithMode(QStringLiteral("Edit")), QStringLiteral("Cancel"));
     EXPECT_TRUE(carded);
+}
+
+// Every command of a list stands on its tool bar and in its grid's popup, with the same picture;
+// the popup names the keys, which act in the grid.
+TEST_F(ReferenceWindowsTest, AListsCommandsStandOnItsToolBarAndInItsPopupWithTheirKeys)
+{
+    sql(QStringLiteral("INSERT INTO ListService (Name) VALUES ('Зйомка'), ('Винесення меж')"));
+    reopen();
+    user<TListTemplate>([&](TListTemplate &l) {
+        QStringList tools;
+        QStringList pictures;
+        for (QAction *a : l.ToolBar6->actions()) {
+            QWidget *w = l.ToolBar6->widgetForAction(a);
+            if (a->isSeparator()) {
+                tools << QStringLiteral("-");
+            } else if (auto *button = qobject_cast<QToolButton *>(w)) {
+                tools << button->objectName() + QLatin1Char(' ') + button->toolTip();
+                pictures << a->icon().name();
+            } else {
+                tools << QString::fromLatin1(w->metaObject()->className());
+            }
+        }
+        EXPECT_EQ(tools,
+                  QString::fromUtf8("ToolButton1 Видалити|platform::DbNavigator|ToolButton3 "
+                                    "Створити|ToolButton26 Змінити|-|ToolButton2 Обрати")
+                      .split(QLatin1Char('|')));
+        QStringList items;
+        QStringList itemPictures;
+        for (QAction *a : l.PopupMenu1->actions()) {
+            items << (a->isSeparator() ? QStringLiteral("-")
+                                       : QString(a->text()).remove(QLatin1Char('&')) + QLatin1Char(' ')
+                              + a->shortcut().toString(QKeySequence::NativeText));
+            if (!a->isSeparator())
+                itemPictures << a->icon().name();
+        }
+        EXPECT_EQ(items,
+                  QString::fromUtf8("Створити Ctrl+N|Змінити Ctrl+E|Видалити Ctrl+D|-|Обрати Return")
+                      .split(QLatin1Char('|')));
+        // Delete, create, change, choose on the bar; create, change, delete, choose in the popup.
+        EXPECT_FALSE(itemPictures.contains(QString()));
+        EXPECT_EQ(pictures, (QStringList{itemPictures[2], itemPictures[0], itemPictures[1], itemPictures[3]}));
+
+        ASSERT_TRUE(activate(l));
+        auto *navigator = l.DBNavigator->findChildren<QAbstractButton *>().last(); // "Останній запис"
+        navigator->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(keyboard(), navigator);
+        press(Qt::Key_D, Qt::ControlModifier);
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << "the keys are the grid's";
+        l.DBGrid1->setFocus();
+        dialogs.answers = {false};
+        press(Qt::Key_D, Qt::ControlModifier);
+        EXPECT_EQ(dialogs.messages,
+                  QStringList(QStringLiteral("confirm: Бажаєте видалити шаблон кошторису - Винесення меж ?")));
+        press(Qt::Key_Return);
+    });
+    EXPECT_EQ(windows->listTemplate().showWithMode(QStringLiteral("Select")), QStringLiteral("Ok"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ListService")).toInt(), 2);
 }
 
 // The prompt carries the whole memo text of the row; Cancel keeps the row, OK deletes it.

@@ -1,6 +1,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/widgets/CommandTable.h"
 #include "platform/widgets/DatasetModel.h"
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -446,6 +448,55 @@ TEST_P(Lookup, FollowsItsList)
 
     EXPECT_FALSE(children.isEditing()) << "the list's changes wrote into the bound field";
     EXPECT_EQ(get(children, "ID_Parent"), QVariant(2));
+}
+
+// Windows list their menus and toolbars by command name: a slip of the pen there
+// must stop every test that opens the window, not ship a menu item that is missing or dead.
+TEST(CommandTable, AMisspeltOrTwiceDeclaredNameStopsTheWindowAndADeclaredKeyRuns)
+{
+    QWidget window;
+    CommandTable commands(&window);
+    int saved = 0;
+    commands.declare({{"save", QStringLiteral("Зберегти"), QKeySequence::Save, nullptr, [&] { ++saved; }}});
+    QMenu menu;
+    EXPECT_THROW(commands.place(&menu, {"save", "", "sav"}), std::logic_error);
+    EXPECT_THROW(commands.makeChoice({"snap"}), std::logic_error);
+    EXPECT_THROW(commands.declare({{"save", QStringLiteral("Зберегти ще раз")}}), std::logic_error);
+    EXPECT_EQ(commands.find(QStringLiteral("sav")), nullptr);
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saved, 1);
+}
+
+// A context menu words a command its own way and shows its key, and the key still runs it once;
+// a place a command has no words for cannot hold it.
+TEST(CommandTable, AContextMenuWordsItsCommandsItsOwnWay)
+{
+    QWidget window;
+    CommandTable commands(&window);
+    int printed = 0;
+    constexpr int kContext = 1;
+    commands.declare(
+        {{.name = "print", .key = Qt::CTRL | Qt::Key_P, .run = [&] { ++printed; }, .words = {{kContext, "Перегляд"}}},
+         {.name = "save", .text = "Зберегти"}});
+    QMenu menu;
+    EXPECT_THROW(commands.place(&menu, {"print"}), std::logic_error);
+    EXPECT_THROW(commands.place(&menu, {"print"}, kContext + 1), std::logic_error);
+    QMenu context;
+    commands.place(&context, {"print", "", "save"}, kContext);
+    ASSERT_EQ(context.actions().size(), 3);
+    EXPECT_EQ(context.actions()[0]->text(), QStringLiteral("Перегляд"));
+    EXPECT_EQ(context.actions()[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(context.actions()[2]->text(), QStringLiteral("Зберегти"));
+    context.actions()[0]->trigger();
+    EXPECT_EQ(printed, 1);
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(printed, 2);
 }
 
 // A window opens where and as large as it was last left, in every run after the first.

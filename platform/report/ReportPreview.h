@@ -5,9 +5,9 @@
 // changing the texts of prepared pages. Zoom, outline and the last folder used are kept per
 // user between runs; a first run opens at 100 % with the outline hidden.
 
-#include "platform/report/CommandSet.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/PreviewSettings.h"
+#include "platform/widgets/CommandTable.h"
 
 #include <QDialog>
 
@@ -98,7 +98,7 @@ private:
     QSpinBox *m_zoom = nullptr;
     QLineEdit *m_find = nullptr;
     QListWidget *m_outline = nullptr;
-    CommandSet m_commands{this};
+    CommandTable m_commands{this};
     QStatusBar *m_status = nullptr;
 };
 

@@ -19,6 +19,11 @@ bool guarded(const std::function<void()> &command)
     }
 }
 
+std::function<void()> guardedCommand(std::function<void()> command)
+{
+    return [command = std::move(command)] { guarded(command); };
+}
+
 bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {

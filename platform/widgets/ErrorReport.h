@@ -15,6 +15,8 @@ void reportError(const std::exception &error);
 // Runs a command with the busy pointer; an error it raises is reported, not passed on. False
 // when one was.
 bool guarded(const std::function<void()> &command);
+// The command, run guarded each time it is called: what a menu item or a button runs.
+std::function<void()> guardedCommand(std::function<void()> command);
 
 // The last line of defence for anything that escapes an event handler.
 class Application : public QApplication

@@ -6,8 +6,8 @@
 // its own tab; page settings, preview, save and save as. Saving writes the template to a
 // temporary file and renames it over the old one, so a failed save loses nothing.
 
-#include "platform/report/CommandSet.h"
 #include "platform/report/designer/DesignDocument.h"
+#include "platform/widgets/CommandTable.h"
 
 #include <QDialog>
 
@@ -113,7 +113,7 @@ private:
 
     Report &m_report;
     DesignDocument m_doc;
-    CommandSet m_commands{this};
+    CommandTable m_commands{this};
     QMenu *m_contextMenu = nullptr;
     DesignSurface *m_surface = nullptr;
     QScrollArea *m_scroll = nullptr;

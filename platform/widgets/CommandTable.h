@@ -1,6 +1,6 @@
 #pragma once
 
-// The commands of a report window, each declared once as a row: its object name, text, hint,
+// The commands of a window, each declared once as a row: its object name, words, hint,
 // shortcut, icon, what it runs and when it can run. Menus and toolbars then list the commands
 // by name; a name that no row declares is a mistake in the window's code and stops the window
 // from being built, so it cannot ship as a missing or dead menu item.
@@ -18,12 +18,12 @@
 class QAction;
 class QWidget;
 
-namespace platform::report {
+namespace platform {
 
 struct Command
 {
     QString name; // the action's object name, by which lists and tests find it
-    QString text;
+    QString text = {}; // its words in menus; a command without them stands in none
     QKeySequence key = {};
     const char *icon = nullptr; // from the program's icon set; a setting may show its tick instead
     std::function<void()> run = {};
@@ -33,32 +33,51 @@ struct Command
     // A setting: ticked or not at the start, and what follows each change of its tick.
     std::optional<bool> ticked = {};
     std::function<void(bool)> set = {};
+    QString button = {}; // its tool button's object name
+    // Its words in the places that word it otherwise than `text`, by the number the window gives
+    // each place (see CommandTable::place).
+    QHash<int, QString> words = {};
 };
 
-class CommandSet
+class CommandTable
 {
 public:
-    // The commands belong to the window; their shortcuts work anywhere in it.
-    explicit CommandSet(QWidget *window)
+    // The commands belong to the window; their shortcuts work anywhere in it, or only while it
+    // has the focus when `keys` is Qt::WidgetShortcut.
+    explicit CommandTable(QWidget *window, Qt::ShortcutContext keys = Qt::WindowShortcut)
         : m_window(window)
+        , m_keys(keys)
     {}
 
     void declare(const std::vector<Command> &commands);
     // The command of that name; throws std::logic_error when no row declares it.
     QAction *operator[](const QString &name) const;
     // Null when no row declares the name.
-    QAction *find(const QString &name) const { return m_actions.value(name); }
+    QAction *find(const QString &name) const;
     // Lists commands, in order, in a menu or toolbar; "" stands for a separator.
     void place(QWidget *menuOrBar, const QStringList &names) const;
+    // Lists commands in a place that words them by its number `place`, or else by their text.
+    // Each gets an item of its own there that runs it. In a context menu the item shows the
+    // key, which it takes only while the menu is open; on a bar it shows its words alone.
+    void place(QWidget *menuOrBar, const QStringList &names, int place) const;
     // Settings of which exactly one is ticked at a time.
     void makeChoice(const QStringList &names) const;
     // Turns each command on or off by its own `available`.
     void updateAvailable() const;
 
 private:
+    struct Declared
+    {
+        QAction *action;
+        QString button;
+        QHash<int, QString> words;
+    };
+    const Declared &declared(const QString &name) const;
+
     QWidget *m_window;
-    QHash<QString, QAction *> m_actions;
+    Qt::ShortcutContext m_keys;
+    QHash<QString, Declared> m_commands;
     std::vector<std::pair<QAction *, std::function<bool()>>> m_availability;
 };
 
-} // namespace platform::report
+} // namespace platform
