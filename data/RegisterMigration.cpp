@@ -13,11 +13,9 @@ using platform::TableDef;
 
 namespace {
 
-QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
-
 qint64 rowCount(Connection &c, const TableDef &table)
 {
-    auto count = c.prepare(QStringLiteral("SELECT Count(*) FROM %1").arg(quoted(table.name)));
+    auto count = c.prepare(QStringLiteral("SELECT Count(*) FROM %1").arg(c.quoted(table.name)));
     return count->next() ? count->value(0, platform::FieldType::Variant).toLongLong() : 0;
 }
 
@@ -30,17 +28,17 @@ std::unique_ptr<platform::Statement> insertOf(Connection &to, const TableDef &ta
     const QString row = QLatin1Char('(')
         + QStringList(table.fields.size(), QStringLiteral("?")).join(QLatin1String(", ")) + QLatin1Char(')');
     return to.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                          .arg(quoted(table.name), list, QStringList(rows, row).join(QLatin1String(", "))));
+                          .arg(to.quoted(table.name), list, QStringList(rows, row).join(QLatin1String(", "))));
 }
 
 qint64 copyTable(Connection &from, Connection &to, const TableDef &table)
 {
     QStringList columns;
     for (const platform::FieldDef &f : table.fields)
-        columns << quoted(f.name);
+        columns << from.quoted(f.name);
     const QString list = columns.join(QLatin1String(", "));
     auto read = from.prepare(
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(list, quoted(table.name), columns.constFirst()));
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(list, from.quoted(table.name), columns.constFirst()));
     const auto full = insertOf(to, table, list, kRowsPerInsert);
     QVariantList batch;
     const auto write = [&](platform::Statement &insert) {
@@ -112,7 +110,7 @@ QList<TableRows> copyRegister(const QString &from, const QString &to,
         // source's history takes their place. The schema lists a history after what it watches.
         const auto &histories = target.schema().histories;
         if (std::any_of(histories.begin(), histories.end(), [&](const auto &h) { return h.name == t.name; }))
-            out.execute(QStringLiteral("DELETE FROM %1").arg(quoted(t.name)));
+            out.execute(QStringLiteral("DELETE FROM %1").arg(out.quoted(t.name)));
         counts.append({t.name, lacking.contains(t.name) ? 0 : copyTable(in, out, t), 0});
     }
     if (lacking.contains(keyCounterTable().name)) {

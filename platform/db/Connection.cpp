@@ -27,6 +27,11 @@ void Transaction::commit()
     m_done = true;
 }
 
+QString Connection::quoted(const QString &name) const
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
 void Connection::beginStep() { execute(QStringLiteral("SAVEPOINT step")); }
 
 void Connection::endStep(bool keep)

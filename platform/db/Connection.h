@@ -135,6 +135,10 @@ public:
     // opens one for the outermost step and closes it with that step.
     virtual void beginStep();
     virtual void endStep(bool keep);
+
+    // A table's or field's name as the statements given here write it, whichever the store:
+    // in double quotes, a quote inside doubled.
+    QString quoted(const QString &name) const;
 };
 
 // Commits on commit(); rolls back when it goes out of scope without it.

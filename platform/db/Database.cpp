@@ -10,8 +10,6 @@ namespace platform {
 
 namespace {
 
-QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
-
 } // namespace
 
 QString tableNameOf(const QString &fileName)
@@ -27,20 +25,20 @@ QStringList createStatements(const Connection &c, const TableDef &table)
     QStringList columns;
     for (qsizetype i = 0; i < table.fields.size(); ++i) {
         const FieldDef &f = table.fields[i];
-        columns << quoted(f.name) + QLatin1Char(' ') + c.columnDeclaration(f, i == 0, table.storeAssignedKey);
+        columns << c.quoted(f.name) + QLatin1Char(' ') + c.columnDeclaration(f, i == 0, table.storeAssignedKey);
     }
     QStringList statements;
     statements << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
-                      .arg(quoted(table.name), columns.join(QLatin1String(", ")));
+                      .arg(c.quoted(table.name), columns.join(QLatin1String(", ")));
     if (table.storeAssignedKey)
         statements << c.storeKeyStatements(table);
     for (const QStringList &index : table.indexes) {
         QStringList fields;
         for (const QString &f : index)
-            fields << c.indexedColumn(quoted(f));
+            fields << c.indexedColumn(c.quoted(f));
         statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                          .arg(quoted(table.name + QLatin1String("_by_") + index.join(QLatin1Char('_'))),
-                               quoted(table.name), fields.join(QLatin1String(", ")));
+                          .arg(c.quoted(table.name + QLatin1String("_by_") + index.join(QLatin1Char('_'))),
+                               c.quoted(table.name), fields.join(QLatin1String(", ")));
     }
     return statements;
 }
@@ -55,14 +53,14 @@ void rebuildTable(Connection &c, const TableDef &table)
     c.execute(createStatements(c, rebuilt).constFirst());
     QStringList columns;
     for (const FieldDef &f : table.fields)
-        columns << quoted(f.name);
+        columns << c.quoted(f.name);
     const QString list = columns.join(QLatin1String(", "));
-    c.execute(
-        QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quoted(rebuilt.name), list, quoted(table.name)));
+    c.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                  .arg(c.quoted(rebuilt.name), list, c.quoted(table.name)));
     // The counter may stand above the highest key left: deleted rows' numbers stay unused.
     const qint64 counter = table.storeAssignedKey ? c.storeKeyCounter(table.name, table.fields.first().name) : 0;
-    c.execute(QStringLiteral("DROP TABLE %1").arg(quoted(table.name)));
-    c.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(rebuilt.name), quoted(table.name)));
+    c.execute(QStringLiteral("DROP TABLE %1").arg(c.quoted(table.name)));
+    c.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(c.quoted(rebuilt.name), c.quoted(table.name)));
     if (counter > c.storeKeyCounter(table.name, table.fields.first().name))
         c.setStoreKeyCounter(table.name, table.fields.first().name, counter);
 }

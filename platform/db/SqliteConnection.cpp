@@ -664,12 +664,6 @@ void SqliteConnection::setStoreKeyCounter(const QString &table, const QString &,
     set->next();
 }
 
-namespace {
-
-QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
-
-} // namespace
-
 // The file has no users of its own: the program names the system's user and computer through
 // the functions it gives the connection, for every row of the history whoever writes it.
 QStringList SqliteConnection::historyStatements(const RowHistory &history) const
@@ -705,7 +699,7 @@ QStringList SqliteConnection::historyStatements(const RowHistory &history) const
     statements << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 BEGIN %3 SELECT NEW.%4, NEW.%5, '%6', "
                                  "substr(f, 1, length(f) - 2) FROM (SELECT %7 AS f) WHERE f <> ''; END")
                       .arg(trigger("update"), quoted(history.watched.name), insert, key, label,
-                           QLatin1String(kChangedAction), changedFieldsExpression(history, sql));
+                           QLatin1String(kChangedAction), changedFieldsExpression(*this, history, sql));
     statements << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 VALUES (OLD.%4, OLD.%5, '%6', ''); END")
                       .arg(trigger("delete"), quoted(history.watched.name), insert, key, label,
                            QLatin1String(kDeletedAction));
