@@ -230,7 +230,8 @@ void TDM4::DataModuleCreate(const std::function<void(const QString &)> &writeLog
 bool TDM4::holdEstimate()
 {
     platform::Connection &c = m_database.connection();
-    auto hold = c.prepare(QStringLiteral("SELECT 1 FROM \"Cost\" WHERE \"ID_Cost\" = ?") + c.rowLockClause());
+    auto hold = c.prepare(QStringLiteral("SELECT 1 FROM \"Cost\" WHERE \"ID_Cost\" = ?")
+                          + (c.server() ? c.server()->rowLockClause() : QString()));
     hold->bind(1, TbCost.fieldByName(QStringLiteral("ID_Cost")).value());
     const bool held = hold->next();
     // The sections, and the current section's lines too: a section that stays current is not read

@@ -49,7 +49,8 @@ int copyEstimate(TDM4 &dm, int idCost)
     Connection &c = dm.database().connection();
     platform::Transaction transaction(c);
     // Another user adding an estimate meanwhile waits, so the two never get one number.
-    c.lockTable(QStringLiteral("Cost"));
+    if (platform::ServerStore *server = c.server())
+        server->lockTable(QStringLiteral("Cost"));
     const QDate today = platform::today();
     const QString number = dm.proposedCostNumber(today);
     auto source = c.prepare(QStringLiteral("SELECT Cost_Number FROM Cost WHERE ID_Cost = ?"));
@@ -60,7 +61,8 @@ int copyEstimate(TDM4 &dm, int idCost)
     // The copy's history starts with what it was copied from, not with a plain "created".
     ChangeNote note(c, kCopiedAction, QStringLiteral("з кошторису %1").arg(sourceNumber));
     // A server's last key given would be the history's, whose row the insert's trigger writes.
-    const QVariant reserved = c.reserveKey(QStringLiteral("Cost"), QStringLiteral("ID_Cost"));
+    const QVariant reserved =
+        c.server() ? c.server()->reserveKey(QStringLiteral("Cost"), QStringLiteral("ID_Cost")) : QVariant();
     QList<Setting> fields = {{QStringLiteral("Cost_Number"), number}, {QStringLiteral("Cost_Date"), today}};
     if (!reserved.isNull())
         fields.append({QStringLiteral("ID_Cost"), reserved});

@@ -68,7 +68,8 @@ void TDM4::retakeKey(Dataset &d)
 {
     const platform::TableDef *table = d.updateTable();
     platform::Connection &c = m_database.connection();
-    c.lockTable(table->name);
+    if (platform::ServerStore *server = c.server())
+        server->lockTable(table->name);
     d.fieldByName(table->fields.first().name).setValue(int(nextKey(c, *table)));
 }
 
@@ -139,7 +140,8 @@ void TDM4::TbCostNewRecord(Dataset &d)
 // who added an estimate meanwhile has it already.
 void TDM4::TbCostWritingInsert(Dataset &d)
 {
-    m_database.connection().lockTable(QStringLiteral("Cost"));
+    if (platform::ServerStore *server = m_database.connection().server())
+        server->lockTable(QStringLiteral("Cost"));
     if (field(d, "Cost_Number").asString() == m_proposedNumber)
         field(d, "Cost_Number").setValue(proposedCostNumber(platform::today()));
 }

@@ -80,7 +80,8 @@ void inOneStep(Connection &connection, const std::function<void()> &work)
     Savepoint step(connection);
     try {
         work();
-        connection.sendWrites();
+        if (ServerStore *server = connection.server())
+            server->sendWrites();
     } catch (...) {
         try {
             step.release();

@@ -31,11 +31,12 @@ QStringList createStatements(const Connection &c, const TableDef &table)
     statements << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
                       .arg(c.quoted(table.name), columns.join(QLatin1String(", ")));
     if (table.storeAssignedKey)
-        statements << c.storeKeyStatements(table);
+        if (const ServerStore *server = c.server())
+            statements << server->storeKeyStatements(table);
     for (const QStringList &index : table.indexes) {
         QStringList fields;
         for (const QString &f : index)
-            fields << c.indexedColumn(c.quoted(f));
+            fields << (c.server() ? c.server()->indexedColumn(c.quoted(f)) : c.quoted(f));
         statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                           .arg(c.quoted(table.name + QLatin1String("_by_") + index.join(QLatin1Char('_'))),
                                c.quoted(table.name), fields.join(QLatin1String(", ")));
@@ -100,7 +101,8 @@ Connection &Database::connection()
             for (const FieldDef &f : t.fields)
                 names << f.name;
         }
-        m_connection->knowNames(names);
+        if (ServerStore *server = m_connection->server())
+            server->knowNames(names);
         try {
             settleSchema();
         } catch (...) {
@@ -160,8 +162,10 @@ void Database::settleSchema()
     // The usual start finds the schema current and takes no lock.
     if (!versionToSettle())
         return;
+    ServerStore *server = c.server();
     Transaction transaction(c);
-    c.lockSchema();
+    if (server)
+        server->lockSchema();
     // Whoever held the lock before may have done it all.
     const std::optional<int> version = versionToSettle();
     if (!version)
@@ -170,7 +174,7 @@ void Database::settleSchema()
     for (const TableDef &t : std::as_const(m_schema.tables))
         tables << t.name;
     // Refused before the first change: a user who may not finish it starts none of it.
-    if (!c.mayChangeSchema(tables)) {
+    if (server && !server->mayChangeSchema(tables)) {
         const QString where = storeDisplayName(m_path);
         const QString needed = *version == 0
             ? QStringLiteral("Реєстр \"%1\" ще не створено").arg(where)
@@ -183,7 +187,8 @@ void Database::settleSchema()
                                              "upgrade\nНічого не змінено.")
                                   .arg(where));
     }
-    c.prepareForTables();
+    if (server)
+        server->prepareForTables();
     for (int v = *version; v >= 1 && v < m_schema.version; ++v)
         m_schema.upgrades.at(v - 1)(c);
     for (const TableDef &t : m_schema.tables) {
