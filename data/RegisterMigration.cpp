@@ -6,6 +6,8 @@
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 
+#include <QFileInfo>
+
 #include <optional>
 
 using platform::Connection;
@@ -72,13 +74,14 @@ QList<TableRows> copyRegister(const QString &from, const QString &to,
                               const std::function<void(const QString &)> &progress)
 {
     // A file is only read, as it lies; a server's register is what it is for everyone.
-    std::unique_ptr<platform::Database> server;
+    platform::Database source(from, varnelaSchema());
     std::unique_ptr<Connection> file;
-    if (platform::isServerStore(from))
-        server = std::make_unique<platform::Database>(from, varnelaSchema());
-    else
+    if (!source.isServer()) {
+        if (!QFileInfo::exists(from))
+            throw platform::Error(QStringLiteral("Реєстру \"%1\" немає").arg(from));
         file = openRegisterFile(from);
-    Connection &in = server ? server->connection() : *file;
+    }
+    Connection &in = file ? *file : source.connection();
     platform::Database target(to, varnelaSchema());
     Connection &out = target.connection();
     const QList<TableDef> &tables = target.schema().tables;
@@ -100,7 +103,7 @@ QList<TableRows> copyRegister(const QString &from, const QString &to,
     QList<TableRows> counts;
     // One state of a server's register throughout; nobody writes a file read as it lies.
     std::optional<platform::Transaction> reading;
-    if (server)
+    if (!file)
         reading.emplace(in);
     platform::Transaction writing(out);
     for (const TableDef &t : tables) {

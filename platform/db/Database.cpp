@@ -83,6 +83,8 @@ bool isServerStore(const QString &location)
     return isServerAddress(location);
 }
 
+bool Database::isServer() const { return isServerStore(m_path); }
+
 QString storeDisplayName(const QString &location)
 {
     return isServerStore(location) ? addressForDisplay(location) : location;
@@ -91,7 +93,7 @@ QString storeDisplayName(const QString &location)
 Connection &Database::connection()
 {
     if (!m_connection) {
-        if (isServerStore(m_path))
+        if (isServer())
             m_connection = std::make_unique<PostgresConnection>(m_path);
         else
             m_connection = std::make_unique<SqliteConnection>(m_path);
