@@ -434,7 +434,7 @@ int main(int argc, char *argv[])
         if (args.first() != QLatin1String(c.name))
             continue;
         try {
-            TDM4 dm(QDir::currentPath());
+            TDM4 dm(QDir::currentPath(), database);
             return c.run(dm, args.mid(1));
         } catch (const std::exception &e) {
             out().flush();

@@ -39,6 +39,7 @@ int main(int argc, char *argv[])
         QApplication::installTranslator(&qtTexts);
 
     auto about = std::make_unique<TAbout>();
+    about->Database = database;
     about->show();
     about->FormActivate();
     about->repaint();
@@ -58,7 +59,7 @@ int main(int argc, char *argv[])
     // Two copies on one folder's file would each believe their own view of the register; the lock
     // goes with the process, so a crash leaves none behind. A server's register is shared by
     // design: the server keeps its users apart.
-    TDM4 dm(about->WorkDir);
+    TDM4 dm(about->WorkDir, database);
     const bool localFile = !dm.database().isServer();
     QLockFile lock(about->WorkDir + QStringLiteral("/smeta.lock"));
     lock.setStaleLockTime(0);
