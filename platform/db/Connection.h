@@ -1,7 +1,8 @@
 #pragma once
 
 // The one narrow door to the store. Datasets, the schema and the free query speak only
-// through it, so that a server database could later stand behind it instead of a file.
+// through it, whether the working folder's file stands behind it or a database server, which
+// offers a part of its own besides (ServerStore).
 
 #include "platform/db/FieldType.h"
 

@@ -152,16 +152,6 @@ bool endsOrderList(const Token &t)
     return t.kind == Kind::Word && words.contains(t.text.toUpper());
 }
 
-// One ORDER BY list: its terms get SQLite's place for empty values unless they name one
-// themselves.
-struct OrderList
-{
-    int depth = 0;
-    bool descending = false;
-    bool placesNulls = false;
-    bool hasTerm = false;
-};
-
 // What counts as (part of) an order's term: anything but layout, comments, casts, the words the
 // list itself takes, and LIKE.
 bool isTermPart(const Token &t)
@@ -176,75 +166,109 @@ bool isTermPart(const Token &t)
     }
 }
 
-// ORDER BY puts empty values first, as SQLite does: each term of a list that does not place them
-// itself gets NULLS FIRST (NULLS LAST when descending) at its end.
-void placeNulls(std::vector<Token> &tokens)
+// The index of BY when an ORDER BY starts at `i` (the two words apart by white space alone), else 0.
+std::size_t orderByEnd(const std::vector<Token> &tokens, std::size_t i)
 {
-    std::vector<Token> out;
-    out.reserve(tokens.size());
-    std::vector<OrderList> orders;
-    int depth = 0;
-    const auto atDepth = [&] { return !orders.empty() && orders.back().depth == depth; };
-    const auto endTerm = [&] {
-        OrderList &order = orders.back();
-        if (order.hasTerm && !order.placesNulls)
-            out.push_back(
-                {Kind::Nulls, order.descending ? QStringLiteral("NULLS LAST") : QStringLiteral("NULLS FIRST")});
-        order.descending = order.placesNulls = order.hasTerm = false;
-    };
-    const auto endOrder = [&] {
-        if (atDepth()) {
-            endTerm();
-            orders.pop_back();
-        }
-    };
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        Token &t = tokens[i];
-        if (endsOrderList(t))
-            endOrder();
-        if (isWord(t, "ORDER")) {
-            std::size_t next = i + 1;
-            if (next < tokens.size() && tokens[next].kind == Kind::Space)
-                ++next;
-            if (next < tokens.size() && tokens[next].kind == Kind::Word
-                && tokens[next].text.compare(QLatin1String("BY"), Qt::CaseInsensitive) == 0) {
-                for (; i <= next; ++i) {
-                    if (tokens[i].kind == Kind::Word)
-                        tokens[i].kind = Kind::Keyword;
-                    out.push_back(tokens[i]);
-                }
-                --i;
-                orders.push_back({depth});
-                continue;
+    if (!isWord(tokens[i], "ORDER"))
+        return 0;
+    std::size_t next = i + 1;
+    if (next < tokens.size() && tokens[next].kind == Kind::Space)
+        ++next;
+    const bool by = next < tokens.size() && tokens[next].kind == Kind::Word
+        && tokens[next].text.compare(QLatin1String("BY"), Qt::CaseInsensitive) == 0;
+    return by ? next : 0;
+}
+
+// ORDER BY puts empty values first, as SQLite does: each term of a list that does not place them
+// itself gets NULLS FIRST (NULLS LAST when descending) at its end. Lists nest in brackets.
+class NullsPlacement
+{
+public:
+    void take(std::vector<Token> &tokens)
+    {
+        m_out.reserve(tokens.size());
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            if (endsOrderList(tokens[i]))
+                endOrder();
+            if (const std::size_t by = orderByEnd(tokens, i)) {
+                for (; i < by; ++i)
+                    m_out.push_back(keyword(tokens[i]));
+                m_out.push_back(keyword(tokens[by]));
+                m_orders.push_back({m_depth});
+            } else {
+                take(tokens[i]);
             }
         }
+        for (; !m_orders.empty(); m_orders.pop_back())
+            endTerm();
+        tokens = std::move(m_out);
+    }
+
+private:
+    struct OrderList
+    {
+        int depth = 0;
+        bool descending = false;
+        bool placesNulls = false;
+        bool hasTerm = false;
+    };
+
+    static Token keyword(Token t)
+    {
+        if (t.kind == Kind::Word)
+            t.kind = Kind::Keyword;
+        return t;
+    }
+
+    bool atDepth() const { return !m_orders.empty() && m_orders.back().depth == m_depth; }
+
+    void take(Token &t)
+    {
         if (atDepth() && isWord(t, "NULLS")) {
-            orders.back().placesNulls = true;
+            m_orders.back().placesNulls = true;
             t.kind = Kind::Keyword;
         } else if (atDepth() && (isWord(t, "DESC") || isWord(t, "ASC"))) {
-            orders.back().descending = isWord(t, "DESC");
+            m_orders.back().descending = isWord(t, "DESC");
             t.kind = Kind::Keyword;
         } else if (t.kind == Kind::Open) {
-            ++depth;
+            ++m_depth;
         } else if (t.kind == Kind::Close) {
             endOrder();
-            --depth;
+            --m_depth;
         } else if (t.kind == Kind::Comma) {
             if (atDepth())
                 endTerm();
         } else if (t.kind == Kind::Semicolon) {
-            for (; !orders.empty(); orders.pop_back())
+            for (; !m_orders.empty(); m_orders.pop_back())
                 endTerm();
-            depth = 0;
+            m_depth = 0;
         } else if (atDepth() && isTermPart(t)) {
-            orders.back().hasTerm = true;
+            m_orders.back().hasTerm = true;
         }
-        out.push_back(std::move(t));
+        m_out.push_back(std::move(t));
     }
-    for (; !orders.empty(); orders.pop_back())
-        endTerm();
-    tokens = std::move(out);
-}
+
+    void endTerm()
+    {
+        OrderList &order = m_orders.back();
+        if (order.hasTerm && !order.placesNulls)
+            m_out.push_back(
+                {Kind::Nulls, order.descending ? QStringLiteral("NULLS LAST") : QStringLiteral("NULLS FIRST")});
+        order.descending = order.placesNulls = order.hasTerm = false;
+    }
+
+    void endOrder()
+    {
+        if (atDepth()) {
+            endTerm();
+            m_orders.pop_back();
+        }
+    }
+
+    std::vector<Token> m_out;
+    std::vector<OrderList> m_orders;
+    int m_depth = 0;
+};
 
 // LIKE ignores letter case, as the program's LIKE does in the file.
 void likeIgnoringCase(std::vector<Token> &tokens)
@@ -298,7 +322,7 @@ ServerSql toServerSql(const QString &sql)
     std::vector<Token> tokens = scan(sql);
     ServerSql out;
     out.names = numberParameters(tokens);
-    placeNulls(tokens);
+    NullsPlacement().take(tokens);
     likeIgnoringCase(tokens);
     out.spellings = foldNames(tokens);
     out.sql = joined(tokens);
