@@ -2,8 +2,6 @@
 
 #include "platform/db/ServerAddress.h"
 
-#include <QByteArray>
-
 #include <cstring>
 
 int takeDatabaseOption(int argc, char *argv[], QString &given)
@@ -18,7 +16,6 @@ int takeDatabaseOption(int argc, char *argv[], QString &given)
         else if (std::strncmp(arg, kOption, sizeof kOption - 1) == 0 && arg[sizeof kOption - 1] == '=')
             location = arg + sizeof kOption;
         if (location) {
-            qputenv("VARNELA_DATABASE", location);
             given = QString::fromLocal8Bit(location);
             continue;
         }

@@ -33,7 +33,7 @@ TAbout::TAbout(QWidget *parent)
 // The file's engine by its version number; a server by its name and version.
 QString TAbout::engineText(int fileEngine) const
 {
-    const QString store = TDM4::registerLocation(WorkDir);
+    const QString store = TDM4::registerLocation(WorkDir, Database);
     if (!platform::isServerStore(store))
         return QString::number(fileEngine);
     try {

@@ -21,6 +21,8 @@ public:
     void CloseLog() { m_log.close(); }
 
     QString WorkDir;
+    // The location the --database option gave, if any.
+    QString Database;
     QString Version;
     bool StartFailed = false;
 

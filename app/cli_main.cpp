@@ -319,8 +319,6 @@ int migrate(TDM4 &, const QStringList &args)
         return usage();
     if (!warnOfPassword(from))
         warnOfPassword(to);
-    if (!platform::isServerStore(from) && !QFileInfo::exists(from))
-        throw platform::Error(QStringLiteral("Реєстру \"%1\" немає").arg(from));
     const QList<TableRows> counts = copyRegister(from, to);
     out() << QStringLiteral("%1 %2 %3").arg(QStringLiteral("Таблиця"), -16).arg(QStringLiteral("Прочитано"), 10).arg(
         QStringLiteral("Записано"), 10)
@@ -440,7 +438,7 @@ int main(int argc, char *argv[])
         if (args.first() != QLatin1String(c.name))
             continue;
         try {
-            TDM4 dm(QDir::currentPath());
+            TDM4 dm(QDir::currentPath(), database);
             return c.run(dm, args.mid(1));
         } catch (const std::exception &e) {
             out().flush();

@@ -36,6 +36,7 @@ int main(int argc, char *argv[])
     platform::installQtTexts();
 
     auto about = std::make_unique<TAbout>();
+    about->Database = database;
     about->show();
     about->FormActivate();
     about->repaint();
@@ -55,7 +56,8 @@ int main(int argc, char *argv[])
     // Two copies on one folder's file would each believe their own view of the register; the lock
     // goes with the process, so a crash leaves none behind. A server's register is shared by
     // design: the server keeps its users apart.
-    const bool localFile = !platform::isServerStore(TDM4::registerLocation(about->WorkDir));
+    TDM4 dm(about->WorkDir, database);
+    const bool localFile = !dm.database().isServer();
     QLockFile lock(about->WorkDir + QStringLiteral("/smeta.lock"));
     lock.setStaleLockTime(0);
     // A folder that cannot be written holds no lock, nor can a crashed copy's lock be taken
@@ -75,7 +77,6 @@ int main(int argc, char *argv[])
 
     QApplication::setApplicationDisplayName(QStringLiteral("Варнела"));
     TMain main;
-    TDM4 dm(about->WorkDir);
     platform::guarded(
         [&] { dm.DataModuleCreate([&](const QString &line) { About->WriteLog(line); }, [&] { About->CloseLog(); }); });
     main.attachData(dm);

@@ -23,16 +23,16 @@ QString lines(std::initializer_list<const char *> parts)
 
 } // namespace
 
-QString TDM4::registerLocation(const QString &workDir)
+QString TDM4::registerLocation(const QString &workDir, const QString &database)
 {
-    const QString server = qEnvironmentVariable("VARNELA_DATABASE");
+    const QString server = database.isEmpty() ? qEnvironmentVariable("VARNELA_DATABASE") : database;
     return server.isEmpty() ? workDir + QStringLiteral("/smeta.sqlite") : server;
 }
 
-TDM4::TDM4(const QString &workDir, QObject *parent)
+TDM4::TDM4(const QString &workDir, const QString &database, QObject *parent)
     : QObject(parent)
     , m_workDir(workDir)
-    , m_database(registerLocation(workDir), varnelaSchema())
+    , m_database(registerLocation(workDir, database), varnelaSchema())
     , TbService(m_database, QStringLiteral("TbService"), QStringLiteral("Service.db"), QStringLiteral("Date"))
     , TbServiceLst(m_database, QStringLiteral("TbServiceLst"), QStringLiteral("ServiceList.db"),
                    QStringLiteral("ID_Service;Number"))
@@ -245,7 +245,8 @@ void TDM4::DataModuleCreate(const std::function<void(const QString &)> &writeLog
 bool TDM4::holdEstimate()
 {
     platform::Connection &c = m_database.connection();
-    auto hold = c.prepare(QStringLiteral("SELECT 1 FROM \"Cost\" WHERE \"ID_Cost\" = ?") + c.rowLockClause());
+    auto hold = c.prepare(QStringLiteral("SELECT 1 FROM \"Cost\" WHERE \"ID_Cost\" = ?")
+                          + (c.server() ? c.server()->rowLockClause() : QString()));
     hold->bind(1, TbCost.fieldByName(QStringLiteral("ID_Cost")).value());
     const bool held = hold->next();
     // The sections, and the current section's lines too: a section that stays current is not read

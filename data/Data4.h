@@ -19,14 +19,14 @@ class TDM4 : public QObject
     Q_OBJECT
 
 public:
-    // The register is the working folder's "smeta.sqlite", or the server VARNELA_DATABASE names
-    // (see registerLocation); nothing is opened yet.
-    explicit TDM4(const QString &workDir, QObject *parent = nullptr);
+    // The register is where registerLocation says; nothing is opened yet.
+    explicit TDM4(const QString &workDir, const QString &database = {}, QObject *parent = nullptr);
 
-    // Where the register of a working folder is: the database server named by VARNELA_DATABASE
-    // ("postgresql://host/dbname"), which the programs' --database option sets, else the
-    // folder's "smeta.sqlite".
-    static QString registerLocation(const QString &workDir);
+    // Where the register of a working folder is: `database`, the location the programs'
+    // --database option gives ("postgresql://host/dbname"), else the one VARNELA_DATABASE names
+    // (an office sets it once for every start, see docs/office.md), else the folder's
+    // "smeta.sqlite".
+    static QString registerLocation(const QString &workDir, const QString &database = {});
     ~TDM4() override;
 
     // Opens the datasets group by group, masters before details, calling `beforeGroup`

@@ -11,8 +11,6 @@ using platform::Connection;
 
 namespace {
 
-QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
-
 using Setting = std::pair<QString, QVariant>;
 
 // Copies the rows of `table` whose `whereField` holds `whereValue`, in key order, with the
@@ -22,22 +20,22 @@ int copyRows(TDM4 &dm, const char *table, const char *whereField, const QVariant
 {
     const platform::TableDef &def = *dm.database().table(QString::fromLatin1(table));
     const QString key = def.fields.first().name;
+    Connection &c = dm.database().connection();
     QStringList columns, values;
     for (const Setting &s : set) {
-        columns << quoted(s.first);
+        columns << c.quoted(s.first);
         values << QStringLiteral("?");
     }
     for (const platform::FieldDef &f : def.fields) {
         const bool given = std::any_of(set.begin(), set.end(), [&](const Setting &s) { return s.first == f.name; });
         if (f.name == key || given)
             continue;
-        columns << quoted(f.name);
-        values << quoted(f.name);
+        columns << c.quoted(f.name);
+        values << c.quoted(f.name);
     }
-    Connection &c = dm.database().connection();
     auto insert = c.prepare(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = ? ORDER BY %5")
-                                .arg(quoted(def.name), columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')),
-                                     quoted(QString::fromLatin1(whereField)), quoted(key)));
+                                .arg(c.quoted(def.name), columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')),
+                                     c.quoted(QString::fromLatin1(whereField)), c.quoted(key)));
     int position = 1;
     for (const Setting &s : set)
         insert->bind(position++, s.second);
@@ -53,7 +51,8 @@ int copyEstimate(TDM4 &dm, int idCost)
     Connection &c = dm.database().connection();
     platform::Transaction transaction(c);
     // Another user adding an estimate meanwhile waits, so the two never get one number.
-    c.lockTable(QStringLiteral("Cost"));
+    if (platform::ServerStore *server = c.server())
+        server->lockTable(QStringLiteral("Cost"));
     const QDate today = platform::today();
     const QString number = RecordRules::proposedCostNumber(dm, today);
     auto source = c.prepare(QStringLiteral("SELECT Cost_Number FROM Cost WHERE ID_Cost = ?"));
@@ -64,7 +63,8 @@ int copyEstimate(TDM4 &dm, int idCost)
     // The copy's history starts with what it was copied from, not with a plain "created".
     ChangeNote note(c, kCopiedAction, QStringLiteral("з кошторису %1").arg(sourceNumber));
     // A server's last key given would be the history's, whose row the insert's trigger writes.
-    const QVariant reserved = c.reserveKey(QStringLiteral("Cost"), QStringLiteral("ID_Cost"));
+    const QVariant reserved =
+        c.server() ? c.server()->reserveKey(QStringLiteral("Cost"), QStringLiteral("ID_Cost")) : QVariant();
     QList<Setting> fields = {{QStringLiteral("Cost_Number"), number}, {QStringLiteral("Cost_Date"), today}};
     if (!reserved.isNull())
         fields.append({QStringLiteral("ID_Cost"), reserved});

@@ -69,7 +69,8 @@ void RecordRules::retakeKey(Dataset &d)
 {
     const platform::TableDef *table = d.updateTable();
     platform::Connection &c = m_dm.database().connection();
-    c.lockTable(table->name);
+    if (platform::ServerStore *server = c.server())
+        server->lockTable(table->name);
     d.fieldByName(table->fields.first().name).setValue(int(nextKey(c, *table)));
 }
 
@@ -143,7 +144,8 @@ void RecordRules::TbCostNewRecord(Dataset &d)
 // who added an estimate meanwhile has it already.
 void RecordRules::TbCostWritingInsert(Dataset &d)
 {
-    m_dm.database().connection().lockTable(QStringLiteral("Cost"));
+    if (platform::ServerStore *server = m_dm.database().connection().server())
+        server->lockTable(QStringLiteral("Cost"));
     if (field(d, "Cost_Number").asString() == m_proposedNumber)
         field(d, "Cost_Number").setValue(proposedCostNumber(m_dm, platform::today()));
 }

@@ -70,7 +70,7 @@ QString backupFolder(const QString &workDir) { return QDir(workDir).filePath(QSt
 
 void backupRegister(platform::Database &db, const QString &to)
 {
-    if (!platform::isServerStore(db.path())) {
+    if (!db.isServer()) {
         platform::backupDatabase(db.path(), to);
         return;
     }
@@ -144,7 +144,7 @@ RegisterRestore::RegisterRestore(platform::Database &db, const QString &file)
 {
     // Every user works on the server's register: it is put back there by its keeper, not by one
     // user's program (see docs/office.md).
-    if (platform::isServerStore(db.path()))
+    if (db.isServer())
         throw platform::Error(QStringLiteral("Реєстр зберігається на сервері бази даних; його відновлює "
                                              "адміністратор сервера (pg_restore або varnela-cli migrate)."));
     if (resolved(file) == resolved(db.path()))

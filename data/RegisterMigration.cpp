@@ -6,6 +6,8 @@
 #include "platform/Errors.h"
 #include "platform/db/Database.h"
 
+#include <QFileInfo>
+
 #include <optional>
 
 using platform::Connection;
@@ -13,11 +15,9 @@ using platform::TableDef;
 
 namespace {
 
-QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
-
 qint64 rowCount(Connection &c, const TableDef &table)
 {
-    auto count = c.prepare(QStringLiteral("SELECT Count(*) FROM %1").arg(quoted(table.name)));
+    auto count = c.prepare(QStringLiteral("SELECT Count(*) FROM %1").arg(c.quoted(table.name)));
     return count->next() ? count->value(0, platform::FieldType::Variant).toLongLong() : 0;
 }
 
@@ -30,17 +30,17 @@ std::unique_ptr<platform::Statement> insertOf(Connection &to, const TableDef &ta
     const QString row = QLatin1Char('(')
         + QStringList(table.fields.size(), QStringLiteral("?")).join(QLatin1String(", ")) + QLatin1Char(')');
     return to.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                          .arg(quoted(table.name), list, QStringList(rows, row).join(QLatin1String(", "))));
+                          .arg(to.quoted(table.name), list, QStringList(rows, row).join(QLatin1String(", "))));
 }
 
 qint64 copyTable(Connection &from, Connection &to, const TableDef &table)
 {
     QStringList columns;
     for (const platform::FieldDef &f : table.fields)
-        columns << quoted(f.name);
+        columns << from.quoted(f.name);
     const QString list = columns.join(QLatin1String(", "));
     auto read = from.prepare(
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(list, quoted(table.name), columns.constFirst()));
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(list, from.quoted(table.name), columns.constFirst()));
     const auto full = insertOf(to, table, list, kRowsPerInsert);
     QVariantList batch;
     const auto write = [&](platform::Statement &insert) {
@@ -74,13 +74,14 @@ QList<TableRows> copyRegister(const QString &from, const QString &to,
                               const std::function<void(const QString &)> &progress)
 {
     // A file is only read, as it lies; a server's register is what it is for everyone.
-    std::unique_ptr<platform::Database> server;
+    platform::Database source(from, varnelaSchema());
     std::unique_ptr<Connection> file;
-    if (platform::isServerStore(from))
-        server = std::make_unique<platform::Database>(from, varnelaSchema());
-    else
+    if (!source.isServer()) {
+        if (!QFileInfo::exists(from))
+            throw platform::Error(QStringLiteral("Реєстру \"%1\" немає").arg(from));
         file = openRegisterFile(from);
-    Connection &in = server ? server->connection() : *file;
+    }
+    Connection &in = file ? *file : source.connection();
     platform::Database target(to, varnelaSchema());
     Connection &out = target.connection();
     const QList<TableDef> &tables = target.schema().tables;
@@ -102,7 +103,7 @@ QList<TableRows> copyRegister(const QString &from, const QString &to,
     QList<TableRows> counts;
     // One state of a server's register throughout; nobody writes a file read as it lies.
     std::optional<platform::Transaction> reading;
-    if (server)
+    if (!file)
         reading.emplace(in);
     platform::Transaction writing(out);
     for (const TableDef &t : tables) {
@@ -115,7 +116,7 @@ QList<TableRows> copyRegister(const QString &from, const QString &to,
         const auto &marks = target.schema().marks;
         if (std::any_of(histories.begin(), histories.end(), [&](const auto &h) { return h.name == t.name; })
             || std::any_of(marks.begin(), marks.end(), [&](const auto &m) { return m.name == t.name; }))
-            out.execute(QStringLiteral("DELETE FROM %1").arg(quoted(t.name)));
+            out.execute(QStringLiteral("DELETE FROM %1").arg(out.quoted(t.name)));
         counts.append({t.name, lacking.contains(t.name) ? 0 : copyTable(in, out, t), 0});
     }
     if (lacking.contains(keyCounterTable().name)) {

@@ -25,7 +25,7 @@ if(VARNELA_FUZZ AND VARNELA_CLANGXX)
   # The import's seeds are the demonstration register's tables as varnela-paradox-folder writes
   # them; a table's file holds whole blocks of up to 16 KiB.
   set(max_len_import 20480)
-  foreach(target helpers filter script template ratepaste helpfile import)
+  foreach(target helpers filter dialect script template ratepaste helpfile import)
     set(max_len 8192)
     if(max_len_${target})
       set(max_len ${max_len_${target}})

@@ -112,7 +112,7 @@ QString fileOf(const QStringList &files, const QString &table)
 // a file in the working folder, named as a file register's copy would be.
 QString keepBackup(platform::Database &target, const QString &workDir)
 {
-    const bool server = platform::isServerStore(target.path());
+    const bool server = target.isServer();
     const QFileInfo file(server ? QDir(workDir).filePath(QStringLiteral("smeta.sqlite")) : target.path());
     const QString stamp = platform::now().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     QString path =

@@ -27,6 +27,11 @@ void Transaction::commit()
     m_done = true;
 }
 
+QString Connection::quoted(const QString &name) const
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
 void Connection::beginStep() { execute(QStringLiteral("SAVEPOINT step")); }
 
 void Connection::endStep(bool keep)
@@ -75,7 +80,8 @@ void inOneStep(Connection &connection, const std::function<void()> &work)
     Savepoint step(connection);
     try {
         work();
-        connection.sendWrites();
+        if (ServerStore *server = connection.server())
+            server->sendWrites();
     } catch (...) {
         try {
             step.release();

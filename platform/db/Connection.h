@@ -1,7 +1,8 @@
 #pragma once
 
 // The one narrow door to the store. Datasets, the schema and the free query speak only
-// through it, so that a server database could later stand behind it instead of a file.
+// through it, whether the working folder's file stands behind it or a database server, which
+// offers a part of its own besides (ServerStore).
 
 #include "platform/db/FieldType.h"
 
@@ -48,6 +49,8 @@ public:
     virtual QVariant value(int column, FieldType type) const = 0;
 };
 
+class ServerStore;
+
 class Connection
 {
 public:
@@ -74,57 +77,12 @@ public:
 
     // How the store declares a column of a new table, the key's clause included.
     virtual QString columnDeclaration(const FieldDef &field, bool isKey, bool storeAssignedKey) const = 0;
-    // Makes what the columns' declarations name (a collation) before the tables are created.
-    virtual void prepareForTables() {}
-    // Inside a transaction: holds off every other user's creating or upgrading of the schema
-    // until it ends, so that one does it and the others then find it done. A store whose
-    // transaction holds the whole store needs nothing more.
-    virtual void lockSchema() {}
-    // Whether this user's rights allow making the program's tables and changing those of
-    // `tables` that are there; a server's user who only works in them may not.
-    virtual bool mayChangeSchema(const QStringList &tables)
-    {
-        Q_UNUSED(tables);
-        return true;
-    }
-    // What else a new table whose keys the store assigns needs, after its CREATE TABLE.
-    virtual QStringList storeKeyStatements(const TableDef &table) const
-    {
-        Q_UNUSED(table);
-        return {};
-    }
-    // A column of an index, as the store must list it to read the rows in the program's order.
-    virtual QString indexedColumn(const QString &quotedName) const { return quotedName; }
-    // Appended to a SELECT of one row: holds the row against other users until the transaction
-    // ends. Empty where a transaction already holds the whole store.
-    virtual QString rowLockClause() const { return {}; }
-    // Keeps other users from writing the table until the transaction ends; reading goes on.
-    // A store whose transaction holds the whole store needs nothing more.
-    virtual void lockTable(const QString &table) { Q_UNUSED(table); }
     // The highest key the store has given a table whose keys it assigns, and setting it after
     // rows came with their own keys (a copy of a register); 0 when none was given.
     virtual qint64 storeKeyCounter(const QString &table, const QString &keyField) = 0;
     virtual void setStoreKeyCounter(const QString &table, const QString &keyField, qint64 highest) = 0;
-    // A key for a new row of a table whose keys the store assigns, taken before the row is
-    // written; null where the store gives it with the insert.
-    virtual QVariant reserveKey(const QString &table, const QString &keyField)
-    {
-        Q_UNUSED(table);
-        Q_UNUSED(keyField);
-        return {};
-    }
-    // Sends the writes that wait for the next exchange (see Statement::runWrite), so that their
-    // errors come now.
-    virtual void sendWrites() {}
     // The store and its version for the run log: "SQLite 3.40.1", "PostgreSQL 15.18".
     virtual QString engineName() const = 0;
-    // The program's own spelling of its tables' and fields' names, for a store that keeps them
-    // in small letters and would otherwise give columns back so named.
-    virtual void knowNames(const QStringList &names) { Q_UNUSED(names); }
-    // Runs bound statements together, so that each one's next() then only reads the rows it got:
-    // a server answers them all in one exchange. What they got holds only until the store is
-    // asked anything else; a statement read later runs anew.
-    virtual void runTogether(const std::vector<Statement *> &statements) { Q_UNUSED(statements); }
     // The triggers that keep a history (see RowHistory.h), made anew as it now stands; run after
     // its tables exist.
     virtual QStringList historyStatements(const RowHistory &history) const = 0;
@@ -141,6 +99,53 @@ public:
     // opens one for the outermost step and closes it with that step.
     virtual void beginStep();
     virtual void endStep(bool keep);
+
+    // A table's or field's name as the statements given here write it, whichever the store:
+    // in double quotes, a quote inside doubled.
+    QString quoted(const QString &name) const;
+
+    // What the store offers besides when it is a server that several users share; null for the
+    // working folder's file, whose transaction holds the whole store and which needs none of it.
+    virtual ServerStore *server() const { return nullptr; }
+};
+
+// A database server's part of the door: its users work side by side, each statement is an
+// exchange over the network, and it keeps names in small letters.
+class ServerStore
+{
+public:
+    virtual ~ServerStore() = default;
+
+    // The program's own spelling of its tables' and fields' names, so that columns do not come
+    // back named in small letters.
+    virtual void knowNames(const QStringList &names) = 0;
+    // Makes what the columns' declarations name (a collation) before the tables are created.
+    virtual void prepareForTables() = 0;
+    // Inside a transaction: holds off every other user's creating or upgrading of the schema
+    // until it ends, so that one does it and the others then find it done.
+    virtual void lockSchema() = 0;
+    // Whether this user's rights allow making the program's tables and changing those of
+    // `tables` that are there; a user who only works in them may not.
+    virtual bool mayChangeSchema(const QStringList &tables) = 0;
+    // What else a new table whose keys the store assigns needs, after its CREATE TABLE.
+    virtual QStringList storeKeyStatements(const TableDef &table) const = 0;
+    // A column of an index, as the server must list it to read the rows in the program's order.
+    virtual QString indexedColumn(const QString &quotedName) const = 0;
+    // Appended to a SELECT of one row: holds the row against other users until the transaction
+    // ends.
+    virtual QString rowLockClause() const = 0;
+    // Keeps other users from writing the table until the transaction ends; reading goes on.
+    virtual void lockTable(const QString &table) = 0;
+    // A key for a new row of a table whose keys the store assigns, taken before the row is
+    // written, so that the row needs no answer to be written.
+    virtual QVariant reserveKey(const QString &table, const QString &keyField) = 0;
+    // Sends the writes that wait for the next exchange (see Statement::runWrite), so that their
+    // errors come now.
+    virtual void sendWrites() = 0;
+    // Runs bound statements together, so that each one's next() then only reads the rows it got:
+    // the server answers them all in one exchange. What they got holds only until the store is
+    // asked anything else; a statement read later runs anew.
+    virtual void runTogether(const std::vector<Statement *> &statements) = 0;
 };
 
 // Commits on commit(); rolls back when it goes out of scope without it.

@@ -10,8 +10,6 @@ namespace platform {
 
 namespace {
 
-QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
-
 } // namespace
 
 QString tableNameOf(const QString &fileName)
@@ -27,20 +25,21 @@ QStringList createStatements(const Connection &c, const TableDef &table)
     QStringList columns;
     for (qsizetype i = 0; i < table.fields.size(); ++i) {
         const FieldDef &f = table.fields[i];
-        columns << quoted(f.name) + QLatin1Char(' ') + c.columnDeclaration(f, i == 0, table.storeAssignedKey);
+        columns << c.quoted(f.name) + QLatin1Char(' ') + c.columnDeclaration(f, i == 0, table.storeAssignedKey);
     }
     QStringList statements;
     statements << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
-                      .arg(quoted(table.name), columns.join(QLatin1String(", ")));
+                      .arg(c.quoted(table.name), columns.join(QLatin1String(", ")));
     if (table.storeAssignedKey)
-        statements << c.storeKeyStatements(table);
+        if (const ServerStore *server = c.server())
+            statements << server->storeKeyStatements(table);
     for (const QStringList &index : table.indexes) {
         QStringList fields;
         for (const QString &f : index)
-            fields << c.indexedColumn(quoted(f));
+            fields << (c.server() ? c.server()->indexedColumn(c.quoted(f)) : c.quoted(f));
         statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                          .arg(quoted(table.name + QLatin1String("_by_") + index.join(QLatin1Char('_'))),
-                               quoted(table.name), fields.join(QLatin1String(", ")));
+                          .arg(c.quoted(table.name + QLatin1String("_by_") + index.join(QLatin1Char('_'))),
+                               c.quoted(table.name), fields.join(QLatin1String(", ")));
     }
     return statements;
 }
@@ -55,14 +54,14 @@ void rebuildTable(Connection &c, const TableDef &table)
     c.execute(createStatements(c, rebuilt).constFirst());
     QStringList columns;
     for (const FieldDef &f : table.fields)
-        columns << quoted(f.name);
+        columns << c.quoted(f.name);
     const QString list = columns.join(QLatin1String(", "));
-    c.execute(
-        QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quoted(rebuilt.name), list, quoted(table.name)));
+    c.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                  .arg(c.quoted(rebuilt.name), list, c.quoted(table.name)));
     // The counter may stand above the highest key left: deleted rows' numbers stay unused.
     const qint64 counter = table.storeAssignedKey ? c.storeKeyCounter(table.name, table.fields.first().name) : 0;
-    c.execute(QStringLiteral("DROP TABLE %1").arg(quoted(table.name)));
-    c.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(rebuilt.name), quoted(table.name)));
+    c.execute(QStringLiteral("DROP TABLE %1").arg(c.quoted(table.name)));
+    c.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(c.quoted(rebuilt.name), c.quoted(table.name)));
     if (counter > c.storeKeyCounter(table.name, table.fields.first().name))
         c.setStoreKeyCounter(table.name, table.fields.first().name, counter);
 }
@@ -84,6 +83,8 @@ bool isServerStore(const QString &location)
     return isServerAddress(location);
 }
 
+bool Database::isServer() const { return isServerStore(m_path); }
+
 QString storeDisplayName(const QString &location)
 {
     return isServerStore(location) ? addressForDisplay(location) : location;
@@ -92,7 +93,7 @@ QString storeDisplayName(const QString &location)
 Connection &Database::connection()
 {
     if (!m_connection) {
-        if (isServerStore(m_path))
+        if (isServer())
             m_connection = std::make_unique<PostgresConnection>(m_path);
         else
             m_connection = std::make_unique<SqliteConnection>(m_path);
@@ -102,7 +103,8 @@ Connection &Database::connection()
             for (const FieldDef &f : t.fields)
                 names << f.name;
         }
-        m_connection->knowNames(names);
+        if (ServerStore *server = m_connection->server())
+            server->knowNames(names);
         try {
             settleSchema();
         } catch (...) {
@@ -162,8 +164,10 @@ void Database::settleSchema()
     // The usual start finds the schema current and takes no lock.
     if (!versionToSettle())
         return;
+    ServerStore *server = c.server();
     Transaction transaction(c);
-    c.lockSchema();
+    if (server)
+        server->lockSchema();
     // Whoever held the lock before may have done it all.
     const std::optional<int> version = versionToSettle();
     if (!version)
@@ -172,7 +176,7 @@ void Database::settleSchema()
     for (const TableDef &t : std::as_const(m_schema.tables))
         tables << t.name;
     // Refused before the first change: a user who may not finish it starts none of it.
-    if (!c.mayChangeSchema(tables)) {
+    if (server && !server->mayChangeSchema(tables)) {
         const QString where = storeDisplayName(m_path);
         const QString needed = *version == 0
             ? QStringLiteral("Реєстр \"%1\" ще не створено").arg(where)
@@ -185,7 +189,8 @@ void Database::settleSchema()
                                              "upgrade\nНічого не змінено.")
                                   .arg(where));
     }
-    c.prepareForTables();
+    if (server)
+        server->prepareForTables();
     if (*version > 0) {
         for (const ChangeMark &m : m_schema.marks) {
             for (const QString &statement : c.changeMarkRemovals(m))

@@ -36,6 +36,9 @@ public:
     Database(const QString &path, Schema schema);
 
     const QString &path() const { return m_path; }
+    // Whether it is a database server's, shared by its users, and not a file; known before it
+    // opens.
+    bool isServer() const;
     bool isOpen() const { return m_connection != nullptr; }
     // Opens the file and settles its schema on first use. Throws DatabaseError.
     Connection &connection();

@@ -543,7 +543,8 @@ void Dataset::readDetailRangesTogether()
         statements.push_back(&detail->rangeStatement(links));
     }
     if (statements.size() > 1)
-        m_database.connection().runTogether(statements);
+        if (ServerStore *server = m_database.connection().server())
+            server->runTogether(statements);
 }
 
 void Dataset::setCurrent(int row)
@@ -1112,7 +1113,9 @@ void Dataset::writeInsert(Row &row)
     // one connection: a row written under a lock (the register's next number follows the highest
     // key) takes its key under the lock, with the insert.
     if (key.isNull() && m_updateTable->storeAssignedKey && !onWritingInsert) {
-        const QVariant reserved = c.reserveKey(m_updateTable->name, m_fields[std::size_t(m_keyField)]->name());
+        const QVariant reserved = c.server()
+            ? c.server()->reserveKey(m_updateTable->name, m_fields[std::size_t(m_keyField)]->name())
+            : QVariant();
         if (!reserved.isNull())
             key = m_fields[std::size_t(m_keyField)]->converted(reserved);
     }
@@ -1168,7 +1171,8 @@ bool Dataset::writeUpdate(const Row &row, const Row &old)
 
     // Another user may have changed these fields since they were read: then nothing is written.
     auto stored = c.prepare(QStringLiteral("SELECT %1 FROM \"%2\" WHERE \"%3\" = ?%4")
-                                .arg(columns.join(QLatin1String(", ")), table, keyColumn, c.rowLockClause()));
+                                .arg(columns.join(QLatin1String(", ")), table, keyColumn,
+                                     c.server() ? c.server()->rowLockClause() : QString()));
     stored->bind(1, key);
     if (!stored->next())
         fail(QStringLiteral("запис не знайдено: його видалено або змінено в іншому місці"));

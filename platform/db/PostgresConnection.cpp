@@ -1078,10 +1078,10 @@ QStringList PostgresConnection::historyStatements(const RowHistory &history) con
 {
     const TableDef log = history.table();
     const QString watched = history.watched.name.toLower();
-    const QString key = QLatin1Char('"') + history.watched.fields.first().name + QLatin1Char('"');
-    const QString label = QLatin1Char('"') + history.labelField + QLatin1Char('"');
+    const QString key = quoted(history.watched.fields.first().name);
+    const QString label = quoted(history.labelField);
     const QString insert =
-        QStringLiteral("INSERT INTO \"%1\" (%2, %3, \"Action\", \"Fields\") ").arg(log.name, key, label);
+        QStringLiteral("INSERT INTO %1 (%2, %3, \"Action\", \"Fields\") ").arg(quoted(log.name), key, label);
     const ChangeSql sql{
         [](const QString &a, const QString &b) { return QStringLiteral("%1 IS DISTINCT FROM %2").arg(a, b); },
         [](const QString &v) { return QStringLiteral("CAST(%1 AS TEXT)").arg(v); },
@@ -1143,7 +1143,7 @@ QStringList PostgresConnection::historyStatements(const RowHistory &history) con
             "END\n"
             "$body$")
             .arg(watched, insert, key, label, QLatin1String(kCreatedAction), QLatin1String(kDeletedAction),
-                 changedFieldsExpression(history, sql), QLatin1String(kChangedAction)),
+                 changedFieldsExpression(*this, history, sql), QLatin1String(kChangedAction)),
         QStringLiteral("CREATE OR REPLACE TRIGGER %1_history AFTER INSERT OR UPDATE OR DELETE ON \"%2\" FOR EACH ROW "
                        "EXECUTE FUNCTION %1_history()")
             .arg(watched, history.watched.name),

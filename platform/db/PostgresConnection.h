@@ -10,7 +10,7 @@ namespace platform {
 // on the server and every value travels as a bound parameter. Values are sent as texts for
 // the server to read by the column's type, so that a date, a number or a text fits the same
 // places as in the SQLite file; dates read back as QDate and QDateTime.
-class PostgresConnection : public Connection
+class PostgresConnection : public Connection, public ServerStore
 {
 public:
     // `target` is anything the client library takes: "postgresql://host/db", "host=... dbname=..."
@@ -37,6 +37,7 @@ public:
     void beginStep() override;
     void endStep(bool keep) override;
     void runTogether(const std::vector<Statement *> &statements) override;
+    ServerStore *server() const override { return const_cast<PostgresConnection *>(this); }
 
     QString columnDeclaration(const FieldDef &field, bool isKey, bool storeAssignedKey) const override;
     QString indexedColumn(const QString &quotedName) const override;

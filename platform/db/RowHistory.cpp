@@ -1,12 +1,8 @@
 #include "platform/db/RowHistory.h"
 
+#include "platform/db/Connection.h"
+
 namespace platform {
-
-namespace {
-
-QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
-
-} // namespace
 
 TableDef RowHistory::table() const
 {
@@ -30,14 +26,14 @@ QString sqlLiteral(const QString &text)
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
 }
 
-QString changedFieldsExpression(const RowHistory &history, const ChangeSql &sql)
+QString changedFieldsExpression(const Connection &store, const RowHistory &history, const ChangeSql &sql)
 {
     const QString cut =
         QStringLiteral("CASE WHEN length(%1) > %2 THEN substr(%1, 1, %2) || '…' ELSE coalesce(%1, '') END");
     QStringList parts;
     for (const FieldDef &f : history.watched.fields) {
-        const QString oldValue = QStringLiteral("OLD.") + quoted(f.name);
-        const QString newValue = QStringLiteral("NEW.") + quoted(f.name);
+        const QString oldValue = QStringLiteral("OLD.") + store.quoted(f.name);
+        const QString newValue = QStringLiteral("NEW.") + store.quoted(f.name);
         const QString caption = history.captions.value(f.name, f.name);
         QString shown;
         switch (f.type) {

@@ -13,6 +13,8 @@
 
 namespace platform {
 
+class Connection;
+
 struct RowHistory
 {
     QString name;       // of the history table
@@ -45,7 +47,7 @@ struct ChangeSql
 
 // An expression over OLD and NEW giving "Замовник: Іванов -> Петров; Коментарі" for the fields
 // that changed, each followed by "; " (so empty when none did); memos are only named.
-QString changedFieldsExpression(const RowHistory &history, const ChangeSql &sql);
+QString changedFieldsExpression(const Connection &store, const RowHistory &history, const ChangeSql &sql);
 
 // A text as an SQL literal.
 QString sqlLiteral(const QString &text);

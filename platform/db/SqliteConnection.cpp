@@ -674,12 +674,6 @@ void SqliteConnection::setStoreKeyCounter(const QString &table, const QString &,
     set->next();
 }
 
-namespace {
-
-QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
-
-} // namespace
-
 // The file has no users of its own: the program names the system's user and computer through
 // the functions it gives the connection, for every row of the history whoever writes it.
 QStringList SqliteConnection::historyStatements(const RowHistory &history) const
@@ -715,7 +709,7 @@ QStringList SqliteConnection::historyStatements(const RowHistory &history) const
     statements << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 BEGIN %3 SELECT NEW.%4, NEW.%5, '%6', "
                                  "substr(f, 1, length(f) - 2) FROM (SELECT %7 AS f) WHERE f <> ''; END")
                       .arg(trigger("update"), quoted(history.watched.name), insert, key, label,
-                           QLatin1String(kChangedAction), changedFieldsExpression(history, sql));
+                           QLatin1String(kChangedAction), changedFieldsExpression(*this, history, sql));
     statements << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 VALUES (OLD.%4, OLD.%5, '%6', ''); END")
                       .arg(trigger("delete"), quoted(history.watched.name), insert, key, label,
                            QLatin1String(kDeletedAction));
@@ -724,9 +718,9 @@ QStringList SqliteConnection::historyStatements(const RowHistory &history) const
 
 namespace {
 
-QString markTrigger(const ChangeMark &mark, const char *event)
+QString markTrigger(const Connection &c, const ChangeMark &mark, const char *event)
 {
-    return quoted(mark.name + QLatin1Char('_') + QLatin1String(event));
+    return c.quoted(mark.name + QLatin1Char('_') + QLatin1String(event));
 }
 
 } // namespace
@@ -737,13 +731,13 @@ QStringList SqliteConnection::changeMarkRemovals(const ChangeMark &mark) const
 {
     QStringList statements;
     for (const char *event : {"insert", "update", "delete", "written", "gone"})
-        statements << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(markTrigger(mark, event));
+        statements << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(markTrigger(*this, mark, event));
     return statements;
 }
 
 QStringList SqliteConnection::changeMarkStatements(const ChangeMark &mark) const
 {
-    const auto trigger = [&](const char *event) { return markTrigger(mark, event); };
+    const auto trigger = [&](const char *event) { return markTrigger(*this, mark, event); };
     const QString ownerKey = quoted(mark.ownerKey);
     const QString linkKey = quoted(mark.linkKey);
     // A detail row whose link names no owner (one left behind) marks nothing. The links are

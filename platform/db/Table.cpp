@@ -5,12 +5,6 @@
 
 namespace platform {
 
-namespace {
-
-QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
-
-} // namespace
-
 Table::Table(Database &database, const QString &name, const QString &tableName, const QString &indexFieldNames,
              QObject *parent)
     : Dataset(database, name, parent)
@@ -37,10 +31,11 @@ void Table::prepareOpen()
     }
     setFields(defs);
     std::vector<Column> columns;
+    const Connection &c = database().connection();
     QStringList selected;
     for (qsizetype i = 0; i < defs.size(); ++i) {
         columns.push_back({int(i), int(i)});
-        selected << quoted(defs[i].name);
+        selected << c.quoted(defs[i].name);
     }
     setColumns(std::move(columns));
     setUpdateTable(table, true);
@@ -51,16 +46,16 @@ void Table::prepareOpen()
     orderNames << table->fields.first().name;
     for (const QString &name : orderNames) {
         const Field &f = fieldByName(name);
-        order << quoted(f.name());
+        order << c.quoted(f.name());
         m_order.push_back(f.index());
     }
     QStringList conditions;
     for (qsizetype i = 0; i < masterFields().size() && i < m_indexFields.size(); ++i)
-        conditions << quoted(fieldByName(m_indexFields[i]).name()) + QStringLiteral(" = ?");
+        conditions << c.quoted(fieldByName(m_indexFields[i]).name()) + QStringLiteral(" = ?");
 
     m_columnList = selected.join(QLatin1String(", "));
     m_orderList = order.join(QLatin1String(", "));
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(m_columnList, quoted(table->name));
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(m_columnList, c.quoted(table->name));
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QLatin1String(" AND "));
     sql += QStringLiteral(" ORDER BY ") + m_orderList;
@@ -88,8 +83,9 @@ int Table::positionAfterPost(int row)
 
 QString Table::keysetSql() const
 {
+    const Connection &c = database().connection();
     return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-        .arg(quoted(updateTable()->fields.first().name), quoted(updateTable()->name), m_orderList);
+        .arg(c.quoted(updateTable()->fields.first().name), c.quoted(updateTable()->name), m_orderList);
 }
 
 QString Table::blockSql(int count) const
@@ -97,8 +93,9 @@ QString Table::blockSql(int count) const
     QStringList keys;
     for (int i = 0; i < count; ++i)
         keys << QStringLiteral(":k%1").arg(i);
+    const Connection &c = database().connection();
     return QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
-        .arg(m_columnList, quoted(updateTable()->name), quoted(updateTable()->fields.first().name),
+        .arg(m_columnList, c.quoted(updateTable()->name), c.quoted(updateTable()->fields.first().name),
              keys.join(QLatin1String(", ")));
 }
 
