@@ -116,7 +116,7 @@ QList<QDate> expiredDailyBackups(const QList<QDate> &days, const QDate &today)
 
 QString makeDailyBackup(const QString &workDir, const QDate &today)
 {
-    const QString registerFile = QDir(workDir).filePath(QStringLiteral("smeta.sqlite"));
+    const QString registerFile = registerFileIn(workDir);
     if (!QFileInfo::exists(registerFile))
         return {};
     const QString folder = madeFolder(backupFolder(workDir));

@@ -3,6 +3,7 @@
 #include "data/ChangeLog.h"
 #include "data/KeyCounter.h"
 #include "data/RegisterBackup.h"
+#include "data/RegisterFile.h"
 #include "data/StaleSums.h"
 #include "data/import/FieldConversion.h"
 #include "data/import/ParadoxProcess.h"
@@ -113,7 +114,7 @@ QString fileOf(const QStringList &files, const QString &table)
 QString keepBackup(platform::Database &target, const QString &workDir)
 {
     const bool server = target.isServer();
-    const QFileInfo file(server ? QDir(workDir).filePath(QStringLiteral("smeta.sqlite")) : target.path());
+    const QFileInfo file(server ? registerFileIn(workDir) : target.path());
     const QString stamp = platform::now().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     QString path =
         file.absoluteDir().filePath(QStringLiteral("%1-%2.%3").arg(file.completeBaseName(), stamp, file.suffix()));
