@@ -116,11 +116,7 @@ QString keepBackup(platform::Database &target, const QString &workDir)
     const bool server = target.isServer();
     const QFileInfo file(server ? registerFileIn(workDir) : target.path());
     const QString stamp = platform::now().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    QString path =
-        file.absoluteDir().filePath(QStringLiteral("%1-%2.%3").arg(file.completeBaseName(), stamp, file.suffix()));
-    for (int n = 2; QFile::exists(path); ++n)
-        path = file.absoluteDir().filePath(
-            QStringLiteral("%1-%2-%3.%4").arg(file.completeBaseName(), stamp).arg(n).arg(file.suffix()));
+    const QString path = freeCopyName(file.absolutePath(), file.completeBaseName() + QLatin1Char('-') + stamp);
     if (server) {
         backupRegister(target, path);
     } else {
