@@ -74,14 +74,7 @@ void backupRegister(platform::Database &db, const QString &to)
         return;
     }
     // The server's register is copied row by row into a new file of its own.
-    if (QFileInfo::exists(to) && !QFile::remove(to))
-        throw platform::Error(QStringLiteral("Не вдалося замінити файл «%1»").arg(native(to)));
-    try {
-        copyRegister(db.path(), to);
-    } catch (...) {
-        QFile::remove(to);
-        throw;
-    }
+    platform::writeCopy(to, [&](const QString &written) { copyRegister(db.path(), written); });
 }
 
 QString backupKind(const QString &path)

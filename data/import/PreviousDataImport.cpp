@@ -9,7 +9,6 @@
 #include "data/import/ParadoxProcess.h"
 #include "platform/db/Database.h"
 #include "platform/system/Clock.h"
-#include "platform/system/FileCommit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -109,23 +108,14 @@ QString fileOf(const QStringList &files, const QString &table)
 }
 
 // A copy of the register beside it, named with the date and time, written whole to the disk
-// before anything of the register is deleted. A register on a server is copied row by row into
-// a file in the working folder, named as a file register's copy would be.
+// before anything of the register is deleted. A register on a server is copied into a file in the
+// working folder, named as a file register's copy would be.
 QString keepBackup(platform::Database &target, const QString &workDir)
 {
-    const bool server = target.isServer();
-    const QFileInfo file(server ? registerFileIn(workDir) : target.path());
+    const QFileInfo file(target.isServer() ? registerFileIn(workDir) : target.path());
     const QString stamp = platform::now().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     const QString path = freeCopyName(file.absolutePath(), file.completeBaseName() + QLatin1Char('-') + stamp);
-    if (server) {
-        backupRegister(target, path);
-    } else {
-        auto vacuum = target.connection().prepare(QStringLiteral("VACUUM INTO ?"));
-        vacuum->bind(1, path);
-        vacuum->next();
-    }
-    if (!platform::syncFile(path))
-        throw platform::Error(QStringLiteral("Не вдалося записати резервну копію реєстру %1").arg(path));
+    backupRegister(target, path);
     return path;
 }
 
