@@ -1,6 +1,7 @@
 #include "data/Data4.h"
 
 #include "data/RecordRules.h"
+#include "data/RegisterFile.h"
 #include "data/Schema.h"
 #include "data/StaleSums.h"
 #include "platform/Errors.h"
@@ -26,7 +27,7 @@ QString lines(std::initializer_list<const char *> parts)
 QString TDM4::registerLocation(const QString &workDir, const QString &database)
 {
     const QString server = database.isEmpty() ? qEnvironmentVariable("VARNELA_DATABASE") : database;
-    return server.isEmpty() ? workDir + QStringLiteral("/smeta.sqlite") : server;
+    return server.isEmpty() ? registerFileIn(workDir) : server;
 }
 
 TDM4::TDM4(const QString &workDir, const QString &database, QObject *parent)

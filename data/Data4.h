@@ -25,7 +25,7 @@ public:
     // Where the register of a working folder is: `database`, the location the programs'
     // --database option gives ("postgresql://host/dbname"), else the one VARNELA_DATABASE names
     // (an office sets it once for every start, see docs/office.md), else the folder's
-    // "smeta.sqlite".
+    // "smeta.sqlite" (registerFileIn).
     static QString registerLocation(const QString &workDir, const QString &database = {});
     ~TDM4() override;
 

@@ -48,15 +48,6 @@ QString resolved(const QString &path)
     return canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : canonical;
 }
 
-// A name in the backup folder that no file has yet.
-QString freeName(const QString &folder, const QString &base)
-{
-    QString path = QDir(folder).filePath(base + QStringLiteral(".sqlite"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = QDir(folder).filePath(QStringLiteral("%1-%2.sqlite").arg(base).arg(n));
-    return path;
-}
-
 QString madeFolder(const QString &folder)
 {
     if (!QDir().mkpath(folder))
@@ -68,6 +59,14 @@ QString madeFolder(const QString &folder)
 
 QString backupFolder(const QString &workDir) { return QDir(workDir).filePath(QStringLiteral("backup")); }
 
+QString freeCopyName(const QString &folder, const QString &stem)
+{
+    QString path = QDir(folder).filePath(stem + QStringLiteral(".sqlite"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QDir(folder).filePath(QStringLiteral("%1-%2.sqlite").arg(stem).arg(n));
+    return path;
+}
+
 void backupRegister(platform::Database &db, const QString &to)
 {
     if (!db.isServer()) {
@@ -75,14 +74,7 @@ void backupRegister(platform::Database &db, const QString &to)
         return;
     }
     // The server's register is copied row by row into a new file of its own.
-    if (QFileInfo::exists(to) && !QFile::remove(to))
-        throw platform::Error(QStringLiteral("Не вдалося замінити файл «%1»").arg(native(to)));
-    try {
-        copyRegister(db.path(), to);
-    } catch (...) {
-        QFile::remove(to);
-        throw;
-    }
+    platform::writeCopy(to, [&](const QString &written) { copyRegister(db.path(), written); });
 }
 
 QString backupKind(const QString &path)
@@ -116,7 +108,7 @@ QList<QDate> expiredDailyBackups(const QList<QDate> &days, const QDate &today)
 
 QString makeDailyBackup(const QString &workDir, const QDate &today)
 {
-    const QString registerFile = QDir(workDir).filePath(QStringLiteral("smeta.sqlite"));
+    const QString registerFile = registerFileIn(workDir);
     if (!QFileInfo::exists(registerFile))
         return {};
     const QString folder = madeFolder(backupFolder(workDir));
@@ -176,8 +168,8 @@ RegisterRestore::~RegisterRestore()
 QString RegisterRestore::replace()
 {
     const QString stamp = platform::now().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    const QString kept = freeName(madeFolder(backupFolder(QFileInfo(m_db.path()).absolutePath())),
-                                  QLatin1String(kBeforeRestore) + stamp);
+    const QString kept = freeCopyName(madeFolder(backupFolder(QFileInfo(m_db.path()).absolutePath())),
+                                      QLatin1String(kBeforeRestore) + stamp);
     if (QFileInfo::exists(m_db.path()))
         backupRegister(m_db, kept);
     m_db.close();

@@ -15,7 +15,12 @@ class Database;
 // replaced by a restore are kept.
 QString backupFolder(const QString &workDir);
 
-// A copy of the register into `to`, taken while it may be in use. Throws platform::Error.
+// A name in `folder` that no file has yet for a copy named `stem`: "<stem>.sqlite", else
+// "<stem>-2.sqlite", "<stem>-3.sqlite", …
+QString freeCopyName(const QString &folder, const QString &stem);
+
+// A copy of the register into `to`, taken while it may be in use, in one file written whole or
+// not at all (platform::writeCopy). Throws platform::Error.
 void backupRegister(platform::Database &db, const QString &to);
 
 // Makes the day's copy "backup/smeta-YYYY-MM-DD.sqlite" of the working folder's register and

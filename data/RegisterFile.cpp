@@ -136,6 +136,8 @@ QString reasonInside(platform::Connection &c)
 
 } // namespace
 
+QString registerFileIn(const QString &workDir) { return QDir(workDir).filePath(QStringLiteral("smeta.sqlite")); }
+
 UnfitRegister::UnfitRegister(const QString &file, const QString &reason)
     : platform::Error(QStringLiteral("Файл «%1» не можна скопіювати: %2. Нічого не змінено.")
                           .arg(QDir::toNativeSeparators(file), reason))

@@ -1,8 +1,8 @@
 #pragma once
 
-// A register in a file that is only read: a copy to restore, or a register moved to another
-// store. The file alone is read, nothing of it or beside it changes, and it is taken only when
-// it is a sound register of ours.
+// The register as a file: the name it has in a working folder, and a register file that is only
+// read: a copy to restore, or a register moved to another store. The file alone is read, nothing
+// of it or beside it changes, and it is taken only when it is a sound register of ours.
 
 #include "platform/Errors.h"
 
@@ -11,6 +11,9 @@
 namespace platform {
 class Connection;
 }
+
+// The working folder's register file, "smeta.sqlite": the one place that knows its name.
+QString registerFileIn(const QString &workDir);
 
 // Why a file is not taken: the message names the file, reason() says why in a few words.
 class UnfitRegister : public platform::Error

@@ -30,6 +30,15 @@ QList<platform::TableDef> fourteenTables() { return varnelaSchema().tables.mid(0
 
 QString registerOf(const QString &folder) { return folder + QStringLiteral("/smeta.sqlite"); }
 
+// A copy kept in the rollback journal's mode is one file, as the user carries it: whatever reads
+// it leaves no -shm or -wal beside it. The mode is told by the header's two version bytes.
+bool inRollbackJournalMode(const QString &copy)
+{
+    QFile file(copy);
+    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(20) : QByteArray();
+    return header.size() == 20 && header[18] == 1 && header[19] == 1;
+}
+
 void exec(const QString &folder, const QString &sql)
 {
     platform::Database db(registerOf(folder), varnelaSchema());
@@ -320,6 +329,8 @@ TEST_F(ImportCli, BadFoldersAndRegistersAreToldAndChangeNothingHalfway)
         EXPECT_EQ(rowCount(folder.path()), c.rowsAfter < 0 ? rowCount(source.path()) : c.rowsAfter) << c.name;
         const QStringList backups = QDir(folder.path()).entryList({QStringLiteral("smeta-*.sqlite")});
         EXPECT_EQ(backups.size(), c.replace ? 1 : 0) << c.name;
+        if (c.replace)
+            EXPECT_TRUE(inRollbackJournalMode(folder.filePath(backups.value(0)))) << c.name;
         if (c.registerHoldsData) {
             const QString kept = c.replace ? folder.filePath(backups.value(0)) : registerOf(folder.path());
             platform::Database db(kept, varnelaSchema());
@@ -403,6 +414,7 @@ TEST_F(ImportCli, AServerRegisterIsKeptAsAFileBeforeItIsReplaced)
 
     const QStringList backups = QDir(target.path()).entryList({QStringLiteral("smeta-*.sqlite")});
     ASSERT_EQ(backups.size(), 1);
+    EXPECT_TRUE(inRollbackJournalMode(target.filePath(backups.first())));
     platform::Database kept(target.filePath(backups.first()), varnelaSchema());
     EXPECT_EQ(sqlRows(kept.connection(), QStringLiteral("SELECT ID_Cost, Cust_Name FROM Cost")),
               QStringList{QStringLiteral("1|Старий замовник")});

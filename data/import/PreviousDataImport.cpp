@@ -3,12 +3,12 @@
 #include "data/ChangeLog.h"
 #include "data/KeyCounter.h"
 #include "data/RegisterBackup.h"
+#include "data/RegisterFile.h"
 #include "data/StaleSums.h"
 #include "data/import/FieldConversion.h"
 #include "data/import/ParadoxProcess.h"
 #include "platform/db/Database.h"
 #include "platform/system/Clock.h"
-#include "platform/system/FileCommit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -108,27 +108,14 @@ QString fileOf(const QStringList &files, const QString &table)
 }
 
 // A copy of the register beside it, named with the date and time, written whole to the disk
-// before anything of the register is deleted. A register on a server is copied row by row into
-// a file in the working folder, named as a file register's copy would be.
+// before anything of the register is deleted. A register on a server is copied into a file in the
+// working folder, named as a file register's copy would be.
 QString keepBackup(platform::Database &target, const QString &workDir)
 {
-    const bool server = target.isServer();
-    const QFileInfo file(server ? QDir(workDir).filePath(QStringLiteral("smeta.sqlite")) : target.path());
+    const QFileInfo file(target.isServer() ? registerFileIn(workDir) : target.path());
     const QString stamp = platform::now().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    QString path =
-        file.absoluteDir().filePath(QStringLiteral("%1-%2.%3").arg(file.completeBaseName(), stamp, file.suffix()));
-    for (int n = 2; QFile::exists(path); ++n)
-        path = file.absoluteDir().filePath(
-            QStringLiteral("%1-%2-%3.%4").arg(file.completeBaseName(), stamp).arg(n).arg(file.suffix()));
-    if (server) {
-        backupRegister(target, path);
-    } else {
-        auto vacuum = target.connection().prepare(QStringLiteral("VACUUM INTO ?"));
-        vacuum->bind(1, path);
-        vacuum->next();
-    }
-    if (!platform::syncFile(path))
-        throw platform::Error(QStringLiteral("Не вдалося записати резервну копію реєстру %1").arg(path));
+    const QString path = freeCopyName(file.absolutePath(), file.completeBaseName() + QLatin1Char('-') + stamp);
+    backupRegister(target, path);
     return path;
 }
 

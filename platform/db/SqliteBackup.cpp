@@ -71,57 +71,66 @@ void openSource(const QString &from, Handle &source)
         failOn(from, source.db ? sqlite3_extended_errcode(source.db) : rc, source.db);
 }
 
+// Copies the pages of `from` into the new file `part`, all in one step: the copy is then one
+// moment of the register, not a mix. A writer holding the file gets a few seconds more before the
+// copy gives up. Errors name `from` or `to`, the copy as the user knows it.
+void copyPages(const QString &from, const QString &part, const QString &to)
+{
+    Handle source, target;
+    openSource(from, source);
+    sqlite3_busy_timeout(source.db, 5000);
+    int rc =
+        sqlite3_open_v2(part.toUtf8().constData(), &target.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK)
+        failOn(to, rc, target.db);
+    sqlite3_extended_result_codes(target.db, 1);
+    sqlite3_backup *backup = sqlite3_backup_init(target.db, "main", source.db, "main");
+    if (!backup)
+        failOn(to, sqlite3_extended_errcode(target.db), target.db);
+    int tries = 0;
+    do {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(50);
+    } while (rc == SQLITE_OK || ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++tries < 100));
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        // A file that is no database, or a damaged one, is the source; the rest is the copy's.
+        const bool sourceFault = (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
+        failOn(sourceFault ? from : to, rc, nullptr);
+    }
+}
+
+// A copy is one file: in WAL mode, as the register is, whatever reads it would leave its -shm
+// and -wal beside it.
+void toRollbackJournal(const QString &part, const QString &to)
+{
+    Handle copy;
+    int rc = sqlite3_open_v2(part.toUtf8().constData(), &copy.db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(copy.db, 1);
+        rc = sqlite3_exec(copy.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK)
+        failOn(to, copy.db ? sqlite3_extended_errcode(copy.db) : rc, nullptr);
+}
+
 } // namespace
 
 void backupDatabase(const QString &from, const QString &to)
 {
     if (!QFileInfo::exists(from))
         throw DatabaseError(QStringLiteral("Файлу «%1» немає").arg(nativePath(from)));
+    writeCopy(to, [&](const QString &part) { copyPages(from, part, to); });
+}
+
+void writeCopy(const QString &to, const std::function<void(const QString &written)> &fill)
+{
     const QString part = to + QStringLiteral(".part");
     removeDatabaseFile(part);
-    {
-        Handle source, target;
-        openSource(from, source);
-        sqlite3_busy_timeout(source.db, 5000);
-        int rc =
-            sqlite3_open_v2(part.toUtf8().constData(), &target.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc != SQLITE_OK) {
-            QFile::remove(part);
-            failOn(to, rc, target.db);
-        }
-        sqlite3_extended_result_codes(target.db, 1);
-        sqlite3_backup *backup = sqlite3_backup_init(target.db, "main", source.db, "main");
-        if (!backup) {
-            QFile::remove(part);
-            failOn(to, sqlite3_extended_errcode(target.db), target.db);
-        }
-        // All pages in one step: the copy is then one moment of the register, not a mix. A
-        // writer holding the file gets a few seconds more before the copy gives up.
-        int tries = 0;
-        do {
-            rc = sqlite3_backup_step(backup, -1);
-            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-                sqlite3_sleep(50);
-        } while (rc == SQLITE_OK || ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++tries < 100));
-        sqlite3_backup_finish(backup);
-        if (rc != SQLITE_DONE) {
-            target.close();
-            removeDatabaseFile(part);
-            // A file that is no database, or a damaged one, is the source; the rest is the copy's.
-            const bool sourceFault = (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
-            failOn(sourceFault ? from : to, rc, nullptr);
-        }
-        // A copy is one file: in WAL mode, as the register is, whatever reads it would leave its
-        // -shm and -wal beside it.
-        rc = sqlite3_exec(target.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            const int failed = sqlite3_extended_errcode(target.db);
-            target.close();
-            removeDatabaseFile(part);
-            failOn(to, failed, nullptr);
-        }
-    }
     try {
+        fill(part);
+        toRollbackJournal(part, to);
         moveIntoPlace(part, to);
     } catch (...) {
         removeDatabaseFile(part);

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 
 // Copies the database `from` into `to` page by page while others may read and write it.
@@ -13,6 +15,12 @@ namespace platform {
 // failed or stopped halfway leaves nothing in its place. Throws DatabaseError telling, in
 // Ukrainian, what was wrong with either file.
 void backupDatabase(const QString &from, const QString &to);
+
+// The one way a copy is written: `fill` writes the copy into the file it is given, beside `to`
+// and holding nothing yet. The copy is then put in the rollback journal's mode, so that it is one
+// file whatever reads it, synced and renamed over `to`: a copy that failed or stopped halfway
+// leaves nothing in its place. Throws what `fill` throws, or DatabaseError.
+void writeCopy(const QString &to, const std::function<void(const QString &written)> &fill);
 
 // Puts the finished file `written` in the place of `target` in one step, after it is on
 // the disk, and syncs the folder so the new name survives a power loss. Throws Error.
