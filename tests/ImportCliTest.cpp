@@ -329,8 +329,9 @@ TEST_F(ImportCli, BadFoldersAndRegistersAreToldAndChangeNothingHalfway)
         EXPECT_EQ(rowCount(folder.path()), c.rowsAfter < 0 ? rowCount(source.path()) : c.rowsAfter) << c.name;
         const QStringList backups = QDir(folder.path()).entryList({QStringLiteral("smeta-*.sqlite")});
         EXPECT_EQ(backups.size(), c.replace ? 1 : 0) << c.name;
-        if (c.replace)
+        if (c.replace) {
             EXPECT_TRUE(inRollbackJournalMode(folder.filePath(backups.value(0)))) << c.name;
+        }
         if (c.registerHoldsData) {
             const QString kept = c.replace ? folder.filePath(backups.value(0)) : registerOf(folder.path());
             platform::Database db(kept, varnelaSchema());
