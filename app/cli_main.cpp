@@ -103,6 +103,13 @@ QVariant lastEstimateNumbered(TDM4 &dm, const QString &number)
     return id;
 }
 
+// What a command that takes an estimate's number says when the register has none by it.
+int noEstimateNumbered(const char *command, const QString &number)
+{
+    QTextStream(stderr) << "varnela-cli " << command << ": no estimate numbered \"" << number << '"' << Qt::endl;
+    return 1;
+}
+
 // False when a section could not be priced; the sections go to stderr.
 bool recalculateCurrent(TDM4 &dm)
 {
@@ -130,10 +137,8 @@ int calc(TDM4 &dm, const QStringList &args)
         return priced ? 0 : 1;
     }
     const QVariant id = lastEstimateNumbered(dm, args[1]);
-    if (id.isNull() || !dm.TbCost.locate(QStringLiteral("ID_Cost"), id)) {
-        QTextStream(stderr) << "varnela-cli calc: no estimate numbered \"" << args[1] << '"' << Qt::endl;
-        return 1;
-    }
+    if (id.isNull() || !dm.TbCost.locate(QStringLiteral("ID_Cost"), id))
+        return noEstimateNumbered("calc", args[1]);
     return recalculateCurrent(dm) ? 0 : 1;
 }
 
@@ -163,10 +168,8 @@ int print(TDM4 &dm, const QStringList &args)
     }
     dm.openDatasets({});
     const QVariant id = lastEstimateNumbered(dm, number);
-    if (id.isNull() || !dm.TbCost.locate(QStringLiteral("ID_Cost"), id)) {
-        QTextStream(stderr) << "varnela-cli print: no estimate numbered \"" << number << '"' << Qt::endl;
-        return 1;
-    }
+    if (id.isNull() || !dm.TbCost.locate(QStringLiteral("ID_Cost"), id))
+        return noEstimateNumbered("print", number);
     platform::report::PreparedReport prepared = prepareFromTemplate(dm, templatePath);
     prepared.name = estimateReportName(number);
     const std::pair<const QString &, void (*)(const platform::report::PreparedReport &, const QString &)> outputs[] = {
@@ -245,10 +248,8 @@ int copy(TDM4 &dm, const QStringList &args)
     if (!(args.size() == 2 && args[0] == QLatin1String("--estimate")))
         return usage();
     const QVariant id = lastEstimateNumbered(dm, args[1]);
-    if (id.isNull()) {
-        QTextStream(stderr) << "varnela-cli copy: no estimate numbered \"" << args[1] << '"' << Qt::endl;
-        return 1;
-    }
+    if (id.isNull())
+        return noEstimateNumbered("copy", args[1]);
     const int copied = copyEstimate(dm, id.toInt());
     dm.QuerySQL.setSql(QStringLiteral("Select Cost_Number From Cost Where ID_Cost = :id"));
     dm.QuerySQL.setParamValue(QStringLiteral("id"), copied);
@@ -266,10 +267,8 @@ int history(TDM4 &dm, const QStringList &args)
         return usage();
     platform::Connection &c = dm.database().connection();
     const QVariant id = estimateNumbered(c, args[1]);
-    if (id.isNull()) {
-        QTextStream(stderr) << "varnela-cli history: no estimate numbered \"" << args[1] << '"' << Qt::endl;
-        return 1;
-    }
+    if (id.isNull())
+        return noEstimateNumbered("history", args[1]);
     out() << QStringLiteral("Час\tКористувач\tКомп'ютер\tДія\tПоля") << Qt::endl;
     for (const ChangeEntry &e : changeHistory(c, id.toInt()))
         out() << QStringList{e.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), e.user, e.host, e.action, e.fields}
