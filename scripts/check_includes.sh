@@ -2,7 +2,7 @@
 # Fails when a source includes a header of a higher folder than its own. The folders from the
 # bottom up, one layer a line; folders on one line are peers and include none of each other.
 # A file belongs to the longest folder of the list its path starts with; tests/, bench/ and
-# fuzz/ stand above everything and are not checked.
+# fuzz/ stand above everything and are not checked. New files count before they are added.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -22,8 +22,9 @@ app
 '
 
 cd "$top"
-git ls-files -- '*.cpp' '*.h' ':!tests/' ':!bench/' ':!fuzz/' |
-  xargs grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' |
+# grep fails on a batch of files with no include at all; that is no finding.
+{ git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h' ':!tests/' ':!bench/' ':!fuzz/' |
+  xargs -0 grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' || true; } |
   awk -v layers="$layers" '
     BEGIN {
       n = split(layers, lines, "\n"); rank = 0
