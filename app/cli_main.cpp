@@ -24,6 +24,7 @@
 #include "reporting/EstimatePrinting.h"
 #include "reporting/frxOriLib.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -82,6 +83,32 @@ int runScript(TDM4 &dm, const QStringList &args)
 
 int usage();
 
+// An option with a value ("--pdf FILE", "--pdf=FILE"), or without when it has no value's name.
+QCommandLineOption option(const char *name, const char *valueName = nullptr)
+{
+    return valueName ? QCommandLineOption(QLatin1String(name), QString(), QLatin1String(valueName))
+                     : QCommandLineOption(QLatin1String(name));
+}
+
+// Parses a command's arguments: false, for the usage to follow, when an option is unknown or
+// lacks its value, or when other than `positional` arguments stand beside the options.
+bool parseArguments(QCommandLineParser &parser, const QStringList &args, const QList<QCommandLineOption> &options,
+                    qsizetype positional = 0)
+{
+    parser.addOptions(options);
+    return parser.parse(QStringList{QStringLiteral("varnela-cli")} + args)
+        && parser.positionalArguments().size() == positional;
+}
+
+// The number of "--estimate NUMBER", the only option; none when the arguments are not that.
+std::optional<QString> estimateArgument(const QStringList &args)
+{
+    QCommandLineParser parser;
+    if (!parseArguments(parser, args, {option("estimate", "NUMBER")}) || !parser.isSet(QStringLiteral("estimate")))
+        return std::nullopt;
+    return parser.value(QStringLiteral("estimate"));
+}
+
 // An address on the command line that carries a password is warned of on stderr; true when it was.
 bool warnOfPassword(const QString &address)
 {
@@ -103,6 +130,13 @@ QVariant lastEstimateNumbered(TDM4 &dm, const QString &number)
     return id;
 }
 
+// What a command that takes an estimate's number says when the register has none by it.
+int noEstimateNumbered(const char *command, const QString &number)
+{
+    QTextStream(stderr) << "varnela-cli " << command << ": no estimate numbered \"" << number << '"' << Qt::endl;
+    return 1;
+}
+
 // False when a section could not be priced; the sections go to stderr.
 bool recalculateCurrent(TDM4 &dm)
 {
@@ -119,8 +153,12 @@ bool recalculateCurrent(TDM4 &dm)
 // Recalculates estimates as the calculation command does, after a price collection changed.
 int calc(TDM4 &dm, const QStringList &args)
 {
-    const bool all = args == QStringList{QStringLiteral("--all")};
-    if (!all && !(args.size() == 2 && args[0] == QLatin1String("--estimate")))
+    QCommandLineParser parser;
+    if (!parseArguments(parser, args, {option("all"), option("estimate", "NUMBER")}))
+        return usage();
+    const bool all = parser.isSet(QStringLiteral("all"));
+    const QString number = parser.value(QStringLiteral("estimate"));
+    if (all == parser.isSet(QStringLiteral("estimate")))
         return usage();
     dm.openDatasets({});
     if (all) {
@@ -129,11 +167,9 @@ int calc(TDM4 &dm, const QStringList &args)
             priced = recalculateCurrent(dm) && priced;
         return priced ? 0 : 1;
     }
-    const QVariant id = lastEstimateNumbered(dm, args[1]);
-    if (id.isNull() || !dm.TbCost.locate(QStringLiteral("ID_Cost"), id)) {
-        QTextStream(stderr) << "varnela-cli calc: no estimate numbered \"" << args[1] << '"' << Qt::endl;
-        return 1;
-    }
+    const QVariant id = lastEstimateNumbered(dm, number);
+    if (id.isNull() || !dm.TbCost.locate(QStringLiteral("ID_Cost"), id))
+        return noEstimateNumbered("calc", number);
     return recalculateCurrent(dm) ? 0 : 1;
 }
 
@@ -142,17 +178,16 @@ int calc(TDM4 &dm, const QStringList &args)
 // spreadsheet or both.
 int print(TDM4 &dm, const QStringList &args)
 {
-    QString number, templatePath = defaultTemplatePath(QDir::currentPath()), pdf, xlsx;
-    const std::pair<const char *, QString *> options[] = {
-        {"--estimate", &number}, {"--template", &templatePath}, {"--pdf", &pdf}, {"--xlsx", &xlsx}};
-    for (qsizetype i = 0; i + 1 < args.size(); i += 2) {
-        const auto *option = std::find_if(std::begin(options), std::end(options),
-                                          [&](const auto &o) { return args[i] == QLatin1String(o.first); });
-        if (option == std::end(options))
-            return usage();
-        *option->second = args[i + 1];
-    }
-    if (args.size() % 2 != 0 || number.isEmpty() || (pdf.isEmpty() && xlsx.isEmpty()))
+    QCommandLineParser parser;
+    if (!parseArguments(parser, args,
+                        {option("estimate", "NUMBER"), option("template", "FILE"), option("pdf", "OUT.pdf"),
+                         option("xlsx", "OUT.xlsx")}))
+        return usage();
+    const QString number = parser.value(QStringLiteral("estimate")), pdf = parser.value(QStringLiteral("pdf")),
+                  xlsx = parser.value(QStringLiteral("xlsx"));
+    const QString templatePath = parser.isSet(QStringLiteral("template")) ? parser.value(QStringLiteral("template"))
+                                                                          : defaultTemplatePath(QDir::currentPath());
+    if (number.isEmpty() || (pdf.isEmpty() && xlsx.isEmpty()))
         return usage();
     // A report of no template has no pages: a file of none would pass for a printed estimate.
     if (!QFileInfo(templatePath).isFile()) {
@@ -163,10 +198,8 @@ int print(TDM4 &dm, const QStringList &args)
     }
     dm.openDatasets({});
     const QVariant id = lastEstimateNumbered(dm, number);
-    if (id.isNull() || !dm.TbCost.locate(QStringLiteral("ID_Cost"), id)) {
-        QTextStream(stderr) << "varnela-cli print: no estimate numbered \"" << number << '"' << Qt::endl;
-        return 1;
-    }
+    if (id.isNull() || !dm.TbCost.locate(QStringLiteral("ID_Cost"), id))
+        return noEstimateNumbered("print", number);
     platform::report::PreparedReport prepared = prepareFromTemplate(dm, templatePath);
     prepared.name = estimateReportName(number);
     const std::pair<const QString &, void (*)(const platform::report::PreparedReport &, const QString &)> outputs[] = {
@@ -197,20 +230,17 @@ int demo(TDM4 &dm, const QStringList &args)
 // a line as each table is read through, then the closing table.
 int importPrevious(TDM4 &dm, const QStringList &args)
 {
-    if (args.isEmpty())
+    QCommandLineParser parser;
+    if (!parseArguments(parser, args, {option("replace"), option("time-limit", "SECONDS")}, 1))
         return usage();
     ImportOptions options;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--replace")) {
-            options.replace = true;
-            continue;
-        }
+    options.replace = parser.isSet(QStringLiteral("replace"));
+    if (parser.isSet(QStringLiteral("time-limit"))) {
         bool number = false;
-        const double seconds = args.value(i + 1).toDouble(&number);
-        if (args[i] != QLatin1String("--time-limit") || !number || seconds <= 0)
+        const double seconds = parser.value(QStringLiteral("time-limit")).toDouble(&number);
+        if (!number || seconds <= 0)
             return usage();
         options.stallLimit = std::chrono::milliseconds(qint64(seconds * 1000));
-        ++i;
     }
     options.workDir = dm.workDir();
     options.progress = [](const ImportProgress &p) {
@@ -222,7 +252,7 @@ int importPrevious(TDM4 &dm, const QStringList &args)
                          .arg(p.total)
                   << Qt::endl;
     };
-    const ImportReport report = importPreviousData(dm.database(), args[0], options);
+    const ImportReport report = importPreviousData(dm.database(), parser.positionalArguments().first(), options);
     completeWorkingFolder(dm.workDir());
     out() << Qt::endl << closingTableText(report);
     for (const QString &note : missingFilesNotes(report))
@@ -242,13 +272,12 @@ int importPrevious(TDM4 &dm, const QStringList &args)
 // prints the copy's number.
 int copy(TDM4 &dm, const QStringList &args)
 {
-    if (!(args.size() == 2 && args[0] == QLatin1String("--estimate")))
+    const std::optional<QString> number = estimateArgument(args);
+    if (!number)
         return usage();
-    const QVariant id = lastEstimateNumbered(dm, args[1]);
-    if (id.isNull()) {
-        QTextStream(stderr) << "varnela-cli copy: no estimate numbered \"" << args[1] << '"' << Qt::endl;
-        return 1;
-    }
+    const QVariant id = lastEstimateNumbered(dm, *number);
+    if (id.isNull())
+        return noEstimateNumbered("copy", *number);
     const int copied = copyEstimate(dm, id.toInt());
     dm.QuerySQL.setSql(QStringLiteral("Select Cost_Number From Cost Where ID_Cost = :id"));
     dm.QuerySQL.setParamValue(QStringLiteral("id"), copied);
@@ -262,14 +291,13 @@ int copy(TDM4 &dm, const QStringList &args)
 // separated by tabs.
 int history(TDM4 &dm, const QStringList &args)
 {
-    if (!(args.size() == 2 && args[0] == QLatin1String("--estimate")))
+    const std::optional<QString> number = estimateArgument(args);
+    if (!number)
         return usage();
     platform::Connection &c = dm.database().connection();
-    const QVariant id = estimateNumbered(c, args[1]);
-    if (id.isNull()) {
-        QTextStream(stderr) << "varnela-cli history: no estimate numbered \"" << args[1] << '"' << Qt::endl;
-        return 1;
-    }
+    const QVariant id = estimateNumbered(c, *number);
+    if (id.isNull())
+        return noEstimateNumbered("history", *number);
     out() << QStringLiteral("Час\tКористувач\tКомп'ютер\tДія\tПоля") << Qt::endl;
     for (const ChangeEntry &e : changeHistory(c, id.toInt()))
         out() << QStringList{e.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), e.user, e.host, e.action, e.fields}
@@ -306,16 +334,11 @@ int restore(TDM4 &dm, const QStringList &args)
 // Copies a register from one store to another: a folder's file onto the server, or back.
 int migrate(TDM4 &, const QStringList &args)
 {
-    QString from, to;
-    for (qsizetype i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--from"))
-            from = args[i + 1];
-        else if (args[i] == QLatin1String("--to"))
-            to = args[i + 1];
-        else
-            return usage();
-    }
-    if (args.size() != 4 || from.isEmpty() || to.isEmpty())
+    QCommandLineParser parser;
+    if (!parseArguments(parser, args, {option("from", "FILE|URL"), option("to", "URL|FILE")}))
+        return usage();
+    const QString from = parser.value(QStringLiteral("from")), to = parser.value(QStringLiteral("to"));
+    if (from.isEmpty() || to.isEmpty())
         return usage();
     if (!warnOfPassword(from))
         warnOfPassword(to);

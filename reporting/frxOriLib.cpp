@@ -21,15 +21,10 @@ struct TypeDecl
     TypeKind kind;
 };
 
-// "Array" and "Constructor" are words of our language, not names to declare; they are
-// known to every script already.
+// The library's own type names, beside those every script knows; "Array" and "Constructor"
+// are words of our language, not names to declare.
 const TypeDecl kTypes[] = {
-    {"Byte", TypeKind::Integer},    {"Word", TypeKind::Integer},     {"Integer", TypeKind::Integer},
-    {"Longint", TypeKind::Integer}, {"Cardinal", TypeKind::Integer}, {"TColor", TypeKind::Integer},
-    {"Boolean", TypeKind::Bool},    {"Real", TypeKind::Real},        {"Single", TypeKind::Real},
-    {"Double", TypeKind::Real},     {"Extended", TypeKind::Real},    {"Currency", TypeKind::Real},
-    {"TDate", TypeKind::Real},      {"TTime", TypeKind::Real},       {"TDateTime", TypeKind::Real},
-    {"Char", TypeKind::Char},       {"String", TypeKind::Text},      {"Variant", TypeKind::Variant},
+    {"TColor", TypeKind::Integer},
     {"Pointer", TypeKind::Variant},
 };
 

@@ -1,6 +1,7 @@
 #include "platform/report/PreparedReportFile.h"
 
 #include "platform/report/XmlReader.h"
+#include "platform/report/XmlWords.h"
 #include "platform/system/WholeFileWrite.h"
 
 #include <QLocale>
@@ -12,27 +13,6 @@ namespace {
 
 const char *const kRoot = "VarnelaPreparedReport";
 constexpr int kFormatVersion = 1;
-
-const std::pair<ObjectKind, const char *> kItemKinds[] = {
-    {ObjectKind::Text, "Text"},
-    {ObjectKind::Line, "Line"},
-    {ObjectKind::Rect, "Rect"},
-    {ObjectKind::Picture, "Picture"},
-};
-
-// Alignment as one word per direction; the first of each list is what a missing attribute
-// means, and is not written.
-const std::pair<Qt::Alignment, const char *> kHorizontal[] = {
-    {Qt::AlignLeft, "left"},
-    {Qt::AlignHCenter, "center"},
-    {Qt::AlignRight, "right"},
-    {Qt::AlignJustify, "justify"},
-};
-const std::pair<Qt::Alignment, const char *> kVertical[] = {
-    {Qt::AlignTop, "top"},
-    {Qt::AlignVCenter, "center"},
-    {Qt::AlignBottom, "bottom"},
-};
 
 // Page headers' and footers' texts; the first, a text of the page's body, is not written.
 const std::pair<PageMargin, const char *> kMargins[] = {
@@ -49,24 +29,13 @@ const std::pair<const char *, double PreparedPage::*> kPageMargins[] = {
     {"bottomMargin", &PreparedPage::bottomMargin},
 };
 
-const std::pair<int, char> kSides[] = {{LeftBorder, 'l'}, {TopBorder, 't'}, {RightBorder, 'r'}, {BottomBorder, 'b'}};
-
 // The shortest text that reads back as the same double: a saved report opens unchanged.
 QString numberText(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
 
-template <std::size_t N>
-QString alignmentWord(Qt::Alignment align, const std::pair<Qt::Alignment, const char *> (&words)[N])
-{
-    for (const auto &[flag, word] : words)
-        if ((align & flag) && flag != words[0].first)
-            return QLatin1String(word);
-    return {};
-}
-
 void writeItem(QXmlStreamWriter &w, const PreparedItem &item)
 {
-    const auto *kind =
-        std::find_if(std::begin(kItemKinds), std::end(kItemKinds), [&](const auto &k) { return k.first == item.kind; });
+    const auto *kind = std::find_if(std::begin(kObjectKindWords), std::end(kObjectKindWords),
+                                    [&](const auto &k) { return k.first == item.kind; });
     w.writeStartElement(QLatin1String(kind->second));
     const std::pair<const char *, double> rect[] = {
         {"x", item.rect.x()},
@@ -83,7 +52,7 @@ void writeItem(QXmlStreamWriter &w, const PreparedItem &item)
     }
     if (item.kind == ObjectKind::Text) {
         QString borders;
-        for (const auto &[flag, letter] : kSides)
+        for (const auto &[flag, letter] : kBorderLetters)
             if (item.borders & flag)
                 borders += QLatin1Char(letter);
         const std::pair<const char *, QString> attrs[] = {
@@ -91,8 +60,8 @@ void writeItem(QXmlStreamWriter &w, const PreparedItem &item)
             {"size", numberText(item.fontSize)},
             {"bold", item.bold ? QStringLiteral("1") : QString()},
             {"italic", item.italic ? QStringLiteral("1") : QString()},
-            {"align", alignmentWord(item.align, kHorizontal)},
-            {"valign", alignmentWord(item.align, kVertical)},
+            {"align", alignmentWord(item.align, kHorizontalWords)},
+            {"valign", alignmentWord(item.align, kVerticalWords)},
             {"wordWrap", item.wordWrap ? QString() : QStringLiteral("0")},
             {"borders", borders},
         };
@@ -154,9 +123,9 @@ private:
 
     PreparedItem readItem()
     {
-        const auto *kind = std::find_if(std::begin(kItemKinds), std::end(kItemKinds),
+        const auto *kind = std::find_if(std::begin(kObjectKindWords), std::end(kObjectKindWords),
                                         [&](const auto &k) { return m_xml.name() == QLatin1String(k.second); });
-        if (kind == std::end(kItemKinds))
+        if (kind == std::end(kObjectKindWords))
             unknown();
         PreparedItem item;
         item.kind = kind->first;
@@ -172,9 +141,9 @@ private:
             item.fontSize = number("size", item.fontSize);
             item.bold = attr("bold") == QLatin1String("1");
             item.italic = attr("italic") == QLatin1String("1");
-            item.align = alignment("align", kHorizontal) | alignment("valign", kVertical);
+            item.align = alignment("align", kHorizontalWords) | alignment("valign", kVerticalWords);
             item.wordWrap = attr("wordWrap") != QLatin1String("0");
-            for (const auto &[flag, letter] : kSides)
+            for (const auto &[flag, letter] : kBorderLetters)
                 if (attr("borders").contains(QLatin1Char(letter)))
                     item.borders |= flag;
             if (attrs().hasAttribute(QLatin1String("number")))

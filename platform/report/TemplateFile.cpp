@@ -1,6 +1,7 @@
 #include "platform/report/TemplateFile.h"
 
 #include "platform/report/XmlReader.h"
+#include "platform/report/XmlWords.h"
 #include "platform/system/WholeFileWrite.h"
 
 #include <QFile>
@@ -11,22 +12,6 @@ namespace platform::report {
 namespace {
 
 const char *const kRoot = "VarnelaReport";
-
-const std::pair<ObjectKind, const char *> kObjectKinds[] = {
-    {ObjectKind::Text, "Text"},
-    {ObjectKind::Line, "Line"},
-    {ObjectKind::Rect, "Rect"},
-    {ObjectKind::Picture, "Picture"},
-};
-
-const std::pair<Qt::Alignment, const char *> kAlignments[] = {
-    {Qt::AlignLeft, "left"},
-    {Qt::AlignHCenter, "center"},
-    {Qt::AlignRight, "right"},
-    {Qt::AlignJustify, "justify"},
-};
-
-const std::pair<int, char> kBorders[] = {{LeftBorder, 'l'}, {TopBorder, 't'}, {RightBorder, 'r'}, {BottomBorder, 'b'}};
 
 class Reader : XmlReader<TemplateError>
 {
@@ -108,9 +93,9 @@ private:
     ReportObject readObject()
     {
         ReportObject o;
-        const auto *kind = std::find_if(std::begin(kObjectKinds), std::end(kObjectKinds),
+        const auto *kind = std::find_if(std::begin(kObjectKindWords), std::end(kObjectKindWords),
                                         [&](const auto &k) { return m_xml.name() == QLatin1String(k.second); });
-        if (kind == std::end(kObjectKinds))
+        if (kind == std::end(kObjectKindWords))
             unknown();
         o.kind = kind->first;
         o.name = attr("name");
@@ -123,17 +108,17 @@ private:
         o.bold = attr("bold") == QLatin1String("1");
         o.italic = attr("italic") == QLatin1String("1");
         Qt::Alignment h = Qt::AlignLeft;
-        for (const auto &[flag, word] : kAlignments)
+        for (const auto &[flag, word] : kHorizontalWords)
             if (attr("align") == QLatin1String(word))
                 h = flag;
-        const QString v = attr("valign", QStringLiteral("top"));
-        o.align = h
-            | (v == QLatin1String("center")       ? Qt::AlignVCenter
-                   : v == QLatin1String("bottom") ? Qt::AlignBottom
-                                                  : Qt::AlignTop);
+        Qt::Alignment v = Qt::AlignTop;
+        for (const auto &[flag, word] : kVerticalWords)
+            if (attr("valign") == QLatin1String(word))
+                v = flag;
+        o.align = h | v;
         o.wordWrap = attr("wordWrap", QStringLiteral("1")) == QLatin1String("1");
         o.canGrow = attr("canGrow") == QLatin1String("1");
-        for (const auto &[flag, letter] : kBorders)
+        for (const auto &[flag, letter] : kBorderLetters)
             if (attr("borders").contains(QLatin1Char(letter)))
                 o.borders |= flag;
         o.numberFormat = attr("format");
@@ -153,7 +138,7 @@ QString numberText(double value) { return QString::number(value, 'g', 10); }
 
 void writeObject(QXmlStreamWriter &w, const ReportObject &o)
 {
-    const auto *kind = std::find_if(std::begin(kObjectKinds), std::end(kObjectKinds),
+    const auto *kind = std::find_if(std::begin(kObjectKindWords), std::end(kObjectKindWords),
                                     [&](const auto &k) { return k.first == o.kind; });
     w.writeStartElement(QLatin1String(kind->second));
     const std::pair<const char *, QString> attrs[] = {
@@ -170,7 +155,7 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
         w.writeAttribute(QStringLiteral("font"), o.fontFamily);
         w.writeAttribute(QStringLiteral("size"), numberText(o.fontSize));
         QString borders;
-        for (const auto &[flag, letter] : kBorders)
+        for (const auto &[flag, letter] : kBorderLetters)
             if (o.borders & flag)
                 borders += QLatin1Char(letter);
         const std::pair<const char *, QString> optional[] = {
@@ -185,13 +170,11 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
         for (const auto &[name, value] : optional)
             if (!value.isEmpty())
                 w.writeAttribute(QLatin1String(name), value);
-        for (const auto &[flag, word] : kAlignments)
+        for (const auto &[flag, word] : kHorizontalWords)
             if ((o.align & Qt::AlignHorizontal_Mask) == flag && flag != Qt::AlignLeft)
                 w.writeAttribute(QStringLiteral("align"), QLatin1String(word));
-        if (o.align & Qt::AlignVCenter)
-            w.writeAttribute(QStringLiteral("valign"), QStringLiteral("center"));
-        else if (o.align & Qt::AlignBottom)
-            w.writeAttribute(QStringLiteral("valign"), QStringLiteral("bottom"));
+        if (const QString valign = alignmentWord(o.align, kVerticalWords); !valign.isEmpty())
+            w.writeAttribute(QStringLiteral("valign"), valign);
     }
     if (!o.onBeforePrint.isEmpty())
         w.writeAttribute(QStringLiteral("onBeforePrint"), o.onBeforePrint);

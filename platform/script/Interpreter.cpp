@@ -161,11 +161,7 @@ Value Interpreter::evaluate(const Chunk &chunk)
 Value Interpreter::callRoutine(int index, const std::vector<Value> &args)
 {
     Entry entry(m_stackBase);
-    struct Release
-    {
-        Interpreter &in;
-        ~Release() { in.releaseStack(); }
-    } release{*this};
+    const auto release = qScopeGuard([this] { releaseStack(); });
     const std::vector<Param> &params = m_program.routines[size_t(index)]->sig.params;
     const size_t base = m_top;
     reserve(base + params.size());
@@ -342,12 +338,7 @@ Flow Interpreter::runTry(const Chunk &chunk, const TryParts &parts)
         throw;
     } catch (const ScriptError &e) {
         const auto *raised = dynamic_cast<const RaisedError *>(&e);
-        struct Restore
-        {
-            Exception &current;
-            Exception saved;
-            ~Restore() { current = saved; }
-        } restore{m_exception, m_exception};
+        const auto restore = qScopeGuard([this, saved = m_exception] { m_exception = saved; });
         m_exception = {raised ? raised->className() : QStringLiteral("Exception"), e.message()};
         if (s.handlers.empty())
             return parts.otherwise >= 0 ? execute(chunk, parts.otherwise) : Flow::Normal;

@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -618,12 +619,8 @@ bool ReportDesigner::checkScript()
 void ReportDesigner::preview()
 {
     // The report shows the template as designed; afterwards it holds what it held before.
-    struct Restore
-    {
-        Report &report;
-        ReportTemplate before;
-        ~Restore() { report.setTemplate(std::move(before)); }
-    } restore{m_report, m_report.reportTemplate()};
+    const auto restore =
+        qScopeGuard([this, before = m_report.reportTemplate()]() mutable { m_report.setTemplate(std::move(before)); });
     m_report.setTemplate(m_doc.report());
     showReport(m_report, this, m_previewName);
 }
