@@ -27,8 +27,9 @@ void postPending(TDM4 &dm)
 
 QString backupWithDialog(TDM4 &dm, QWidget *parent)
 {
-    const QString proposed = QDir(backupFolder(dm.workDir()))
-                                 .filePath(platform::now().toString(QStringLiteral("'smeta-'yyyy-MM-dd_HH-mm'.sqlite'")));
+    const QString proposed =
+        QDir(backupFolder(dm.workDir()))
+            .filePath(platform::now().toString(QStringLiteral("'smeta-'yyyy-MM-dd_HH-mm'.sqlite'")));
     QDir().mkpath(backupFolder(dm.workDir()));
     const QString file =
         platform::Dialogs::saveFileName(parent, QStringLiteral("Резервна копія реєстру"), proposed, kFilter);
@@ -52,10 +53,11 @@ QString restoreWithDialog(TDM4 &dm, QWidget *parent)
         platform::Dialogs::error(parent, e.message());
         return {};
     }
-    if (!platform::Dialogs::confirm(parent, QStringLiteral("Замінити весь реєстр даними з копії «%1»?\n"
-                                                           "Поточний реєстр буде збережено в теці «%2».")
-                                                .arg(QDir::toNativeSeparators(file),
-                                                     QDir::toNativeSeparators(backupFolder(dm.workDir())))))
+    if (!platform::Dialogs::confirm(
+            parent,
+            QStringLiteral("Замінити весь реєстр даними з копії «%1»?\n"
+                           "Поточний реєстр буде збережено в теці «%2».")
+                .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(backupFolder(dm.workDir())))))
         return {};
     postPending(dm);
     QString kept;

@@ -343,8 +343,10 @@ int migrate(TDM4 &, const QStringList &args)
     if (!warnOfPassword(from))
         warnOfPassword(to);
     const QList<TableRows> counts = copyRegister(from, to);
-    out() << QStringLiteral("%1 %2 %3").arg(QStringLiteral("Таблиця"), -16).arg(QStringLiteral("Прочитано"), 10).arg(
-        QStringLiteral("Записано"), 10)
+    out() << QStringLiteral("%1 %2 %3")
+                 .arg(QStringLiteral("Таблиця"), -16)
+                 .arg(QStringLiteral("Прочитано"), 10)
+                 .arg(QStringLiteral("Записано"), 10)
           << Qt::endl;
     for (const TableRows &c : counts)
         out() << QStringLiteral("%1 %2 %3").arg(c.table, -16).arg(c.from, 10).arg(c.to, 10) << Qt::endl;

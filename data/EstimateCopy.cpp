@@ -15,8 +15,7 @@ using Setting = std::pair<QString, QVariant>;
 
 // Copies the rows of `table` whose `whereField` holds `whereValue`, in key order, with the
 // fields of `set` given anew; the store gives the copies their keys. Returns how many.
-int copyRows(TDM4 &dm, const char *table, const char *whereField, const QVariant &whereValue,
-             const QList<Setting> &set)
+int copyRows(TDM4 &dm, const char *table, const char *whereField, const QVariant &whereValue, const QList<Setting> &set)
 {
     const platform::TableDef &def = *dm.database().table(QString::fromLatin1(table));
     const QString key = def.fields.first().name;

@@ -44,18 +44,19 @@ qint64 highestKeyGiven(platform::Connection &c, const QString &table)
 
 qint64 nextKey(platform::Connection &c, const platform::TableDef &table)
 {
-    auto largest = c.prepare(QStringLiteral("SELECT Max(\"%1\") FROM \"%2\"").arg(table.fields.first().name, table.name));
+    auto largest =
+        c.prepare(QStringLiteral("SELECT Max(\"%1\") FROM \"%2\"").arg(table.fields.first().name, table.name));
     const qint64 present = largest->next() ? largest->value(0, platform::FieldType::Variant).toLongLong() : 0;
     return std::max(present, highestKeyGiven(c, table.name)) + 1;
 }
 
 void recordKeyGiven(platform::Connection &c, const QString &table, qint64 key)
 {
-    auto write =
-        c.prepare(QStringLiteral("INSERT INTO \"%1\" (TableName, Highest) VALUES (?, ?) "
-                                 "ON CONFLICT (TableName) DO UPDATE SET Highest = CASE WHEN excluded.Highest > \"%1\".Highest "
-                                 "THEN excluded.Highest ELSE \"%1\".Highest END")
-                      .arg(kTable));
+    auto write = c.prepare(
+        QStringLiteral("INSERT INTO \"%1\" (TableName, Highest) VALUES (?, ?) "
+                       "ON CONFLICT (TableName) DO UPDATE SET Highest = CASE WHEN excluded.Highest > \"%1\".Highest "
+                       "THEN excluded.Highest ELSE \"%1\".Highest END")
+            .arg(kTable));
     write->bind(1, table);
     write->bind(2, key);
     write->next();

@@ -96,8 +96,7 @@ QList<QDate> expiredDailyBackups(const QList<QDate> &days, const QDate &today)
     QDate previous;
     for (qsizetype i = 0; i < newestFirst.size(); ++i) {
         const QDate day = newestFirst[i];
-        const bool newestOfMonth =
-            i == 0 || previous.year() != day.year() || previous.month() != day.month();
+        const bool newestOfMonth = i == 0 || previous.year() != day.year() || previous.month() != day.month();
         previous = day;
         if (i < kDailyKept || (newestOfMonth && day >= firstMonth))
             continue;
@@ -112,8 +111,7 @@ QString makeDailyBackup(const QString &workDir, const QDate &today)
     if (!QFileInfo::exists(registerFile))
         return {};
     const QString folder = madeFolder(backupFolder(workDir));
-    const QString copy =
-        QDir(folder).filePath(QString::fromLatin1(kDailyName).arg(today.toString(Qt::ISODate)));
+    const QString copy = QDir(folder).filePath(QString::fromLatin1(kDailyName).arg(today.toString(Qt::ISODate)));
     if (QFileInfo::exists(copy))
         return {};
     platform::backupDatabase(registerFile, copy);

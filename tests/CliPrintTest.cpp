@@ -217,16 +217,19 @@ TEST(CliPrint, TheDemoEstimatesPrintWithTheirSumsVatAndWords)
             else
                 texts << cell.value;
         }
-        EXPECT_TRUE(texts.contains(QStringLiteral("КОШТОРИС № %1").arg(QLatin1String(number)))) << sheet.dump().toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("КОШТОРИС № %1").arg(QLatin1String(number))))
+            << sheet.dump().toStdString();
         EXPECT_TRUE(texts.contains(QStringLiteral("Всього з ПДВ, грн:"))) << sheet.dump().toStdString();
         for (double sum : e.sections + QList<double>{e.vat, e.withVat})
-            EXPECT_TRUE(std::any_of(numbers.begin(), numbers.end(), [&](double n) { return std::fabs(n - sum) < 0.005; }))
+            EXPECT_TRUE(
+                std::any_of(numbers.begin(), numbers.end(), [&](double n) { return std::fabs(n - sum) < 0.005; }))
                 << number << ": " << sum << " in " << sheet.dump().toStdString();
     }
     const auto printed = [&](const char *number) {
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
         run(QStringLiteral(VARNELA_CLI),
-            {QStringLiteral("print"), QStringLiteral("--estimate"), QLatin1String(number), QStringLiteral("--pdf"), pdf},
+            {QStringLiteral("print"), QStringLiteral("--estimate"), QLatin1String(number), QStringLiteral("--pdf"),
+             pdf},
             dir.path(), &code);
         return flat(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, dir.path(), &code));
     };

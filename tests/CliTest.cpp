@@ -373,5 +373,6 @@ TEST(Cli, BackupAndRestoreTheRegister)
     file.close();
     run = cli(dir.path(), {QStringLiteral("restore"), junk});
     EXPECT_EQ(run.code, 1);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("це не база даних SQLite. Реєстр не змінено."))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("це не база даних SQLite. Реєстр не змінено.")))
+        << run.err.toStdString();
 }

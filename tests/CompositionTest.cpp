@@ -70,9 +70,10 @@ TEST_F(Composition, DeletingASectionTakesItsRowsAndNeedsASection)
     exec("INSERT INTO CostValue (ID_CostLnk, ID_TypeValue) VALUES (1, 0), (2, 0)");
     select(1, 2);
     deleteSelectedSection(dm);
-    EXPECT_EQ(rows(QStringLiteral("SELECT '' || ID_CostLnk FROM CostLnk UNION ALL SELECT 'p' || ID_CostLnk FROM CostParam "
-                                  "UNION ALL SELECT 'v' || ID_CostLnk FROM CostValue")),
-              QStringList({QStringLiteral("1"), QStringLiteral("p1"), QStringLiteral("v1")}));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT '' || ID_CostLnk FROM CostLnk UNION ALL SELECT 'p' || ID_CostLnk FROM CostParam "
+                            "UNION ALL SELECT 'v' || ID_CostLnk FROM CostValue")),
+        QStringList({QStringLiteral("1"), QStringLiteral("p1"), QStringLiteral("v1")}));
 
     exec("INSERT INTO Cost (ID_Cost, Cost_Number) VALUES (2, '2')");
     select(2);

@@ -104,7 +104,8 @@ TEST_F(Search, AMatchDeletedSinceIsPassedOver)
 TEST_F(Search, ALongListOfMatchesIsSteppedThroughWhole)
 {
     exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 700) "
-         "INSERT INTO Cost (ID_Cost, Cost_Number, Cost_Date) SELECT 100 + i, 'Д' || substr(CAST(10000 + i AS TEXT), 2), '2026-06-01' FROM n");
+         "INSERT INTO Cost (ID_Cost, Cost_Number, Cost_Date) SELECT 100 + i, 'Д' || substr(CAST(10000 + i AS TEXT), "
+         "2), '2026-06-01' FROM n");
     reload();
     search.find(CostSearch::By::Number, QStringLiteral("Д"));
     const QStringList seen = stepping(702);

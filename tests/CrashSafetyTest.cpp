@@ -384,7 +384,8 @@ TEST_F(CrashSafety, CopiesAreWholeOrAbsentAfterKills)
         for (const QString &step : steps) {
             const QStringList parts = step.split(QLatin1Char(' '));
             ASSERT_EQ(parts.size(), 2) << step.toStdString();
-            EXPECT_TRUE(has(*c, "Cost", "ID_Cost", parts[1].toInt())) << "round " << round << ": " << step.toStdString();
+            EXPECT_TRUE(has(*c, "Cost", "ID_Cost", parts[1].toInt()))
+                << "round " << round << ": " << step.toStdString();
             ++copied;
         }
         expectWholeEstimates(*c, round);

@@ -594,8 +594,9 @@ TEST_F(DatasetTest, DeleteAllRemovesTheRowsShownAndOnlyThem)
     addParent("b");
     children.open();
     addChild(1);
-    db->connection().execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
-                                            "INSERT INTO Child (ID_Parent, Number) SELECT 2, i FROM n"));
+    db->connection().execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                       "INSERT INTO Child (ID_Parent, Number) SELECT 2, i FROM n"));
     parents.first();
     addChild(7);
     parents.last();
@@ -649,27 +650,30 @@ TEST_F(DatasetTest, DetailsReadTogetherSeeWritesMadeOnTheWay)
 // the store goes on working.
 TEST_F(DatasetTest, ARefusedRowStopsTheWorkAndKeepsWhatCameBefore)
 {
-    for (const QString &statement : test_store::refuseInserts(QStringLiteral("Child"), QStringLiteral("NEW.Number = 2")))
+    for (const QString &statement :
+         test_store::refuseInserts(QStringLiteral("Child"), QStringLiteral("NEW.Number = 2")))
         db->connection().execute(statement);
     Connection &c = db->connection();
     parents.open();
     addParent("a");
     children.open();
-    EXPECT_THROW(inOneStep(c, [&] {
-        for (int n : {1, 2, 3})
-            addChild(n);
-    }),
+    EXPECT_THROW(inOneStep(c,
+                           [&] {
+                               for (int n : {1, 2, 3})
+                                   addChild(n);
+                           }),
                  DatabaseError);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Child")).toInt(), 1);
     children.cancel();
 
     // A step undone while a refused row was still on its way.
-    EXPECT_THROW(inOneStep(c, [&] {
-        addChild(4);
-        Savepoint step(c);
-        addChild(2);
-        throw DatabaseError(QStringLiteral("стоп"));
-    }),
+    EXPECT_THROW(inOneStep(c,
+                           [&] {
+                               addChild(4);
+                               Savepoint step(c);
+                               addChild(2);
+                               throw DatabaseError(QStringLiteral("стоп"));
+                           }),
                  DatabaseError);
     children.cancel();
     addChild(5);

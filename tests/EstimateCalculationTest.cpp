@@ -234,7 +234,8 @@ TEST_F(Calculation, LinesAnotherUserWroteMeanwhileAreReplaced)
 
 TEST_F(Calculation, AStoreErrorStopsTheRunAndKeepsWhatWasWritten)
 {
-    for (const QString &statement : test_store::refuseInserts(QStringLiteral("CostValue"), QStringLiteral("NEW.ID_CostLnk = 2")))
+    for (const QString &statement :
+         test_store::refuseInserts(QStringLiteral("CostValue"), QStringLiteral("NEW.ID_CostLnk = 2")))
         sql(statement);
     select(1, 2);
     const QString subsections = dm.TbServiceLnk.sql();
@@ -251,7 +252,8 @@ TEST_F(Calculation, ARefusedNoteLineLeavesNoNoteFilterBehind)
     exec("INSERT INTO ServiceNote (ID_ServiceNote, ID_ServiceList, Number, ID_TypeParameter, ID_TypeCalc, Kof, "
          "\"Default\", NameParameter) VALUES (1, 200, 1, 40, 0, 1.1, 2, 'Ухил'), (2, 200, 2, 41, 0, 1.2, 3, 'Рельєф')");
     setParameters(2, QStringLiteral("(40, 5)"));
-    for (const QString &statement : test_store::refuseInserts(QStringLiteral("CostValue"), QStringLiteral("NEW.ID_TypeValue = 1")))
+    for (const QString &statement :
+         test_store::refuseInserts(QStringLiteral("CostValue"), QStringLiteral("NEW.ID_TypeValue = 1")))
         sql(statement);
     select(1);
     EXPECT_THROW(CalculateEstimate(dm), platform::DatabaseError);

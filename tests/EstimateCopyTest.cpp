@@ -14,9 +14,10 @@ protected:
     // estimate 2, created last, numbers the next one.
     void SetUp() override
     {
-        sql(QStringLiteral(
-            "INSERT INTO Cost VALUES (1, '14/2026', '2026-03-02', 'Петренко Іван', 'Інвентаризація', 'вул. Шкільна, 3', "
-            "1250.5, 200, 1000, 1200, 'примітка', '2026-03-02 09:00:00.000', '2026-03-03 10:00:00.000', 140.2, 2, 9, 15)"));
+        sql(QStringLiteral("INSERT INTO Cost VALUES (1, '14/2026', '2026-03-02', 'Петренко Іван', 'Інвентаризація', "
+                           "'вул. Шкільна, 3', "
+                           "1250.5, 200, 1000, 1200, 'примітка', '2026-03-02 09:00:00.000', '2026-03-03 10:00:00.000', "
+                           "140.2, 2, 9, 15)"));
         sql(QStringLiteral("INSERT INTO Cost (ID_Cost, Cost_Number) VALUES (2, '15/2026')"));
         sql(QStringLiteral("INSERT INTO CostLnk VALUES (10, 1, 1, 3, 30, 0, 'Перший', 'н1', 700), "
                            "(11, 1, 2, 3, 31, 1, 'Другий', NULL, 300), (12, 2, 1, 3, 30, 0, 'Чужий', NULL, 5)"));
@@ -42,16 +43,19 @@ protected:
             return names.join(QLatin1Char(','));
         };
         const QString id = QString::number(idCost);
-        QStringList rows = sqlRows(c, QStringLiteral("SELECT %1 FROM Cost WHERE ID_Cost = %2")
-                                          .arg(columns("Cost", {}, {"ID_Cost", "Cost_Number", "Cost_Date"}), id));
-        rows << sqlRows(c, QStringLiteral("SELECT %1 FROM CostLnk WHERE ID_Cost = %2 ORDER BY Number")
-                               .arg(columns("CostLnk", {}, {"ID_CostLnk", "ID_Cost"}), id));
+        QStringList rows = sqlRows(c,
+                                   QStringLiteral("SELECT %1 FROM Cost WHERE ID_Cost = %2")
+                                       .arg(columns("Cost", {}, {"ID_Cost", "Cost_Number", "Cost_Date"}), id));
+        rows << sqlRows(c,
+                        QStringLiteral("SELECT %1 FROM CostLnk WHERE ID_Cost = %2 ORDER BY Number")
+                            .arg(columns("CostLnk", {}, {"ID_CostLnk", "ID_Cost"}), id));
         for (const char *detail : {"CostParam", "CostValue"}) {
             const QString key = QStringLiteral("ID_") + QString::fromLatin1(detail);
-            rows << sqlRows(c, QStringLiteral("SELECT l.Number, %1 FROM %2 d JOIN CostLnk l ON l.ID_CostLnk = "
-                                              "d.ID_CostLnk WHERE l.ID_Cost = %3 ORDER BY l.Number, d.%4")
-                                   .arg(columns(detail, QStringLiteral("d."), {key, QStringLiteral("ID_CostLnk")}),
-                                        QString::fromLatin1(detail), id, key));
+            rows << sqlRows(c,
+                            QStringLiteral("SELECT l.Number, %1 FROM %2 d JOIN CostLnk l ON l.ID_CostLnk = "
+                                           "d.ID_CostLnk WHERE l.ID_Cost = %3 ORDER BY l.Number, d.%4")
+                                .arg(columns(detail, QStringLiteral("d."), {key, QStringLiteral("ID_CostLnk")}),
+                                     QString::fromLatin1(detail), id, key));
         }
         return rows;
     }

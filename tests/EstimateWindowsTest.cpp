@@ -187,7 +187,8 @@ TEST_F(EstimateWindows, ACardSavedOverAnotherUsersChangeShowsItInstead)
     run("nCostEditClick");
     EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("error: Запис змінив інший користувач. Дані перечитано.")});
     EXPECT_EQ(shown, QStringLiteral("Їхній"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Cust_Name FROM Cost WHERE ID_Cost = 1")).toString(), QStringLiteral("Їхній"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Cust_Name FROM Cost WHERE ID_Cost = 1")).toString(),
+              QStringLiteral("Їхній"));
 }
 
 // A new estimate is offered a template; accepting one adds its sections, opens the parameter

@@ -408,8 +408,9 @@ TEST_F(ImportCli, AServerRegisterIsKeptAsAFileBeforeItIsReplaced)
         db.connection().execute(QStringLiteral("INSERT INTO Cost (ID_Cost, Cust_Name) VALUES (1, 'Старий замовник')"));
     }
     paradoxFolder();
-    const CliRun run = cli(target.path(), {QStringLiteral("--database"), url, QStringLiteral("import"), paradox.path(),
-                                           QStringLiteral("--replace")});
+    const CliRun run =
+        cli(target.path(),
+            {QStringLiteral("--database"), url, QStringLiteral("import"), paradox.path(), QStringLiteral("--replace")});
     ASSERT_EQ(run.code, 0) << run.out.toStdString() << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("Попередній реєстр збережено в ")));
 

@@ -234,7 +234,8 @@ TEST_F(MainWindow, RefreshShowsWhatAnotherUserWrote)
     const int shown = main->DBGridCost->model()->rowCount();
     {
         platform::Database other(dm.database().path(), dm.database().schema());
-        other.connection().execute(QStringLiteral("INSERT INTO Cost (Cost_Number, Cost_Date) VALUES ('8', '2026-01-02')"));
+        other.connection().execute(
+            QStringLiteral("INSERT INTO Cost (Cost_Number, Cost_Date) VALUES ('8', '2026-01-02')"));
     }
     EXPECT_EQ(main->DBGridCost->model()->rowCount(), shown);
     press(Qt::Key_F5);
@@ -1007,9 +1008,10 @@ TEST_F(MainWindow, CtrlShiftNCopiesTheCurrentEstimateAndTheCardShowsTheCopy)
     EXPECT_EQ(number, QStringLiteral("8"));
     EXPECT_TRUE(main->sortButton(QStringLiteral("sbSortDate"))->isChecked());
     EXPECT_EQ(currentId(), 3);
-    EXPECT_EQ(rows(QStringLiteral("SELECT c.Cost_Number, c.Cost_Date, c.Cust_Name, l.Number, l.Name FROM Cost c "
-                                  "JOIN CostLnk l USING (ID_Cost) WHERE c.ID_Cost = 3 ORDER BY l.Number")),
-              (QStringList{QStringLiteral("8|2026-12-15|Коваль|1|Зйомка"), QStringLiteral("8|2026-12-15|Коваль|2|Межі")}));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT c.Cost_Number, c.Cost_Date, c.Cust_Name, l.Number, l.Name FROM Cost c "
+                            "JOIN CostLnk l USING (ID_Cost) WHERE c.ID_Cost = 3 ORDER BY l.Number")),
+        (QStringList{QStringLiteral("8|2026-12-15|Коваль|1|Зйомка"), QStringLiteral("8|2026-12-15|Коваль|2|Межі")}));
     EXPECT_EQ(dm.TbCostLnk.recordCount(), 2);
 }
 

@@ -30,25 +30,33 @@ TEST(PostgresDialect, TurnsTheProgramsSqlIntoTheServers)
     const Case cases[] = {
         // Parameters, outside quoted texts and comments.
         {"SELECT * FROM t WHERE a = ? AND b = ?", "SELECT * FROM t WHERE a = $1 AND b = $2", {"", ""}},
-        {"UPDATE t SET a = :Ім_я WHERE id = :id OR up = :ID", "UPDATE t SET a = $1 WHERE id = $2 OR up = $2",
+        {"UPDATE t SET a = :Ім_я WHERE id = :id OR up = :ID",
+         "UPDATE t SET a = $1 WHERE id = $2 OR up = $2",
          {"Ім_я", "id"}},
         {"SELECT ':x ?', 'it''s ?' FROM t WHERE c = ?", "SELECT ':x ?', 'it''s ?' FROM t WHERE c = $1", {""}},
         {"SELECT a::text -- где ?\nFROM t /* :no */ WHERE b = :yes",
-         "SELECT a::text -- где ?\nFROM t /* :no */ WHERE b = $1", {"yes"}},
+         "SELECT a::text -- где ?\nFROM t /* :no */ WHERE b = $1",
+         {"yes"}},
         {"SELECT ?, :a, ?", "SELECT $1, $2, $3", {"", "a", ""}},
         // Quoted names name the same tables as unquoted ones; texts keep their letters.
         {"SELECT \"Cost_Number\" FROM \"Cost\" WHERE Name = 'Коваль'",
-         "SELECT \"cost_number\" FROM \"cost\" WHERE Name = 'Коваль'", {}},
+         "SELECT \"cost_number\" FROM \"cost\" WHERE Name = 'Коваль'",
+         {}},
         // Letter case does not count in LIKE.
-        {"SELECT 1 FROM t WHERE n LIKE ? AND m NOT like '%a%'", "SELECT 1 FROM t WHERE n ILIKE $1 AND m NOT ILIKE '%a%'",
+        {"SELECT 1 FROM t WHERE n LIKE ? AND m NOT like '%a%'",
+         "SELECT 1 FROM t WHERE n ILIKE $1 AND m NOT ILIKE '%a%'",
          {""}},
         // Empty values first in ascending order, last in descending, unless the SQL says.
         {"Select * From Cost Order by Cost_Date", "Select * From Cost Order by Cost_Date NULLS FIRST ", {}},
         {"SELECT a FROM t ORDER BY f(a, b) DESC, c NULLS LAST, d LIMIT 5",
-         "SELECT a FROM t ORDER BY f(a, b) DESC NULLS LAST , c NULLS LAST, d NULLS FIRST LIMIT 5", {}},
-        {"SELECT x FROM (SELECT x FROM t ORDER BY x) AS k", "SELECT x FROM (SELECT x FROM t ORDER BY x NULLS FIRST ) AS k",
+         "SELECT a FROM t ORDER BY f(a, b) DESC NULLS LAST , c NULLS LAST, d NULLS FIRST LIMIT 5",
          {}},
-        {"SELECT Count(*) Over (ORDER BY a ASC) FROM t", "SELECT Count(*) Over (ORDER BY a ASC NULLS FIRST ) FROM t", {}},
+        {"SELECT x FROM (SELECT x FROM t ORDER BY x) AS k",
+         "SELECT x FROM (SELECT x FROM t ORDER BY x NULLS FIRST ) AS k",
+         {}},
+        {"SELECT Count(*) Over (ORDER BY a ASC) FROM t",
+         "SELECT Count(*) Over (ORDER BY a ASC NULLS FIRST ) FROM t",
+         {}},
     };
     for (const Case &c : cases) {
         const platform::ServerSql out = platform::toServerSql(QString::fromUtf8(c.sql));
@@ -73,8 +81,8 @@ protected:
         db = std::make_unique<PostgresConnection>(m_url);
         m_schema = QStringLiteral("t_%1").arg(
             QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name()).toLower());
-        db->execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; CREATE SCHEMA %1; SET search_path TO %1")
-                        .arg(m_schema));
+        db->execute(
+            QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; CREATE SCHEMA %1; SET search_path TO %1").arg(m_schema));
         db->execute(QStringLiteral("CREATE TABLE \"Sample\" (\"ID\" serial PRIMARY KEY, \"Name\" text UNIQUE, "
                                    "\"Area\" double precision, \"Day\" date, \"Stamp\" timestamp, \"Count\" integer)"));
     }

@@ -186,8 +186,8 @@ TEST_F(RecordRules, TemplatesAreStamped)
     dm.TbListService.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("Шаблон"));
     platform::setClock([] { return QDateTime(QDate(2026, 12, 16), QTime(9, 0)); });
     dm.TbListService.post();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM ListService WHERE Edited = '2026-12-16 09:00:00.000'")).toInt(),
-              1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT Count(*) FROM ListService WHERE Edited = '2026-12-16 09:00:00.000'")).toInt(), 1);
 
     dm.TbListServiceLnk.append();
     EXPECT_EQ(number(dm.TbListServiceLnk, "ID_Service"), 1);
@@ -333,10 +333,11 @@ TEST_F(RecordRules, ADeletedEstimateTakesLinesAddedMeanwhile)
                 .arg(section));
     dm.TbCost.deleteRecord();
     for (const char *table : {"CostParam", "CostValue"}) {
-        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_CostLnk NOT IN (SELECT ID_CostLnk FROM CostLnk)")
-                             .arg(QString::fromLatin1(table)))
-                      .toInt(),
-                  0)
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_CostLnk NOT IN (SELECT ID_CostLnk FROM CostLnk)")
+                       .arg(QString::fromLatin1(table)))
+                .toInt(),
+            0)
             << table;
     }
 }

@@ -38,25 +38,25 @@ TEST(RegisterMigration, AFoldersRegisterGoesToTheServerAndBackWhole)
     {
         // More rows than one statement takes: whole batches and the rest.
         platform::Database local(file, varnelaSchema());
-        local.connection().execute(
-            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 450) "
-                           "INSERT INTO CostValue (ID_CostLnk, ID_TypeValue, Name, A) SELECT 1, 0, 'р' || i, i * 0.5 FROM n"));
+        local.connection().execute(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 450) "
+            "INSERT INTO CostValue (ID_CostLnk, ID_TypeValue, Name, A) SELECT 1, 0, 'р' || i, i * 0.5 FROM n"));
     }
-    const CliRun there = cli(folder.path(), {QStringLiteral("migrate"), QStringLiteral("--from"), file,
-                                             QStringLiteral("--to"), onServer});
+    const CliRun there = cli(
+        folder.path(), {QStringLiteral("migrate"), QStringLiteral("--from"), file, QStringLiteral("--to"), onServer});
     ASSERT_EQ(there.code, 0) << there.err.toStdString();
     EXPECT_TRUE(there.out.contains(QRegularExpression(QStringLiteral("\\nCost +3 +3\\n")))) << there.out.toStdString();
     EXPECT_FALSE(there.out.contains(schema)) << "the settings of the address are not shown";
 
     // A register that holds rows is never copied into.
-    const CliRun again = cli(folder.path(), {QStringLiteral("migrate"), QStringLiteral("--from"), file,
-                                             QStringLiteral("--to"), onServer});
+    const CliRun again = cli(
+        folder.path(), {QStringLiteral("migrate"), QStringLiteral("--from"), file, QStringLiteral("--to"), onServer});
     EXPECT_EQ(again.code, 1);
     EXPECT_TRUE(again.err.contains(QStringLiteral("уже містить дані"))) << again.err.toStdString();
 
     const QString back = folder.filePath(QStringLiteral("back.sqlite"));
-    ASSERT_EQ(cli(folder.path(), {QStringLiteral("migrate"), QStringLiteral("--from"), onServer, QStringLiteral("--to"),
-                                  back})
+    ASSERT_EQ(cli(folder.path(),
+                  {QStringLiteral("migrate"), QStringLiteral("--from"), onServer, QStringLiteral("--to"), back})
                   .code,
               0);
     platform::Database original(file, varnelaSchema());

@@ -249,7 +249,8 @@ TEST_F(Preview, AnEditedTextIsShownExportedAndPrinted)
     EXPECT_TRUE(pdfText(printed).contains(QStringLiteral("Виправлена шапка")));
     // A machine without a print system is asked first whether to print into a file (yes here).
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        EXPECT_TRUE(dialogs.messages.size() == 1 && dialogs.messages.takeFirst().contains(QStringLiteral("Принтерів не знайдено")));
+        EXPECT_TRUE(dialogs.messages.size() == 1
+                    && dialogs.messages.takeFirst().contains(QStringLiteral("Принтерів не знайдено")));
     }
 
     trigger(preview, "restoreTexts");

@@ -103,7 +103,8 @@ TEST_F(SharedRegister, EightUsersAddCalculateAndDeleteWithoutCollisions)
     int kinds = 0;
     for (int i = 0; i < 8; ++i) {
         finish(*users[std::size_t(i)]);
-        for (const QString &line : QString::fromUtf8(users[std::size_t(i)]->readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        for (const QString &line :
+             QString::fromUtf8(users[std::size_t(i)]->readAllStandardOutput()).split(QLatin1Char('\n'))) {
             const QStringList words = line.split(QLatin1Char(' '));
             if (words.value(0) == QLatin1String("estimate")) {
                 ids[i] << words.value(1);
@@ -166,10 +167,11 @@ TEST_F(SharedRegister, TwoUsersCalculatingOneEstimateLeaveOneSetOfLines)
 {
     dm->TbCost.first();
     const QString id = dm->TbCost.fieldByName(QStringLiteral("ID_Cost")).asString();
-    const QString lines = QStringLiteral("SELECT v.ID_CostLnk, v.ID_TypeValue, v.ID_TypeParameter, v.A FROM CostValue v "
-                                         "JOIN CostLnk l ON l.ID_CostLnk = v.ID_CostLnk WHERE l.ID_Cost = %1 "
-                                         "ORDER BY 1, 2, 3, 4")
-                              .arg(id);
+    const QString lines =
+        QStringLiteral("SELECT v.ID_CostLnk, v.ID_TypeValue, v.ID_TypeParameter, v.A FROM CostValue v "
+                       "JOIN CostLnk l ON l.ID_CostLnk = v.ID_CostLnk WHERE l.ID_Cost = %1 "
+                       "ORDER BY 1, 2, 3, 4")
+            .arg(id);
     const QStringList once = rows(lines);
     ASSERT_FALSE(once.isEmpty());
     auto first = start({QStringLiteral("calc"), id, QStringLiteral("15")});

@@ -62,7 +62,8 @@ TEST_F(StaleSums, TheLinesChangingMarkTheSumAndTheSumsWrittenUnmarkIt)
     const Step steps[] = {
         {"the first calculation writes the lines", [&] { CalculateEstimate(dm); }, true},
         {"the template writes the sum it already had",
-         [&] { NamedAccess(dm).SetDatasetValue(QStringLiteral("DM4.TbCost"), QStringLiteral("Sum_Full"), sumFull()); }, false},
+         [&] { NamedAccess(dm).SetDatasetValue(QStringLiteral("DM4.TbCost"), QStringLiteral("Sum_Full"), sumFull()); },
+         false},
         {"calculated again with nothing new", [&] { recalculateEstimate(dm); }, false},
         {"a parameter typed and calculated",
          [&] {
@@ -74,7 +75,8 @@ TEST_F(StaleSums, TheLinesChangingMarkTheSumAndTheSumsWrittenUnmarkIt)
         {"a contract price typed in the card", [&] { setField(dm.TbCost, "Sum_Real", 900); }, false},
         {"a value line's coefficient typed", [&] { setField(dm.TbCostValue, "Kof", 1.5); }, true},
         {"the template writes a new sum",
-         [&] { NamedAccess(dm).SetDatasetValue(QStringLiteral("dm4.tbcost"), QStringLiteral("sum_full"), 1234.5); }, false},
+         [&] { NamedAccess(dm).SetDatasetValue(QStringLiteral("dm4.tbcost"), QStringLiteral("sum_full"), 1234.5); },
+         false},
         {"the section deleted with its lines", [&] { dm.TbCostLnk.deleteRecord(); }, true},
     };
     for (const Step &step : steps) {

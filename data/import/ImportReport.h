@@ -14,7 +14,7 @@ struct ImportedTable
     qint64 read = 0;
     qint64 imported = 0;
     qint64 refused = 0;
-    qint64 orphans = 0; // imported rows whose master row is not there
+    qint64 orphans = 0;     // imported rows whose master row is not there
     qint64 hiddenDates = 0; // dates outside the calendar, brought in as empty
 };
 

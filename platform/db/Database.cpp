@@ -8,9 +8,7 @@
 
 namespace platform {
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 QString tableNameOf(const QString &fileName)
 {

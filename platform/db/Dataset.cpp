@@ -1130,11 +1130,12 @@ void Dataset::writeInsert(Row &row)
         columns << QLatin1Char('"') + f->name() + QLatin1Char('"');
         values << v;
     }
-    const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)%4")
-                            .arg(m_updateTable->name, columns.join(QLatin1String(", ")),
-                                 QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", ")),
-                                 key.isNull() ? QStringLiteral(" RETURNING \"%1\"").arg(m_fields[std::size_t(m_keyField)]->name())
-                                              : QString());
+    const QString sql =
+        QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)%4")
+            .arg(m_updateTable->name, columns.join(QLatin1String(", ")),
+                 QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", ")),
+                 key.isNull() ? QStringLiteral(" RETURNING \"%1\"").arg(m_fields[std::size_t(m_keyField)]->name())
+                              : QString());
     auto statement = c.prepare(sql);
     for (qsizetype i = 0; i < values.size(); ++i)
         statement->bind(int(i + 1), values[i]);

@@ -145,9 +145,9 @@ QStringList numberParameters(std::vector<Token> &tokens)
 // Words that end an ORDER BY list at its own depth.
 bool endsOrderList(const Token &t)
 {
-    static const QStringList words = {QStringLiteral("LIMIT"), QStringLiteral("OFFSET"), QStringLiteral("FOR"),
-                                      QStringLiteral("FETCH"), QStringLiteral("UNION"), QStringLiteral("EXCEPT"),
-                                      QStringLiteral("INTERSECT"), QStringLiteral("ROWS"), QStringLiteral("RANGE"),
+    static const QStringList words = {QStringLiteral("LIMIT"),     QStringLiteral("OFFSET"), QStringLiteral("FOR"),
+                                      QStringLiteral("FETCH"),     QStringLiteral("UNION"),  QStringLiteral("EXCEPT"),
+                                      QStringLiteral("INTERSECT"), QStringLiteral("ROWS"),   QStringLiteral("RANGE"),
                                       QStringLiteral("GROUPS")};
     return t.kind == Kind::Word && words.contains(t.text.toUpper());
 }

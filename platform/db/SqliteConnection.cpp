@@ -742,9 +742,8 @@ QStringList SqliteConnection::changeMarkStatements(const ChangeMark &mark) const
     const QString linkKey = quoted(mark.linkKey);
     // A detail row whose link names no owner (one left behind) marks nothing. The links are
     // compared one by one: a list after IN makes the trigger build a table for it at every row.
-    const QString set =
-        QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %2 FROM %3 WHERE (%5) AND %2 IS NOT NULL")
-            .arg(quoted(mark.name), ownerKey, quoted(mark.link));
+    const QString set = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %2 FROM %3 WHERE (%5) AND %2 IS NOT NULL")
+                            .arg(quoted(mark.name), ownerKey, quoted(mark.link));
     const auto linkIs = [&](const char *row) { return QStringLiteral("%1 = %2.%1").arg(linkKey, QLatin1String(row)); };
     QStringList written;
     for (const QString &f : mark.writtenFields)
@@ -771,6 +770,9 @@ void SqliteConnection::noteHistory(const QString &action, const QString &details
     m_session->noteDetails = details;
 }
 
-QString SqliteConnection::engineName() const { return QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion()); }
+QString SqliteConnection::engineName() const
+{
+    return QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion());
+}
 
 } // namespace platform

@@ -298,9 +298,8 @@ private:
 
     bool isAggregated(const ReportBand &band) const
     {
-        return std::any_of(m_aggregates.begin(), m_aggregates.end(), [&](const Aggregate &a) {
-            return a.band.compare(band.name, Qt::CaseInsensitive) == 0;
-        });
+        return std::any_of(m_aggregates.begin(), m_aggregates.end(),
+                           [&](const Aggregate &a) { return a.band.compare(band.name, Qt::CaseInsensitive) == 0; });
     }
 
     void accumulate(const ReportBand &band)
@@ -424,7 +423,8 @@ private:
             if (inMargin)
                 margin += code.isEmpty() ? marginLiteral(shown) : code;
             // A text that is one number alone stays a number in a spreadsheet.
-            if (c.parts.size() == 1 && v.isNumber() && (c.object->dateFormat.isEmpty() || !c.object->numberFormat.isEmpty()))
+            if (c.parts.size() == 1 && v.isNumber()
+                && (c.object->dateFormat.isEmpty() || !c.object->numberFormat.isEmpty()))
                 item.numberPattern = c.object->numberFormat;
         }
         item.text = out;

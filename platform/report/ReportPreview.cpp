@@ -305,8 +305,8 @@ bool ReportPreview::writeFile(const QString &path, FileWriter write, const QStri
 
 void ReportPreview::exportPdf()
 {
-    const QString path =
-        Dialogs::withSuffix(Dialogs::saveFileName(this, QStringLiteral("Експорт у PDF"), fileInFolder(kPdf), kPdfFilter), kPdf);
+    const QString path = Dialogs::withSuffix(
+        Dialogs::saveFileName(this, QStringLiteral("Експорт у PDF"), fileInFolder(kPdf), kPdfFilter), kPdf);
     if (!path.isEmpty())
         writeFile(path, &writePdf, QStringLiteral("Звіт збережено у PDF: %1"));
 }
@@ -332,8 +332,8 @@ QString ReportPreview::quickExport()
 void ReportPreview::saveReport()
 {
     const QString path = Dialogs::withSuffix(Dialogs::saveFileName(this, QStringLiteral("Зберегти підготовлений звіт"),
-                                                          fileInFolder(preparedSuffix()), preparedFilter()),
-                                    preparedSuffix());
+                                                                   fileInFolder(preparedSuffix()), preparedFilter()),
+                                             preparedSuffix());
     if (!path.isEmpty())
         writeFile(path, &writePreparedReportFile, QStringLiteral("Звіт збережено: %1"));
 }
@@ -396,8 +396,9 @@ void ReportPreview::print()
 {
     // Without a print system the dialog could only offer a file: the user is told why first.
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        if (!Dialogs::confirm(this, QStringLiteral("Принтерів не знайдено: служба друку (CUPS) не працює або в ній "
-                                                   "немає жодного принтера.\nНадрукувати звіт у файл PDF?")))
+        if (!Dialogs::confirm(this,
+                              QStringLiteral("Принтерів не знайдено: служба друку (CUPS) не працює або в ній "
+                                             "немає жодного принтера.\nНадрукувати звіт у файл PDF?")))
             return;
         m_printer->setOutputFileName(fileInFolder(kPdf));
     }
@@ -405,9 +406,10 @@ void ReportPreview::print()
     if (Dialogs::showModal(dialog) != QDialog::Accepted)
         return;
     if (!paintReport(*m_printer, m_report, PageFit::DevicePage) || m_printer->printerState() == QPrinter::Error) {
-        reportEngineError(this, QStringLiteral("Звіт не надруковано: принтер «%1» недоступний.")
-                                    .arg(m_printer->printerName().isEmpty() ? m_printer->outputFileName()
-                                                                            : m_printer->printerName()));
+        reportEngineError(
+            this,
+            QStringLiteral("Звіт не надруковано: принтер «%1» недоступний.")
+                .arg(m_printer->printerName().isEmpty() ? m_printer->outputFileName() : m_printer->printerName()));
         return;
     }
     tell(QStringLiteral("Звіт надіслано на друк: %1")

@@ -10,9 +10,9 @@ namespace {
 
 // ORDER TOKEN
 const char *const kKeywords[] = {
-    "AND", "ARRAY",    "BEGIN", "CASE", "CONST", "DIV",   "DO",   "DOWNTO", "ELSE",      "END",     "EXCEPT", "FINALLY",
-    "FOR", "FUNCTION", "IF",    "IN",   "MOD",   "NOT",   "OF",   "OR",     "PROCEDURE", "PROGRAM", "RAISE",  "REPEAT",
-    "SHL", "SHR",      "THEN",  "TO",   "TRY",   "TYPE",  "UNTIL", "USES", "VAR",       "WHILE",   "XOR",
+    "AND", "ARRAY",    "BEGIN", "CASE", "CONST", "DIV",  "DO",    "DOWNTO", "ELSE",      "END",     "EXCEPT", "FINALLY",
+    "FOR", "FUNCTION", "IF",    "IN",   "MOD",   "NOT",  "OF",    "OR",     "PROCEDURE", "PROGRAM", "RAISE",  "REPEAT",
+    "SHL", "SHR",      "THEN",  "TO",   "TRY",   "TYPE", "UNTIL", "USES",   "VAR",       "WHILE",   "XOR",
 };
 
 struct Sign

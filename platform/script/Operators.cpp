@@ -18,7 +18,10 @@ using K = Value::Kind;
                           .arg(tokenName(op), Value::kindName(a.kind()), Value::kindName(b.kind())));
 }
 
-[[noreturn]] void overflow() { throw RaisedError(QStringLiteral("EIntOverflow"), QStringLiteral("Переповнення цілого числа")); }
+[[noreturn]] void overflow()
+{
+    throw RaisedError(QStringLiteral("EIntOverflow"), QStringLiteral("Переповнення цілого числа"));
+}
 
 bool isInt(const Value &v) { return v.kind() == K::Int; }
 bool isNumeric(const Value &v) { return v.isNumber(); }

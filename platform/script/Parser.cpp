@@ -867,8 +867,8 @@ private:
 
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
-    TypeNames m_types; // the host's, and those the script declares
-    QHash<QString, Value> m_constants; // constants whose value is known while parsing
+    TypeNames m_types;                                    // the host's, and those the script declares
+    QHash<QString, Value> m_constants;                    // constants whose value is known while parsing
     std::vector<QHash<QString, Signature>> m_forwards{1}; // declared "forward", per routine level
     int m_nesting = 0;
 };

@@ -12,10 +12,10 @@ struct ExceptionClass
 
 // The classes of the errors the program raises, under the names Pascal programs know them by.
 const ExceptionClass kClasses[] = {
-    {"Exception", nullptr},          {"EConvertError", "Exception"}, {"EDatabaseError", "Exception"},
-    {"EVariantError", "Exception"},  {"EMathError", "Exception"},    {"EZeroDivide", "EMathError"},
-    {"EInvalidOp", "EMathError"},    {"EOverflow", "EMathError"},    {"EIntError", "Exception"},
-    {"EDivByZero", "EIntError"},     {"EIntOverflow", "EIntError"},  {"ERangeError", "EIntError"},
+    {"Exception", nullptr},         {"EConvertError", "Exception"}, {"EDatabaseError", "Exception"},
+    {"EVariantError", "Exception"}, {"EMathError", "Exception"},    {"EZeroDivide", "EMathError"},
+    {"EInvalidOp", "EMathError"},   {"EOverflow", "EMathError"},    {"EIntError", "Exception"},
+    {"EDivByZero", "EIntError"},    {"EIntOverflow", "EIntError"},  {"ERangeError", "EIntError"},
 };
 
 const ExceptionClass *find(const QString &name)

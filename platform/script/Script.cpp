@@ -48,12 +48,8 @@ Script::Script()
     for (const TypeName &t : kTypes)
         m_types.insert(QString::fromLatin1(t.name), simpleType(t.kind));
     const Constant constants[] = {
-        {"TRUE", Value(true)},
-        {"FALSE", Value(false)},
-        {"NULL", Value()},
-        {"UNASSIGNED", Value::unassigned()},
-        {"RFREPLACEALL", Value(1)},
-        {"RFIGNORECASE", Value(2)},
+        {"TRUE", Value(true)},      {"FALSE", Value(false)},    {"NULL", Value()}, {"UNASSIGNED", Value::unassigned()},
+        {"RFREPLACEALL", Value(1)}, {"RFIGNORECASE", Value(2)},
     };
     for (const Constant &c : constants)
         m_constants.insert(QString::fromLatin1(c.name), c.value);

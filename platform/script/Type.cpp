@@ -20,10 +20,7 @@ Value copyArray(const ArrayValue &from, const Type &type)
 
 } // namespace
 
-bool Type::refusesNull() const
-{
-    return kind == TypeKind::Integer || kind == TypeKind::Real || kind == TypeKind::Date;
-}
+bool Type::refusesNull() const { return kind == TypeKind::Integer || kind == TypeKind::Real || kind == TypeKind::Date; }
 
 QString nullToNumber(const QString &name)
 {

@@ -99,8 +99,8 @@ QString spreadsheetNumberFormat(const QString &pattern)
     QString whole = p.minWhole > 0 ? QString(p.minWhole, QLatin1Char('0')) : QStringLiteral("#");
     if (p.thousands)
         whole = QStringLiteral("#,##") + (p.minWhole > 0 ? whole : QStringLiteral("0"));
-    const QString fraction = QString(p.minDecimals, QLatin1Char('0')) +
-                             QString(p.maxDecimals - p.minDecimals, QLatin1Char('#'));
+    const QString fraction =
+        QString(p.minDecimals, QLatin1Char('0')) + QString(p.maxDecimals - p.minDecimals, QLatin1Char('#'));
     return fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
 }
 
@@ -150,9 +150,10 @@ lxw_format *SheetWriter::format(const CellStyle &style)
     format_set_align(f, vertical(style.align));
     if (style.wrap)
         format_set_text_wrap(f);
-    const std::pair<bool, void (*)(lxw_format *, uint8_t)> sides[] = {
-        {style.left, format_set_left}, {style.top, format_set_top},
-        {style.right, format_set_right}, {style.bottom, format_set_bottom}};
+    const std::pair<bool, void (*)(lxw_format *, uint8_t)> sides[] = {{style.left, format_set_left},
+                                                                      {style.top, format_set_top},
+                                                                      {style.right, format_set_right},
+                                                                      {style.bottom, format_set_bottom}};
     for (const auto &[on, set] : sides)
         if (on)
             set(f, LXW_BORDER_THIN);
@@ -168,7 +169,8 @@ lxw_format *SheetWriter::format(const CellStyle &style)
 
 void SheetWriter::setColumnWidth(int column, double pixels)
 {
-    check(worksheet_set_column_pixels(m_sheet, lxw_col_t(column), lxw_col_t(column), uint32_t(qRound(pixels)), nullptr));
+    check(
+        worksheet_set_column_pixels(m_sheet, lxw_col_t(column), lxw_col_t(column), uint32_t(qRound(pixels)), nullptr));
 }
 
 void SheetWriter::setRowHeight(int row, double pixels)

@@ -22,7 +22,7 @@ namespace platform {
 
 struct Command
 {
-    QString name; // the action's object name, by which lists and tests find it
+    QString name;      // the action's object name, by which lists and tests find it
     QString text = {}; // its words in menus; a command without them stands in none
     QKeySequence key = {};
     const char *icon = nullptr; // from the program's icon set; a setting may show its tick instead

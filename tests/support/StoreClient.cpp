@@ -50,9 +50,11 @@ int work(TDM4 &dm, int count)
                  .arg(dm.TbCost.fieldByName(QStringLiteral("ID_Cost")).asInteger())
                  .arg(dm.TbCost.fieldByName(QStringLiteral("Cost_Number")).asString()));
         dm.TbTypeParameter.append();
-        dm.TbTypeParameter.fieldByName(QStringLiteral("Name")).setValue(QStringLiteral("Вид %1-%2").arg(getpid()).arg(i));
+        dm.TbTypeParameter.fieldByName(QStringLiteral("Name"))
+            .setValue(QStringLiteral("Вид %1-%2").arg(getpid()).arg(i));
         dm.TbTypeParameter.post();
-        tell(QStringLiteral("kind %1").arg(dm.TbTypeParameter.fieldByName(QStringLiteral("ID_TypeParameter")).asInteger()));
+        tell(QStringLiteral("kind %1").arg(
+            dm.TbTypeParameter.fieldByName(QStringLiteral("ID_TypeParameter")).asInteger()));
     }
     return 0;
 }

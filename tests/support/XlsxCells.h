@@ -17,8 +17,8 @@ struct XlsxCell
 
 struct XlsxFile
 {
-    QMap<QString, XlsxCell> cells; // by reference, "C2"
-    QMap<QString, double> widths;  // by column letter, in the reader's character units
+    QMap<QString, XlsxCell> cells;  // by reference, "C2"
+    QMap<QString, double> widths;   // by column letter, in the reader's character units
     QMap<QString, QString> borders; // the framed sides ("ltrb") of each cell framed, filled or not
     QStringList merged;             // "A1:C1"
     QMap<QString, QString>
@@ -42,7 +42,8 @@ inline XlsxFile readXlsx(const QString &path)
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     XlsxFile file;
-    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString &line :
+         QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList f = line.split(QLatin1Char('\t'));
         if (f[0] == QLatin1String("width") && f.size() == 3)
             file.widths[f[1]] = f[2].toDouble();
