@@ -6,6 +6,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 "$top/scripts/deps.sh"
 "$top/scripts/check_includes.sh"
+"$top/scripts/check_format.sh"
 cmake -S "$top" -B "$top/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARNELA_SANITIZE=ON >/dev/null
 cmake --build "$top/build-test"
 
