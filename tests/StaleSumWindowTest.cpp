@@ -8,6 +8,7 @@
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/TraverseEstimate.h"
 #include "tests/support/Typing.h"
 
 #include <QFile>
@@ -16,25 +17,14 @@
 
 namespace {
 
-// Estimate 1 has one section whose rate row is chosen by a traverse length (100 or 200); its
-// lines were calculated and its sum of 500 printed.
+// The estimate whose sum follows a traverse length, its lines calculated and its sum printed.
 class StaleSumWindow : public MainWindowFixture
 {
 protected:
     StaleSumWindow()
     {
-        exec("INSERT INTO TypeParameter (ID_TypeParameter, Name, ID_TypeValue) VALUES (6, 'Довжина ходу', 0)");
-        exec("INSERT INTO Service (ID_Service, Name) VALUES (1, 'Збірник')");
-        exec("INSERT INTO ServiceList (ID_ServiceList, ID_Service, Number, \"Table\", Name) "
-             "VALUES (100, 1, 1, 'Табл. 5', 'Зйомка')");
-        exec("INSERT INTO ServiceParam (ID_ServiceParam, ID_ServiceList, ID_TypeParameter, ID_TypeValue, Number) "
-             "VALUES (1, 100, 6, 1, 1)");
-        exec("INSERT INTO ServiceTbl (ID_ServiceTbl, ID_ServiceList, Number, Parameter2, A) "
-             "VALUES (11, 100, 1, 100, 10), (12, 100, 2, 200, 20)");
-        exec("INSERT INTO Cost (ID_Cost, Cost_Number, Cost_Date, Sum_Full) VALUES (1, '1', '2026-12-01', 500)");
-        exec("INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number, ID_Service, ID_ServiceList, Name) "
-             "VALUES (1, 1, 1, 1, 100, 'Зйомка')");
-        exec("INSERT INTO CostParam (ID_CostLnk, ID_TypeParameter, Number, PValue) VALUES (1, 6, 1, 100)");
+        for (const char *statement : kTraverseEstimate)
+            exec(statement);
         exec("INSERT INTO CostValue (ID_CostLnk, ID_TypeValue, ID_TypeCalc, ID_ServiceTbl, Name, A) "
              "VALUES (1, 0, 0, 11, 'Табл. 5', 10)");
         exec("DELETE FROM StaleSum"); // printed since

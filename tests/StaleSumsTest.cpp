@@ -12,29 +12,19 @@
 #include "estimates/EstimateCommands.h"
 #include "platform/db/Database.h"
 #include "tests/support/EstimateFixture.h"
+#include "tests/support/TraverseEstimate.h"
 #include "tests/support/paradox/ParadoxFolderWriter.h"
 
 namespace {
 
-// Estimate 1 has one section over a collection row whose rate row is chosen by a traverse length
-// (100 or 200), and 500 as its sum.
+// The estimate whose sum follows a traverse length, current.
 class StaleSums : public EstimateFixture
 {
 protected:
     StaleSums()
     {
-        exec("INSERT INTO TypeParameter (ID_TypeParameter, Name, ID_TypeValue) VALUES (6, 'Довжина ходу', 0)");
-        exec("INSERT INTO Service (ID_Service, Name) VALUES (1, 'Збірник')");
-        exec("INSERT INTO ServiceList (ID_ServiceList, ID_Service, Number, \"Table\", Name) "
-             "VALUES (100, 1, 1, 'Табл. 5', 'Зйомка')");
-        exec("INSERT INTO ServiceParam (ID_ServiceParam, ID_ServiceList, ID_TypeParameter, ID_TypeValue, Number) "
-             "VALUES (1, 100, 6, 1, 1)");
-        exec("INSERT INTO ServiceTbl (ID_ServiceTbl, ID_ServiceList, Number, Parameter2, A) "
-             "VALUES (11, 100, 1, 100, 10), (12, 100, 2, 200, 20)");
-        exec("INSERT INTO Cost (ID_Cost, Cost_Number, Cost_Date, Sum_Full) VALUES (1, '1', '2026-12-01', 500)");
-        exec("INSERT INTO CostLnk (ID_CostLnk, ID_Cost, Number, ID_Service, ID_ServiceList, Name) "
-             "VALUES (1, 1, 1, 1, 100, 'Зйомка')");
-        exec("INSERT INTO CostParam (ID_CostLnk, ID_TypeParameter, Number, PValue) VALUES (1, 6, 1, 100)");
+        for (const char *statement : kTraverseEstimate)
+            exec(statement);
         select(1, 1);
     }
 
