@@ -1,5 +1,7 @@
 #include "helpers/OriFunctions.h"
 
+#include "helpers/PluralForm.h"
+
 #include "platform/Errors.h"
 #include "platform/system/DateValue.h"
 #include "platform/system/Locale.h"
@@ -60,16 +62,6 @@ constexpr double kAmountLimit = 1e15;
 
 QString word(const char16_t *text) { return QString::fromUtf16(text); }
 
-// One of three forms by the units value of a group: 1, 2 to 4, anything else.
-QString declined(int r, const char16_t *one, const char16_t *few, const char16_t *many)
-{
-    if (r == 1)
-        return word(one);
-    if (r >= 2 && r <= 4)
-        return word(few);
-    return word(many);
-}
-
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // Blanks in the sense of the stored texts: every character up to and including the space.
@@ -121,21 +113,17 @@ QString TensWord(int n) { return n >= 2 && n <= 9 ? word(kTens[n]) : QString(); 
 
 QString HundredsWord(int n) { return n >= 1 && n <= 9 ? word(kHundreds[n]) : QString(); }
 
-QString MillionsWord(int n) { return declined(n, u"мільйон ", u"мільйона ", u"мільйонів "); }
+QString MillionsWord(int n) { return formByUnits(n, u"мільйон ", u"мільйона ", u"мільйонів "); }
 
-QString ThousandsWord(int n) { return declined(n, u"тисяча ", u"тисячі ", u"тисяч "); }
+QString ThousandsWord(int n) { return formByUnits(n, u"тисяча ", u"тисячі ", u"тисяч "); }
 
-QString CurrencyWord(int n) { return declined(n, u"гривня ", u"гривні ", u"гривень "); }
+QString CurrencyWord(int n) { return formByUnits(n, u"гривня ", u"гривні ", u"гривень "); }
 
 QString KopecksWord(int n)
 {
     if (n >= 20)
         n = QString::number(n).at(1).digitValue();
-    if (n == 1)
-        return word(u"копійка ");
-    if (n >= 2 && n <= 4)
-        return word(u"копійки ");
-    return word(u"копійок ");
+    return formByUnits(n, u"копійка ", u"копійки ", u"копійок ");
 }
 
 QString KopecksDigits(int n)
